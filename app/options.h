@@ -1,0 +1,26 @@
+// The command line, parsed.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    enum class Command { Play, Script, LevelsCheck };
+    Command command = Command::Play;
+    std::filesystem::path scriptFile;
+    std::filesystem::path levelsFolder;
+    std::optional<std::filesystem::path> profile;
+    std::optional<std::filesystem::path> data;
+    std::uint32_t seed = 1;
+    bool seedGiven = false;
+    std::string network = "system";
+    std::string remoteSettings;
+    int windowWidth = 450;
+    int windowHeight = 800;
+};
+
+}  // namespace app

@@ -1,0 +1,42 @@
+// Runs an input script headless: one command a line, a fixed frame time of
+// 1/60 s, dumps printed as JSON lines. The test and automation surface.
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Display;
+}
+
+namespace app {
+
+class ScriptRunner {
+public:
+    static constexpr float kFrameSeconds = 1.0f / 60.0f;
+
+    explicit ScriptRunner(std::ostream& out) : out_(out) {}
+    ~ScriptRunner();
+
+    /// Runs the script text; returns the exit code (0 ok, 1 a bad line, 2 a failure of the game's data).
+    int Run(const std::string& text, const std::string& sourceName);
+    /// The message of the last failure.
+    const std::string& error() const { return error_; }
+
+    /// Runs `count` frames of the fixed frame time; stops early when the game asks to end.
+    bool RunFrames(long count);
+
+private:
+    bool Execute(const std::vector<std::string>& words);
+    bool Fail(const std::string& message);
+    bool PointerCommand(const std::string& command, const std::vector<std::string>& words);
+
+    std::ostream& out_;
+    std::string error_;
+    std::unique_ptr<engine::Display> display_;
+    bool started_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,175 @@
+#include "engine/audio/audio_source.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace engine {
+namespace {
+
+constexpr int kChannels = 32;
+
+// A clip converted to the mixer's format. The chunk points into `bytes`
+// (Mix_QuickLoad_RAW does not copy), so both live and die together.
+struct CachedChunk {
+    std::weak_ptr<AudioClip> clip;
+    const std::int16_t* samples = nullptr;
+    std::size_t sampleCount = 0;
+    std::vector<Uint8> bytes;
+    Mix_Chunk* chunk = nullptr;
+};
+
+struct OutputState {
+    bool open = false;
+    std::map<const AudioClip*, CachedChunk> chunks;
+    // Which source last started each channel: a source only ever halts its own
+    // sound, never the one another source has since started on a reused channel.
+    std::vector<const AudioSource*> channelOwners;
+};
+
+OutputState& Output() {
+    static OutputState state;
+    return state;
+}
+
+void FreeChunk(CachedChunk& cached) {
+    // Mix_FreeChunk halts any channel still playing it first.
+    if (cached.chunk != nullptr) Mix_FreeChunk(cached.chunk);
+    cached.chunk = nullptr;
+}
+
+std::vector<Uint8> ConvertToMixer(const AudioClip& clip) {
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return {};
+    SDL_AudioCVT conversion;
+    const int needed = SDL_BuildAudioCVT(&conversion, AUDIO_S16SYS, 1, AudioClip::kSampleRate, format,
+                                         static_cast<Uint8>(channels), frequency);
+    if (needed < 0) return {};
+    const std::size_t sourceBytes = clip.samples.size() * sizeof(std::int16_t);
+    std::vector<Uint8> bytes(sourceBytes * static_cast<std::size_t>(std::max(1, conversion.len_mult)));
+    std::memcpy(bytes.data(), clip.samples.data(), sourceBytes);
+    if (needed == 0) {
+        bytes.resize(sourceBytes);
+        return bytes;
+    }
+    conversion.buf = bytes.data();
+    conversion.len = static_cast<int>(sourceBytes);
+    if (SDL_ConvertAudio(&conversion) != 0) return {};
+    bytes.resize(static_cast<std::size_t>(conversion.len_cvt));
+    return bytes;
+}
+
+// The mixer's copy of a clip, converted on first use.
+Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
+    OutputState& output = Output();
+    // Clips that are gone free their chunks here, before an address can be reused.
+    for (auto entry = output.chunks.begin(); entry != output.chunks.end();) {
+        if (entry->second.clip.expired()) {
+            FreeChunk(entry->second);
+            entry = output.chunks.erase(entry);
+        } else {
+            ++entry;
+        }
+    }
+    CachedChunk& cached = output.chunks[clip.get()];
+    if (cached.chunk != nullptr && cached.samples == clip->samples.data() &&
+        cached.sampleCount == clip->samples.size()) {
+        return cached.chunk;
+    }
+    FreeChunk(cached);
+    cached.clip = clip;
+    cached.samples = clip->samples.data();
+    cached.sampleCount = clip->samples.size();
+    cached.bytes = ConvertToMixer(*clip);
+    if (cached.bytes.empty()) return nullptr;
+    cached.chunk = Mix_QuickLoad_RAW(cached.bytes.data(), static_cast<Uint32>(cached.bytes.size()));
+    return cached.chunk;
+}
+
+}  // namespace
+
+void AudioSource::Play() {
+    if (!isActiveAndEnabled()) return;
+    ++playCount_;
+    startedAt_ = Time::realtimeSinceStartup();
+    // The clock above is the play state; the mixer only makes it audible.
+    OutputState& output = Output();
+    if (!output.open) return;
+    if (channel_ >= 0 && static_cast<std::size_t>(channel_) < output.channelOwners.size() &&
+        output.channelOwners[static_cast<std::size_t>(channel_)] == this) {
+        Mix_HaltChannel(channel_);
+    }
+    channel_ = -1;
+    if (mute || clip == nullptr || clip->samples.empty()) return;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (chunk == nullptr) return;
+    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel < 0) return;  // every channel busy: this cue stays silent
+    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    if (static_cast<std::size_t>(channel) >= output.channelOwners.size()) {
+        output.channelOwners.resize(static_cast<std::size_t>(channel) + 1, nullptr);
+    }
+    output.channelOwners[static_cast<std::size_t>(channel)] = this;
+    channel_ = channel;
+}
+
+void AudioSource::Stop() {
+    startedAt_ = -1.0f;
+    OutputState& output = Output();
+    if (output.open && channel_ >= 0 && static_cast<std::size_t>(channel_) < output.channelOwners.size() &&
+        output.channelOwners[static_cast<std::size_t>(channel_)] == this) {
+        Mix_HaltChannel(channel_);
+        output.channelOwners[static_cast<std::size_t>(channel_)] = nullptr;
+    }
+    channel_ = -1;
+}
+
+bool AudioSource::isPlaying() const {
+    if (startedAt_ < 0.0f || clip == nullptr) return false;
+    return Time::realtimeSinceStartup() - startedAt_ < clip->length();
+}
+
+bool AudioOutput::Open() {
+    OutputState& output = Output();
+    if (output.open) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log::Warn(std::string("audio: no sound, the audio system did not start: ") + SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+        log::Warn(std::string("audio: no sound, the mixer did not open: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_AllocateChannels(kChannels);
+    output.channelOwners.assign(kChannels, nullptr);
+    output.open = true;
+    return true;
+}
+
+void AudioOutput::Close() {
+    OutputState& output = Output();
+    if (!output.open) return;
+    Mix_HaltChannel(-1);
+    for (auto& entry : output.chunks) FreeChunk(entry.second);
+    output.chunks.clear();
+    output.channelOwners.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    output.open = false;
+}
+
+bool AudioOutput::isOpen() { return Output().open; }
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// One sound cue: a clip played from its start, with an is-playing test and a
+// mute switch. Clips are synthesised in code; the mixer backend plays them in
+// the window build, a silent backend keeps time for them headless.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+/// Mono 16-bit samples at AudioClip::kSampleRate.
+struct AudioClip {
+    static constexpr int kSampleRate = 44100;
+    std::vector<std::int16_t> samples;
+    float length() const { return static_cast<float>(samples.size()) / kSampleRate; }
+};
+
+class AudioSource : public Component {
+public:
+    std::shared_ptr<AudioClip> clip;
+    bool mute = false;
+    float volume = 1.0f;
+
+    /// Plays the clip from its beginning, cutting off a play in progress.
+    void Play();
+    void Stop();
+    /// True from Play until the clip's length has passed (real time).
+    bool isPlaying() const;
+    /// How many times Play was called (tests and dumps).
+    int playCount() const { return playCount_; }
+
+    void OnDisable() override { Stop(); }
+
+private:
+    float startedAt_ = -1.0f;
+    int playCount_ = 0;
+    int channel_ = -1;
+};
+
+/// The sound output: SDL_mixer when opened, silent otherwise.
+class AudioOutput {
+public:
+    /// Opens the mixer; false (and silence) when no audio device can be opened.
+    static bool Open();
+    static void Close();
+    static bool isOpen();
+};
+
+}  // namespace engine

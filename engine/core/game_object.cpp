@@ -1,0 +1,203 @@
+#include "engine/core/game_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+// ---- Transform ---------------------------------------------------------------
+
+namespace {
+
+constexpr float kDegreesToRadians = std::numbers::pi_v<float> / 180.0f;
+
+Vec2 Rotated(Vec2 vector, float degrees) {
+    if (degrees == 0.0f) return vector;
+    const float radians = degrees * kDegreesToRadians;
+    const float cosine = std::cos(radians);
+    const float sine = std::sin(radians);
+    return {vector.x * cosine - vector.y * sine, vector.x * sine + vector.y * cosine};
+}
+
+}  // namespace
+
+Vec2 Transform::TransformPoint(Vec2 local) const {
+    const Vec3 scale = lossyScale();
+    const Vec2 scaled{local.x * scale.x, local.y * scale.y};
+    const Vec3 origin = position();
+    return origin.xy() + Rotated(scaled, rotationZ());
+}
+
+Vec2 Transform::InverseTransformPoint(Vec2 world) const {
+    const Vec3 origin = position();
+    const Vec2 unrotated = Rotated(world - origin.xy(), -rotationZ());
+    const Vec3 scale = lossyScale();
+    return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f, scale.y != 0.0f ? unrotated.y / scale.y : 0.0f};
+}
+
+Vec3 Transform::position() const {
+    const GameObject* parent = owner_.parent();
+    if (parent == nullptr) return localPosition_;
+    const Transform& parentTransform = parent->transform();
+    const Vec3 parentPosition = parentTransform.position();
+    const Vec3 parentScale = parentTransform.lossyScale();
+    const Vec2 offset = Rotated({localPosition_.x * parentScale.x, localPosition_.y * parentScale.y},
+                                parentTransform.rotationZ());
+    return {parentPosition.x + offset.x, parentPosition.y + offset.y, parentPosition.z + localPosition_.z};
+}
+
+void Transform::SetPosition(Vec3 position) {
+    const GameObject* parent = owner_.parent();
+    if (parent == nullptr) {
+        localPosition_ = position;
+        return;
+    }
+    const Transform& parentTransform = parent->transform();
+    const Vec2 local = parentTransform.InverseTransformPoint(position.xy());
+    localPosition_ = {local.x, local.y, position.z - parentTransform.position().z};
+}
+
+float Transform::rotationZ() const {
+    const GameObject* parent = owner_.parent();
+    return localEulerAngles_.z + (parent != nullptr ? parent->transform().rotationZ() : 0.0f);
+}
+
+void Transform::SetRotationZ(float degrees) {
+    const GameObject* parent = owner_.parent();
+    localEulerAngles_.z = degrees - (parent != nullptr ? parent->transform().rotationZ() : 0.0f);
+}
+
+Vec3 Transform::lossyScale() const {
+    const GameObject* parent = owner_.parent();
+    if (parent == nullptr) return localScale_;
+    const Vec3 parentScale = parent->transform().lossyScale();
+    return {localScale_.x * parentScale.x, localScale_.y * parentScale.y, localScale_.z * parentScale.z};
+}
+
+// ---- Component ---------------------------------------------------------------
+
+Component::~Component() { RoutineScheduler::StopAll(*this); }
+
+Transform& Component::transform() const { return owner_->transform(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ != nullptr && owner_->activeInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (owner_ == nullptr || !owner_->activeInHierarchy() || !awoken || SceneManager::IsBuilding()) return;
+    if (enabled) {
+        OnEnable();
+    } else {
+        OnDisable();
+    }
+}
+
+RoutineId Component::StartRoutine(Routine routine) { return RoutineScheduler::Start(*this, std::move(routine)); }
+void Component::StopRoutine(RoutineId id) { RoutineScheduler::Stop(id); }
+void Component::StopAllRoutines() { RoutineScheduler::StopAll(*this); }
+
+// ---- GameObject --------------------------------------------------------------
+
+GameObject::GameObject(std::string name, Scene& scene) : name_(std::move(name)), transform_(*this), scene_(&scene) {}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::Create(std::string name, GameObject* parent) {
+    Scene& scene = parent != nullptr ? parent->scene() : SceneManager::ActiveScene();
+    GameObject& object = scene.NewObject(std::move(name));
+    if (parent != nullptr) object.SetParent(parent, false);
+    return object;
+}
+
+void GameObject::Attach(std::unique_ptr<Component> component) {
+    Component& attached = *component;
+    attached.owner_ = this;
+    components_.push_back(std::move(component));
+    if (!activeInHierarchy_ || SceneManager::IsBuilding()) return;
+    attached.awoken = true;
+    attached.Awake();
+    if (attached.enabled() && activeInHierarchy_) attached.OnEnable();
+}
+
+void GameObject::SetActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    RefreshActivity(!SceneManager::IsBuilding());
+}
+
+void GameObject::RefreshActivity(bool runHooks) {
+    const bool nowActive = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+    if (nowActive == activeInHierarchy_) return;
+    ChangeActivity(nowActive, runHooks);
+}
+
+void GameObject::ChangeActivity(bool nowActive, bool runHooks) {
+    activeInHierarchy_ = nowActive;
+    if (runHooks) {
+        for (std::size_t index = 0; index < components_.size(); ++index) {
+            Component& component = *components_[index];
+            if (nowActive) {
+                if (!activeInHierarchy_) break;  // a hook switched the object off again
+                if (!component.awoken) {
+                    component.awoken = true;
+                    component.Awake();
+                }
+                if (component.enabled() && activeInHierarchy_) component.OnEnable();
+            } else {
+                if (activeInHierarchy_) break;  // a hook switched it back on
+                if (component.awoken && component.enabled()) component.OnDisable();
+                RoutineScheduler::StopAll(component);
+            }
+        }
+    }
+    // Children follow; a hook above may already have changed our state again.
+    const std::vector<GameObject*> children = children_;
+    for (GameObject* child : children) child->RefreshActivity(runHooks);
+}
+
+void GameObject::RunAwakeAndEnable() {
+    for (std::size_t index = 0; index < components_.size() && activeInHierarchy_; ++index) {
+        Component& component = *components_[index];
+        if (component.awoken) continue;
+        component.awoken = true;
+        component.Awake();
+        if (component.enabled() && activeInHierarchy_) component.OnEnable();
+    }
+}
+
+void GameObject::DetachFromParent() {
+    if (parent_ == nullptr) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    parent_ = nullptr;
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
+    if (parent == parent_ || parent == this) return;
+    const Vec3 worldPosition = transform_.position();
+    DetachFromParent();
+    parent_ = parent;
+    if (parent_ != nullptr) {
+        parent_->children_.push_back(this);
+        if (&parent_->scene() != scene_) {
+            // A child lives in its parent's scene.
+            scene_->MoveSubtreeTo(*this, parent_->scene());
+        }
+    }
+    if (keepWorldPosition) transform_.SetPosition(worldPosition);
+    RefreshActivity(!SceneManager::IsBuilding());
+}
+
+GameObject* GameObject::FindChild(std::string_view name) const {
+    for (GameObject* child : children_) {
+        if (child->name() == name) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#include "engine/core/log.h"
+
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+namespace engine::log {
+namespace {
+
+struct LogState {
+    std::vector<std::string> lines;
+    std::shared_ptr<spdlog::logger> logger;
+    std::shared_ptr<spdlog::sinks::stderr_color_sink_mt> console;
+};
+
+LogState& State() {
+    static LogState state = [] {
+        LogState s;
+        s.console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
+        s.logger = std::make_shared<spdlog::logger>("brickvolley", s.console);
+        s.logger->set_pattern("[%l] %v");
+        s.logger->set_level(spdlog::level::info);
+        return s;
+    }();
+    return state;
+}
+
+void Write(spdlog::level::level_enum level, std::string_view line) {
+    LogState& state = State();
+    state.lines.emplace_back(line);
+    state.logger->log(level, fmt::runtime(std::string(line)));
+}
+
+}  // namespace
+
+void Info(std::string_view line) { Write(spdlog::level::info, line); }
+void Warn(std::string_view line) { Write(spdlog::level::warn, line); }
+void Error(std::string_view line) { Write(spdlog::level::err, line); }
+
+void OpenFile(const std::filesystem::path& file) {
+    try {
+        std::filesystem::create_directories(file.parent_path());
+        auto sink = std::make_shared<spdlog::sinks::basic_file_sink_mt>(file.string());
+        sink->set_pattern("%Y-%m-%d %H:%M:%S.%e [%l] %v");
+        State().logger->sinks().push_back(sink);
+    } catch (const std::exception& error) {
+        fmt::print(stderr, "cannot open log file {}: {}\n", file.string(), error.what());
+    }
+}
+
+void SetQuiet(bool quiet) { State().console->set_level(quiet ? spdlog::level::off : spdlog::level::trace); }
+
+const std::vector<std::string>& Lines() { return State().lines; }
+void Clear() { State().lines.clear(); }
+
+}  // namespace engine::log

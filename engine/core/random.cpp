@@ -1,0 +1,34 @@
+#include "engine/core/random.h"
+
+#include <random>
+
+namespace engine {
+namespace {
+
+std::mt19937& Generator() {
+    static std::mt19937 generator(12345u);
+    return generator;
+}
+
+}  // namespace
+
+void Random::Seed(std::uint32_t seed) { Generator().seed(seed); }
+
+int Random::Range(int minimum, int maximum) {
+    if (maximum <= minimum) return minimum;
+    std::uniform_int_distribution<int> distribution(minimum, maximum - 1);
+    return distribution(Generator());
+}
+
+float Random::Range(float minimum, float maximum) {
+    if (maximum <= minimum) return minimum;
+    // Draw on a grid that includes both ends: uniform_real_distribution excludes the top.
+    constexpr std::uint32_t steps = 1u << 24;
+    std::uniform_int_distribution<std::uint32_t> distribution(0, steps);
+    const float fraction = static_cast<float>(distribution(Generator())) / static_cast<float>(steps);
+    return minimum + (maximum - minimum) * fraction;
+}
+
+float Random::Value() { return Range(0.0f, 1.0f); }
+
+}  // namespace engine

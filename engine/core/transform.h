@@ -1,0 +1,50 @@
+// Position, rotation (degrees about z) and scale of a game object, local to
+// its parent. World values follow the parent chain, so moving a parent moves
+// every child.
+#pragma once
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(owner) {}
+
+    Vec3 localPosition() const { return localPosition_; }
+    void SetLocalPosition(Vec3 position) { localPosition_ = position; }
+    /// Euler angles in degrees; only the z angle turns 2D drawing and physics.
+    Vec3 localEulerAngles() const { return localEulerAngles_; }
+    void SetLocalEulerAngles(Vec3 angles) { localEulerAngles_ = angles; }
+    Vec3 localScale() const { return localScale_; }
+    void SetLocalScale(Vec3 scale) { localScale_ = scale; }
+
+    /// World position through the parent chain.
+    Vec3 position() const;
+    /// Places the object at a world position (its local position is derived from the parent).
+    void SetPosition(Vec3 position);
+    /// World rotation about z in degrees.
+    float rotationZ() const;
+    void SetRotationZ(float degrees);
+    /// World scale, ignoring rotation (the product of the chain's scales).
+    Vec3 lossyScale() const;
+    /// Adds `degrees` to the local z angle.
+    void Rotate(float degrees) { localEulerAngles_.z += degrees; }
+
+    /// Maps a point from this object's local space into world space.
+    Vec2 TransformPoint(Vec2 local) const;
+    /// Maps a world point into this object's local space.
+    Vec2 InverseTransformPoint(Vec2 world) const;
+
+    GameObject& gameObject() const { return owner_; }
+
+private:
+    GameObject& owner_;
+    Vec3 localPosition_{};
+    Vec3 localEulerAngles_{};
+    Vec3 localScale_{1.0f, 1.0f, 1.0f};
+};
+
+}  // namespace engine

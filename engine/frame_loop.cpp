@@ -1,0 +1,108 @@
+#include "engine/frame_loop.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/tween.h"
+#include "engine/input/input.h"
+#include "engine/physics/physics2d.h"
+#include "engine/store/preferences.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+namespace {
+
+float& Accumulator() {
+    static float accumulator = 0.0f;
+    return accumulator;
+}
+
+bool& QuitSent() {
+    static bool sent = false;
+    return sent;
+}
+
+template <typename Hook>
+void ForEachActiveComponent(Hook hook) {
+    SceneManager::ForEachObject([&hook](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        const auto& components = object.components();
+        for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
+            Component& component = *components[index];
+            if (component.awoken && component.enabled()) hook(component);
+        }
+    });
+}
+
+// Start runs once per component, before its first FixedUpdate or Update.
+void RunPendingStarts() {
+    ForEachActiveComponent([](Component& component) {
+        if (component.started) return;
+        component.started = true;
+        component.Start();
+    });
+}
+
+}  // namespace
+
+void FrameLoop::RunFrame(float unscaledSeconds) {
+    Time::BeginFrame(unscaledSeconds);
+
+    float& accumulator = Accumulator();
+    accumulator += Time::deltaTime();
+    int steps = 0;
+    while (accumulator + 1e-6f >= Time::fixedDeltaTime() && steps < kMaxFixedStepsPerFrame) {
+        accumulator -= Time::fixedDeltaTime();
+        ++steps;
+        Time::AdvanceFixedStep();
+        Time::SetInFixedStep(true);
+        RunPendingStarts();
+        ForEachActiveComponent([](Component& component) { component.FixedUpdate(); });
+        Physics2D::Step(Time::fixedDeltaTime());
+        Physics2D::DispatchContacts();
+        RoutineScheduler::ResumeFixedStep();
+        Time::SetInFixedStep(false);
+    }
+    // A frame that hit the step limit drops the backlog instead of spiralling.
+    if (steps == kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
+
+    EventSystem::Process();
+
+    RunPendingStarts();
+    ForEachActiveComponent([](Component& component) { component.Update(); });
+    RoutineScheduler::ResumeFrame();
+    Tweens::Update();
+
+    SceneManager::ProcessEndOfFrame();
+    Preferences::CommitFrame();
+    Input::EndFrame();
+}
+
+void FrameLoop::SendApplicationFocus(bool focused) {
+    ForEachActiveComponent([focused](Component& component) { component.OnApplicationFocus(focused); });
+}
+
+void FrameLoop::SendApplicationPause(bool paused) {
+    ForEachActiveComponent([paused](Component& component) { component.OnApplicationPause(paused); });
+}
+
+void FrameLoop::SendApplicationQuit() {
+    if (QuitSent()) return;
+    QuitSent() = true;
+    ForEachActiveComponent([](Component& component) { component.OnApplicationQuit(); });
+}
+
+void FrameLoop::ResetAll() {
+    SceneManager::Reset(true);
+    RoutineScheduler::Reset();
+    Tweens::Reset();
+    Physics2D::Reset();
+    EventSystem::Reset();
+    Input::Reset();
+    Time::Reset();
+    Accumulator() = 0.0f;
+    QuitSent() = false;
+}
+
+}  // namespace engine

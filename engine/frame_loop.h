@@ -1,0 +1,31 @@
+// One frame of the loop, in this order:
+//  1. input was collected by the backend before the frame (pointer, back key, focus, quit);
+//  2. fixed steps: the scaled frame time fills an accumulator; per step of
+//     Time::fixedDeltaTime() (at most 8 a frame): FixedUpdate of every active
+//     component, the physics step, contact and trigger dispatch, then routines
+//     waiting for a physics step;
+//  3. interface events (press, drag, release, exit, clicks, slider values);
+//  4. Update of every active component, then routines waiting for a frame, for
+//     seconds or for a condition, then tweens;
+//  5. deferred destruction and scene loads, and the preference commit;
+//  6. drawing is the backend's, after the frame.
+#pragma once
+
+namespace engine {
+
+class FrameLoop {
+public:
+    /// Runs one frame that lasted `unscaledSeconds` of real time.
+    static void RunFrame(float unscaledSeconds);
+    /// Sends the focus hook to every active component.
+    static void SendApplicationFocus(bool focused);
+    static void SendApplicationPause(bool paused);
+    /// Sends the quit hook to every active component, once.
+    static void SendApplicationQuit();
+    /// Forgets engine state of every module: scenes, routines, tweens, physics, input, time.
+    static void ResetAll();
+
+    static constexpr int kMaxFixedStepsPerFrame = 8;
+};
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+// Where frames go. A window display opens an SDL2 window (portrait,
+// resizable, letterboxed to the logical 720 × 1280 frame), turns its events
+// into pointer, key and focus input, and draws every frame. An offscreen
+// display draws nothing on screen but can render a frame to a PNG file; the
+// headless runs of scripts and tests use it only for screenshots.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct DisplayOptions {
+    int width = 450;    ///< window size in screen pixels
+    int height = 800;
+    std::string title = "Brickvolley";
+    /// Desktop-file id, used as the window class so desktops match the launcher.
+    std::string windowClass = "brickvolley";
+    bool vsync = true;
+};
+
+class Display {
+public:
+    virtual ~Display() = default;
+
+    /// Opens a window; nullptr (with a log line) when no video device is available.
+    static std::unique_ptr<Display> OpenWindow(const DisplayOptions& options);
+    /// An invisible display with a software renderer for screenshots (sets SDL's offscreen driver).
+    static std::unique_ptr<Display> OpenOffscreen();
+
+    /// Handles pending window events; false once the player closed the window.
+    virtual bool PollEvents() = 0;
+    /// Draws the loaded scenes and presents the frame.
+    virtual void Render() = 0;
+    /// Renders one frame into a texture of the logical size and writes it as PNG; false on failure.
+    virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
+    /// Whether the window has input focus (menus throttle their frame rate without it).
+    virtual bool focused() const = 0;
+};
+
+}  // namespace engine

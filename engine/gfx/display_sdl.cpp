@@ -1,0 +1,265 @@
+// The SDL2 window (and its invisible twin for screenshots) behind engine::Display.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/frame_loop.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/glyph_cache.h"
+#include "engine/gfx/renderer_sdl.h"
+#include "engine/input/input.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+namespace {
+
+constexpr int kLogicalWidth = static_cast<int>(Camera::kFrameWidth);
+constexpr int kLogicalHeight = static_cast<int>(Camera::kFrameHeight);
+constexpr Uint32 kVideoSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+/// SDL's logical coordinates (y down) as canvas points (y up).
+Vec2 ToCanvas(int x, int y) {
+    return {static_cast<float>(x), Camera::kFrameHeight - static_cast<float>(y)};
+}
+
+class SdlDisplay final : public Display {
+public:
+    /// Takes over a started video subsystem; the destructor stops it again.
+    SdlDisplay(SdlPtr<SDL_Window> window, SdlPtr<SDL_Renderer> renderer, bool offscreen)
+        : offscreen_(offscreen), window_(std::move(window)), renderer_(std::move(renderer)) {
+        drawing_ = std::make_unique<RendererSdl>(renderer_.get());
+    }
+
+    ~SdlDisplay() override {
+        // Textures before their renderer, the renderer before its window, all before SDL stops.
+        screenshotTarget_.reset();
+        drawing_.reset();
+        renderer_.reset();
+        window_.reset();
+        SDL_QuitSubSystem(kVideoSubsystems);
+    }
+
+    SdlDisplay(const SdlDisplay&) = delete;
+    SdlDisplay& operator=(const SdlDisplay&) = delete;
+
+    bool PollEvents() override {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            // Headless runs take their input from scripts; the queue is only drained.
+            if (offscreen_) continue;
+            if (event.type == SDL_QUIT) return false;
+            Handle(event);
+        }
+        return true;
+    }
+
+    void Render() override {
+        if (offscreen_) return;
+        drawing_->DrawFrame();
+        SDL_RenderPresent(renderer_.get());
+    }
+
+    bool SaveScreenshot(const std::filesystem::path& file) override {
+        // A target texture of the logical size holds the frame without the
+        // window's letterbox bars or its screen scale.
+        if (screenshotTarget_ == nullptr) {
+            screenshotTarget_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                                      SDL_TEXTUREACCESS_TARGET, kLogicalWidth, kLogicalHeight));
+            if (screenshotTarget_ == nullptr) {
+                log::Error(SdlError("screenshot: cannot create the frame texture"));
+                return false;
+            }
+        }
+        if (SDL_SetRenderTarget(renderer_.get(), screenshotTarget_.get()) != 0) {
+            log::Error(SdlError("screenshot: cannot draw into the frame texture"));
+            return false;
+        }
+        drawing_->DrawFrame();
+        SdlPtr<SDL_Surface> pixels(
+            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+        const bool read = pixels != nullptr && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                                    pixels->pixels, pixels->pitch) == 0;
+        if (!read) log::Error(SdlError("screenshot: cannot read the frame"));
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        if (!read) return false;
+
+        if (file.has_parent_path()) {
+            std::error_code error;
+            std::filesystem::create_directories(file.parent_path(), error);
+            if (error) {
+                log::Error("screenshot: cannot create " + file.parent_path().string() + ": " + error.message());
+                return false;
+            }
+        }
+        if (IMG_SavePNG(pixels.get(), file.string().c_str()) != 0) {
+            log::Error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
+            return false;
+        }
+        return true;
+    }
+
+    bool focused() const override { return focused_; }
+
+private:
+    void Handle(const SDL_Event& event) {
+        switch (event.type) {
+            // Touches are taken through SDL's mouse emulation (mouse events with
+            // which == SDL_TOUCH_MOUSEID are kept) and SDL_FINGER* events are
+            // ignored, so a touch presses exactly once.
+            case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                PointerAt(event.button.x, event.button.y);
+                Input::SetPointerHeld(true);
+                EventSystem::QueuePointerDown(ToCanvas(event.button.x, event.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                PointerAt(event.motion.x, event.motion.y);
+                EventSystem::QueuePointerMove(ToCanvas(event.motion.x, event.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (event.button.button != SDL_BUTTON_LEFT) break;
+                PointerAt(event.button.x, event.button.y);
+                Input::SetPointerHeld(false);
+                EventSystem::QueuePointerUp(ToCanvas(event.button.x, event.button.y));
+                break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat != 0) break;
+                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) Input::PressBack();
+                if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+                break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
+                break;
+            case SDL_RENDER_DEVICE_RESET:
+                screenshotTarget_.reset();
+                drawing_->RecreateTextures();
+                break;
+            case SDL_RENDER_TARGETS_RESET:
+                drawing_->RecreateTextures();
+                break;
+            default:
+                break;
+        }
+    }
+
+    // Input clamps to the frame; the event system gets the raw point, so a
+    // press on a letterbox bar does not land on a button at the frame's edge.
+    static void PointerAt(int x, int y) { Input::SetPointerPosition(ToCanvas(x, y)); }
+
+    void SetFocus(bool focused) {
+        if (focused == focused_) return;
+        focused_ = focused;
+        FrameLoop::SendApplicationFocus(focused);
+    }
+
+    void ToggleFullscreen() {
+        const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            log::Warn(SdlError("display: cannot switch full screen"));
+        }
+    }
+
+    bool offscreen_;
+    // A new window is about to get focus; counting it as focused keeps menus
+    // from throttling before the window manager's first focus event.
+    bool focused_ = true;
+    SdlPtr<SDL_Window> window_;
+    SdlPtr<SDL_Renderer> renderer_;
+    std::unique_ptr<RendererSdl> drawing_;
+    SdlPtr<SDL_Texture> screenshotTarget_;
+};
+
+bool StartVideo() {
+    if (SDL_InitSubSystem(kVideoSubsystems) != 0) {
+        log::Error(SdlError("display: cannot start SDL video"));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
+    // The window class (X11 WM_CLASS, Wayland app id) must match the desktop
+    // file so launchers group the window; newer SDL takes it from the app name.
+#ifdef SDL_HINT_VIDEO_X11_WMCLASS
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WMCLASS, options.windowClass.c_str());
+#endif
+#ifdef SDL_HINT_APP_NAME
+    SDL_SetHint(SDL_HINT_APP_NAME, options.windowClass.c_str());
+#endif
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // The first click on an unfocused window should press the button under it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (!StartVideo()) return nullptr;
+
+    SdlPtr<SDL_Window> window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                               options.width, options.height,
+                                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (window == nullptr) {
+        log::Error(SdlError("display: cannot open a window"));
+        SDL_QuitSubSystem(kVideoSubsystems);
+        return nullptr;
+    }
+    Uint32 accelerated = SDL_RENDERER_ACCELERATED;
+    if (options.vsync) accelerated |= SDL_RENDERER_PRESENTVSYNC;
+    SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window.get(), -1, accelerated));
+    if (renderer == nullptr) {
+        log::Warn(SdlError("display: no accelerated renderer, drawing in software"));
+        renderer.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    }
+    if (renderer == nullptr) {
+        log::Error(SdlError("display: cannot create a renderer"));
+        window.reset();
+        SDL_QuitSubSystem(kVideoSubsystems);
+        return nullptr;
+    }
+    // Letterboxed; SDL also maps mouse positions into these logical pixels.
+    SDL_RenderSetLogicalSize(renderer.get(), kLogicalWidth, kLogicalHeight);
+    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetWindowMinimumSize(window.get(), kLogicalWidth / 4, kLogicalHeight / 4);
+
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer.get(), &info);
+    log::Info(std::string("display: window ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
+              ", renderer " + (info.name != nullptr ? info.name : "?"));
+    return std::make_unique<SdlDisplay>(std::move(window), std::move(renderer), false);
+}
+
+std::unique_ptr<Display> Display::OpenOffscreen() {
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Headless runs keep the default Ctrl+C behaviour instead of a quit event nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The hidden window's surface stays a plain framebuffer: no GL driver is loaded for a frame nobody sees.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!StartVideo()) return nullptr;
+
+    SdlPtr<SDL_Window> window(SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kLogicalWidth,
+                                               kLogicalHeight, SDL_WINDOW_HIDDEN));
+    if (window == nullptr) {
+        log::Error(SdlError("display: cannot open an offscreen window"));
+        SDL_QuitSubSystem(kVideoSubsystems);
+        return nullptr;
+    }
+    SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (renderer == nullptr) {
+        log::Error(SdlError("display: cannot create a software renderer"));
+        window.reset();
+        SDL_QuitSubSystem(kVideoSubsystems);
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(renderer.get(), kLogicalWidth, kLogicalHeight);
+    SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
+    return std::make_unique<SdlDisplay>(std::move(window), std::move(renderer), true);
+}
+
+}  // namespace engine

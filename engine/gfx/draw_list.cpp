@@ -1,0 +1,191 @@
+#include "engine/gfx/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/line_renderer.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/text_mesh.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+namespace {
+
+struct SortedItem {
+    int order = 0;
+    DrawItem item;
+};
+
+TextAlign AlignOf(TextAnchor anchor) {
+    switch (anchor) {
+        case TextAnchor::MiddleLeft: return TextAlign::Left;
+        case TextAnchor::MiddleRight: return TextAlign::Right;
+        case TextAnchor::MiddleCenter: break;
+    }
+    return TextAlign::Center;
+}
+
+class WorldCollector {
+public:
+    WorldCollector(const Camera& camera, std::vector<SortedItem>& out)
+        : camera_(camera), pixelsPerUnit_(Camera::kFrameHeight / (camera.orthographicSize * 2.0f)), out_(out) {}
+
+    bool usable() const { return std::isfinite(pixelsPerUnit_) && pixelsPerUnit_ > 0.0f; }
+
+    void Visit(const GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        for (const auto& component : object.components()) {
+            if (!component->enabled()) continue;
+            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
+                Add(object, *sprite);
+            } else if (const auto* text = dynamic_cast<const TextMesh*>(component.get())) {
+                Add(object, *text);
+            } else if (const auto* line = dynamic_cast<const LineRenderer*>(component.get())) {
+                Add(*line);
+            }
+        }
+    }
+
+private:
+    void Add(const GameObject& object, const SpriteRenderer& renderer) {
+        if (renderer.sprite.shape == Shape::None || renderer.color.a <= 0.0f) return;
+        const Transform& transform = object.transform();
+        const Vec3 scale = transform.lossyScale();
+        ShapeItem item;
+        item.shape = renderer.sprite.shape;
+        item.cornerRadius = renderer.sprite.cornerRadius;
+        item.thickness = renderer.sprite.thickness;
+        item.color = renderer.color;
+        item.center = WorldToFramePixel(camera_, transform.position().xy());
+        item.size = {renderer.size.x * scale.x * pixelsPerUnit_, renderer.size.y * scale.y * pixelsPerUnit_};
+        item.rotation = transform.rotationZ();
+        out_.push_back({renderer.sortingOrder, std::move(item)});
+    }
+
+    void Add(const GameObject& object, const TextMesh& mesh) {
+        if (mesh.text.empty() || mesh.color.a <= 0.0f) return;
+        const float lineHeight = mesh.characterSize * std::fabs(object.transform().lossyScale().y) * pixelsPerUnit_;
+        const Vec2 anchor = WorldToFramePixel(camera_, object.transform().position().xy());
+        TextItem item;
+        item.text = mesh.text;
+        item.color = mesh.color;
+        item.box = {anchor.x, anchor.y - lineHeight * 0.5f, 0.0f, lineHeight};
+        item.lineHeight = lineHeight;
+        item.align = AlignOf(mesh.anchor);
+        item.bold = mesh.bold;
+        out_.push_back({mesh.sortingOrder, std::move(item)});
+    }
+
+    void Add(const LineRenderer& renderer) {
+        if (renderer.color.a <= 0.0f || renderer.width <= 0.0f) return;
+        LineItem item;
+        item.from = WorldToFramePixel(camera_, renderer.positions[0].xy());
+        item.to = WorldToFramePixel(camera_, renderer.positions[1].xy());
+        item.width = renderer.width * pixelsPerUnit_;
+        item.color = renderer.color;
+        item.dotted = renderer.dotted;
+        item.dashSpacing = renderer.dashSpacing * pixelsPerUnit_;
+        out_.push_back({renderer.sortingOrder, std::move(item)});
+    }
+
+    const Camera& camera_;
+    float pixelsPerUnit_;
+    std::vector<SortedItem>& out_;
+};
+
+void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& out) {
+    const auto* layout = object.GetComponent<RectTransform>();
+    if (layout == nullptr) return;
+    const auto* image = object.GetComponent<Image>();
+    const bool drawImage = image != nullptr && image->enabled() && image->sprite.shape != Shape::None &&
+                           image->color.a > 0.0f;
+    const auto* text = object.GetComponent<Text>();
+    const bool drawText = text != nullptr && text->enabled() && !text->text.empty() && text->color.a > 0.0f;
+    if (!drawImage && !drawText) return;
+
+    const FrameRect rect = CanvasToFrame(layout->CanvasRect());
+    if (drawImage) {
+        ShapeItem item;
+        item.shape = image->sprite.shape;
+        item.cornerRadius = image->sprite.cornerRadius;
+        item.thickness = image->sprite.thickness;
+        item.color = image->color;
+        item.center = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        item.size = {rect.width, rect.height};
+        item.rotation = object.transform().rotationZ();
+        item.fill = image->fillMethod;
+        item.fillAmount = image->fillAmount();
+        out.emplace_back(std::move(item));
+    }
+    if (drawText) {
+        TextItem item;
+        item.text = text->text;
+        item.color = text->color;
+        item.box = rect;
+        // A pop-up that scales in shrinks its labels with it.
+        item.lineHeight = text->fontSize * std::fabs(object.transform().lossyScale().y);
+        item.align = text->align;
+        item.bold = text->bold;
+        item.wrap = text->wrap;
+        out.emplace_back(std::move(item));
+    }
+}
+
+void CollectCanvasTree(const GameObject& object, bool isRoot, std::vector<DrawItem>& out) {
+    if (!object.activeInHierarchy()) return;
+    if (!isRoot) {
+        // A nested canvas draws in its own sorting order, not inside its parent's.
+        const auto* nested = object.GetComponent<Canvas>();
+        if (nested != nullptr && nested->enabled()) return;
+    }
+    CollectInterfaceElement(object, out);
+    for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, out);
+}
+
+}  // namespace
+
+Vec2 WorldToFramePixel(const Camera& camera, Vec2 worldPoint) {
+    const Vec2 canvasPoint = camera.WorldToScreenPoint(worldPoint);
+    return {canvasPoint.x, Camera::kFrameHeight - canvasPoint.y};
+}
+
+FrameRect CanvasToFrame(const Rect& rect) {
+    return {rect.x, Camera::kFrameHeight - (rect.y + rect.height), rect.width, rect.height};
+}
+
+void CollectDrawList(DrawList& list) {
+    list.items.clear();
+
+    if (const Camera* camera = Camera::main(); camera != nullptr) {
+        std::vector<SortedItem> world;
+        WorldCollector collector(*camera, world);
+        if (collector.usable()) {
+            SceneManager::ForEachObject([&collector](GameObject& object) { collector.Visit(object); });
+        }
+        std::stable_sort(world.begin(), world.end(),
+                         [](const SortedItem& a, const SortedItem& b) { return a.order < b.order; });
+        for (SortedItem& sorted : world) list.items.push_back(std::move(sorted.item));
+    }
+
+    std::vector<const Canvas*> canvases;
+    SceneManager::ForEachObject([&canvases](GameObject& object) {
+        if (!object.activeInHierarchy()) return;
+        const auto* canvas = object.GetComponent<Canvas>();
+        if (canvas != nullptr && canvas->enabled()) canvases.push_back(canvas);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (const Canvas* canvas : canvases) CollectCanvasTree(canvas->gameObject(), true, list.items);
+}
+
+DrawList CollectDrawList() {
+    DrawList list;
+    CollectDrawList(list);
+    return list;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// What one frame draws, gathered from the loaded scenes: world sprites, texts
+// and lines in sorting order, then the interface canvases. Plain data, no SDL;
+// every position is in frame pixels with y growing down from the top edge.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/gfx/sprite.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+class Camera;
+
+/// A rectangle in frame pixels, `y` being its top edge (y grows down).
+struct FrameRect {
+    float x = 0.0f;
+    float y = 0.0f;
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+/// A procedural shape stretched over `size` around `center`.
+struct ShapeItem {
+    Shape shape = Shape::Square;
+    float cornerRadius = 0.18f;
+    float thickness = 0.2f;
+    Color color{};
+    Vec2 center{};
+    Vec2 size{};
+    /// Degrees counterclockwise as seen on screen.
+    float rotation = 0.0f;
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1.0f;
+};
+
+/// Lines of text in a box: aligned horizontally, centred vertically. World texts
+/// get a box of width 0 at their anchor point, so the alignment picks the side.
+struct TextItem {
+    std::string text;
+    Color color{};
+    FrameRect box;
+    float lineHeight = 0.0f;
+    TextAlign align = TextAlign::Center;
+    bool bold = true;
+    bool wrap = false;
+};
+
+/// A straight line, solid or dotted.
+struct LineItem {
+    Vec2 from{};
+    Vec2 to{};
+    float width = 0.0f;
+    Color color{};
+    bool dotted = false;
+    float dashSpacing = 0.0f;
+};
+
+using DrawItem = std::variant<ShapeItem, TextItem, LineItem>;
+
+/// Back to front.
+struct DrawList {
+    std::vector<DrawItem> items;
+};
+
+/// Refills `list` from the loaded scenes (keeps its storage between frames).
+/// World items need Camera::main(); without one only the interface is drawn.
+void CollectDrawList(DrawList& list);
+DrawList CollectDrawList();
+
+/// A world point on the frame as drawn (pixels, y down from the top edge).
+Vec2 WorldToFramePixel(const Camera& camera, Vec2 worldPoint);
+
+/// A canvas rectangle (y up from the bottom) as drawn (y down from the top).
+FrameRect CanvasToFrame(const Rect& rect);
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+#include "engine/gfx/glyph_cache.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+constexpr int kAtlasWidth = 1024;
+// Transparent gaps keep linear filtering from bleeding neighbours into a glyph's edge.
+constexpr int kAtlasPadding = 2;
+
+struct FontCloser {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+
+float AlignFactor(TextAlign align) {
+    switch (align) {
+        case TextAlign::Left: return 0.0f;
+        case TextAlign::Right: return 1.0f;
+        case TextAlign::Center: break;
+    }
+    return 0.5f;
+}
+
+void WrapParagraph(std::string_view paragraph, float maxWidth,
+                   const std::function<float(std::string_view)>& measure, std::vector<std::string_view>& lines) {
+    std::size_t lineStart = 0;
+    std::size_t lineEnd = 0;
+    bool lineHasWord = false;
+    std::size_t position = 0;
+    while (position < paragraph.size()) {
+        const std::size_t wordStart = paragraph.find_first_not_of(' ', position);
+        if (wordStart == std::string_view::npos) break;
+        std::size_t wordEnd = paragraph.find(' ', wordStart);
+        if (wordEnd == std::string_view::npos) wordEnd = paragraph.size();
+        if (lineHasWord && measure(paragraph.substr(lineStart, wordEnd - lineStart)) > maxWidth) {
+            lines.push_back(paragraph.substr(lineStart, lineEnd - lineStart));
+            lineHasWord = false;
+        }
+        if (!lineHasWord) lineStart = wordStart;
+        lineHasWord = true;
+        lineEnd = wordEnd;
+        position = wordEnd;
+    }
+    lines.push_back(lineHasWord ? paragraph.substr(lineStart, lineEnd - lineStart) : std::string_view{});
+}
+
+}  // namespace
+
+SDL_Color ToSdlColor(Color color) {
+    const auto channel = [](float value) {
+        return static_cast<Uint8>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    };
+    return {channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+std::vector<std::string_view> LayoutLines(std::string_view text, bool wrap, float maxWidth,
+                                          const std::function<float(std::string_view)>& measure) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        const std::string_view paragraph =
+            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (wrap) {
+            WrapParagraph(paragraph, maxWidth, measure, lines);
+        } else {
+            lines.push_back(paragraph);
+        }
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+GlyphCache::GlyphCache(const std::filesystem::path& boldFont, const std::filesystem::path& regularFont) {
+    if (TTF_Init() != 0) {
+        log::Error(std::string("text: cannot start the font library: ") + TTF_GetError());
+        return;
+    }
+    ttfStarted_ = true;
+    Load(bold_, boldFont);
+    Load(regular_, regularFont);
+}
+
+GlyphCache::~GlyphCache() {
+    DropTextures();
+    if (ttfStarted_) TTF_Quit();
+}
+
+void GlyphCache::Load(Face& face, const std::filesystem::path& file) {
+    std::unique_ptr<TTF_Font, FontCloser> font(TTF_OpenFont(file.string().c_str(), kRenderSize));
+    if (font == nullptr) {
+        log::Error("text: cannot open font " + file.string() + ": " + TTF_GetError());
+        return;
+    }
+    face.lineHeight = static_cast<float>(std::max(TTF_FontHeight(font.get()), 1));
+
+    // Shelf packing: glyphs left to right in rows as tall as their tallest cell.
+    struct Cell {
+        SdlPtr<SDL_Surface> surface;
+        SDL_Rect place{};
+    };
+    std::array<Cell, kLastChar - kFirstChar + 1> cells;
+    int x = kAtlasPadding;
+    int y = kAtlasPadding;
+    int rowHeight = 0;
+    for (int character = kFirstChar; character <= kLastChar; ++character) {
+        Glyph& glyph = face.glyphs[static_cast<std::size_t>(character - kFirstChar)];
+        Cell& cell = cells[static_cast<std::size_t>(character - kFirstChar)];
+        int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+        if (TTF_GlyphMetrics32(font.get(), static_cast<Uint32>(character), &minX, &maxX, &minY, &maxY, &advance) != 0) {
+            continue;
+        }
+        glyph.advance = static_cast<float>(advance);
+        // The rendered cell starts left of the pen when the glyph overhangs (a 'j').
+        glyph.offsetX = static_cast<float>(std::min(minX, 0));
+        glyph.ink = maxX > minX && maxY > minY;
+        if (!glyph.ink) continue;
+        cell.surface.reset(TTF_RenderGlyph32_Blended(font.get(), static_cast<Uint32>(character), {255, 255, 255, 255}));
+        if (cell.surface == nullptr) {
+            glyph.ink = false;
+            continue;
+        }
+        const int width = cell.surface->w;
+        const int height = cell.surface->h;
+        if (x + width + kAtlasPadding > kAtlasWidth) {
+            x = kAtlasPadding;
+            y += rowHeight + kAtlasPadding;
+            rowHeight = 0;
+        }
+        cell.place = {x, y, width, height};
+        x += width + kAtlasPadding;
+        rowHeight = std::max(rowHeight, height);
+        glyph.width = static_cast<float>(width);
+        glyph.height = static_cast<float>(height);
+    }
+    const int atlasHeight = y + rowHeight + kAtlasPadding;
+
+    face.atlas.reset(SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (face.atlas == nullptr) {
+        log::Error(std::string("text: cannot create the glyph atlas: ") + SDL_GetError());
+        return;
+    }
+    SDL_FillRect(face.atlas.get(), nullptr, 0);
+    const float atlasWidthF = static_cast<float>(kAtlasWidth);
+    const float atlasHeightF = static_cast<float>(atlasHeight);
+    for (std::size_t index = 0; index < cells.size(); ++index) {
+        Cell& cell = cells[index];
+        Glyph& glyph = face.glyphs[index];
+        if (cell.surface == nullptr) continue;
+        // Copy the coverage as it is: blending onto the empty atlas would darken the edges.
+        SDL_SetSurfaceBlendMode(cell.surface.get(), SDL_BLENDMODE_NONE);
+        SDL_Rect target = cell.place;
+        if (SDL_BlitSurface(cell.surface.get(), nullptr, face.atlas.get(), &target) != 0) {
+            glyph.ink = false;
+            continue;
+        }
+        glyph.u0 = static_cast<float>(cell.place.x) / atlasWidthF;
+        glyph.v0 = static_cast<float>(cell.place.y) / atlasHeightF;
+        glyph.u1 = static_cast<float>(cell.place.x + cell.place.w) / atlasWidthF;
+        glyph.v1 = static_cast<float>(cell.place.y + cell.place.h) / atlasHeightF;
+    }
+    face.loaded = true;
+}
+
+void GlyphCache::CreateTextures(SDL_Renderer* renderer) {
+    for (Face* face : {&bold_, &regular_}) {
+        face->texture.reset();
+        if (!face->loaded || renderer == nullptr) continue;
+        face->texture.reset(SDL_CreateTextureFromSurface(renderer, face->atlas.get()));
+        if (face->texture == nullptr) {
+            log::Error(std::string("text: cannot upload the glyph atlas: ") + SDL_GetError());
+            continue;
+        }
+        SDL_SetTextureBlendMode(face->texture.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(face->texture.get(), SDL_ScaleModeLinear);
+    }
+}
+
+void GlyphCache::DropTextures() {
+    bold_.texture.reset();
+    regular_.texture.reset();
+}
+
+const GlyphCache::Face& GlyphCache::FaceFor(bool bold) const {
+    const Face& wanted = bold ? bold_ : regular_;
+    return wanted.loaded ? wanted : (bold ? regular_ : bold_);
+}
+
+SDL_Texture* GlyphCache::Texture(bool bold) const { return FaceFor(bold).texture.get(); }
+
+const GlyphCache::Glyph& GlyphCache::GlyphFor(const Face& face, std::string_view text, std::size_t& index) {
+    const auto byte = static_cast<unsigned char>(text[index]);
+    ++index;
+    if (byte >= kFirstChar && byte <= kLastChar) return face.glyphs[byte - kFirstChar];
+    // One '?' per UTF-8 character, not per byte.
+    if (byte >= 0xC0) {
+        while (index < text.size() && (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80) ++index;
+    }
+    return face.glyphs['?' - kFirstChar];
+}
+
+float GlyphCache::LineWidth(std::string_view line, bool bold, float lineHeight) const {
+    const Face& face = FaceFor(bold);
+    if (!face.loaded) return 0.0f;
+    float advance = 0.0f;
+    for (std::size_t index = 0; index < line.size();) advance += GlyphFor(face, line, index).advance;
+    return advance * lineHeight / face.lineHeight;
+}
+
+void GlyphCache::AppendText(const TextItem& item, std::vector<SDL_Vertex>& out) const {
+    const Face& face = FaceFor(item.bold);
+    if (!face.loaded || !(item.lineHeight > 0.0f)) return;
+    const float scale = item.lineHeight / face.lineHeight;
+    const SDL_Color color = ToSdlColor(item.color);
+    const auto measure = [this, &item](std::string_view line) { return LineWidth(line, item.bold, item.lineHeight); };
+
+    const std::vector<std::string_view> lines = LayoutLines(item.text, item.wrap, item.box.width, measure);
+    const float top = item.box.y + (item.box.height - item.lineHeight * static_cast<float>(lines.size())) * 0.5f;
+    const float alignFactor = AlignFactor(item.align);
+    for (std::size_t lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
+        const std::string_view line = lines[lineIndex];
+        float pen = item.box.x + (item.box.width - measure(line)) * alignFactor;
+        const float lineTop = top + item.lineHeight * static_cast<float>(lineIndex);
+        for (std::size_t index = 0; index < line.size();) {
+            const Glyph& glyph = GlyphFor(face, line, index);
+            if (glyph.ink) {
+                const float left = pen + glyph.offsetX * scale;
+                const float right = left + glyph.width * scale;
+                const float bottom = lineTop + glyph.height * scale;
+                const SDL_Vertex topLeft{{left, lineTop}, color, {glyph.u0, glyph.v0}};
+                const SDL_Vertex topRight{{right, lineTop}, color, {glyph.u1, glyph.v0}};
+                const SDL_Vertex bottomRight{{right, bottom}, color, {glyph.u1, glyph.v1}};
+                const SDL_Vertex bottomLeft{{left, bottom}, color, {glyph.u0, glyph.v1}};
+                out.insert(out.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
+            }
+            pen += glyph.advance * scale;
+        }
+    }
+}
+
+}  // namespace engine

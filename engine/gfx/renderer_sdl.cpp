@@ -1,0 +1,177 @@
+#include "engine/gfx/renderer_sdl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "engine/gfx/camera.h"
+
+namespace engine {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Matches the camera's own default so a scene without a camera does not flash another colour.
+constexpr Color kDefaultBackground = Color::Rgb(0x1b1d2b);
+// A runaway aim line should not cost a frame's worth of dots.
+constexpr int kMaxDots = 2048;
+
+Color Shaded(Color color, float shade) {
+    if (shade > 0.0f) {
+        return {color.r + (1.0f - color.r) * shade, color.g + (1.0f - color.g) * shade,
+                color.b + (1.0f - color.b) * shade, color.a};
+    }
+    const float keep = 1.0f + std::max(shade, -1.0f);
+    return {color.r * keep, color.g * keep, color.b * keep, color.a};
+}
+
+Sprite SpriteOf(const ShapeItem& item) {
+    Sprite sprite;
+    sprite.shape = item.shape;
+    sprite.cornerRadius = item.cornerRadius;
+    sprite.thickness = item.thickness;
+    return sprite;
+}
+
+}  // namespace
+
+RendererSdl::RendererSdl(SDL_Renderer* renderer) : renderer_(renderer) { glyphs_.CreateTextures(renderer_); }
+
+RendererSdl::~RendererSdl() { glyphs_.DropTextures(); }
+
+Color RendererSdl::BackgroundColor() {
+    const Camera* camera = Camera::main();
+    return camera != nullptr ? camera->backgroundColor : kDefaultBackground;
+}
+
+void RendererSdl::DrawFrame() {
+    CollectDrawList(list_);
+    Draw(list_, BackgroundColor());
+}
+
+void RendererSdl::RecreateTextures() {
+    glyphs_.DropTextures();
+    glyphs_.CreateTextures(renderer_);
+}
+
+void RendererSdl::Draw(const DrawList& list, Color background) {
+    const SDL_Color clear = ToSdlColor(background.WithAlpha(1.0f));
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+    batch_.clear();
+    batchTexture_ = nullptr;
+    for (const DrawItem& item : list.items) {
+        std::visit([this](const auto& concrete) { Add(concrete); }, item);
+    }
+    Flush();
+}
+
+void RendererSdl::Use(SDL_Texture* texture) {
+    if (texture == batchTexture_) return;
+    Flush();
+    batchTexture_ = texture;
+}
+
+void RendererSdl::Flush() {
+    if (batch_.empty()) return;
+    SDL_RenderGeometry(renderer_, batchTexture_, batch_.data(), static_cast<int>(batch_.size()), nullptr, 0);
+    batch_.clear();
+}
+
+void RendererSdl::AppendMesh(const ShapeMesh& mesh, Vec2 center, Vec2 size, float rotationDegrees, Color color) {
+    if (mesh.vertices.empty()) return;
+    Use(nullptr);
+    const float radians = rotationDegrees * kPi / 180.0f;
+    const float cosine = std::cos(radians);
+    const float sine = std::sin(radians);
+    float lastShade = 0.0f;
+    SDL_Color vertexColor = ToSdlColor(color);
+    const Uint8 baseAlpha = vertexColor.a;
+    for (const ShapeVertex& vertex : mesh.vertices) {
+        const float localX = vertex.position.x * size.x;
+        const float localY = vertex.position.y * size.y;
+        const float turnedX = localX * cosine - localY * sine;
+        const float turnedY = localX * sine + localY * cosine;
+        if (vertex.shade != lastShade) {
+            lastShade = vertex.shade;
+            vertexColor = ToSdlColor(Shaded(color, vertex.shade));
+        }
+        SDL_Color corner = vertexColor;
+        corner.a = vertex.alpha >= 1.0f ? baseAlpha
+                                        : static_cast<Uint8>(std::lround(baseAlpha * std::max(vertex.alpha, 0.0f)));
+        // Meshes are y up; the frame is y down.
+        batch_.push_back({{center.x + turnedX, center.y - turnedY}, corner, {0.0f, 0.0f}});
+    }
+}
+
+void RendererSdl::Add(const ShapeItem& item) {
+    const float fill = item.fill == FillMethod::None ? 1.0f : Clamp01(item.fillAmount);
+    if (fill <= 0.0f) return;
+    const Sprite sprite = SpriteOf(item);
+    Vec2 size = item.size;
+    Vec2 center = item.center;
+    const auto aspectOf = [](Vec2 extent) {
+        return extent.y != 0.0f ? std::fabs(extent.x) / std::fabs(extent.y) : 1.0f;
+    };
+
+    if (fill >= 1.0f) {
+        AppendMesh(UnitShapeMesh(sprite, aspectOf(size)), center, size, item.rotation, item.color);
+        return;
+    }
+    const bool horizontal = item.fill == FillMethod::Horizontal;
+    if (item.shape == Shape::Square || item.shape == Shape::RoundedSquare) {
+        // A shorter bar keeps its rounded end instead of being cut flat.
+        Vec2 shift;
+        if (horizontal) {
+            shift.x = -size.x * (1.0f - fill) * 0.5f;
+            size.x *= fill;
+        } else {
+            shift.y = -size.y * (1.0f - fill) * 0.5f;
+            size.y *= fill;
+        }
+        const float radians = item.rotation * kPi / 180.0f;
+        const float turnedX = shift.x * std::cos(radians) - shift.y * std::sin(radians);
+        const float turnedY = shift.x * std::sin(radians) + shift.y * std::cos(radians);
+        center = {center.x + turnedX, center.y - turnedY};
+        AppendMesh(UnitShapeMesh(sprite, aspectOf(size)), center, size, item.rotation, item.color);
+        return;
+    }
+    const ShapeMesh clipped =
+        ClipMesh(UnitShapeMesh(sprite, aspectOf(size)), horizontal ? ClipAxis::X : ClipAxis::Y, fill - 0.5f);
+    AppendMesh(clipped, center, size, item.rotation, item.color);
+}
+
+void RendererSdl::Add(const TextItem& item) {
+    SDL_Texture* atlas = glyphs_.Texture(item.bold);
+    if (atlas == nullptr) return;
+    Use(atlas);
+    glyphs_.AppendText(item, batch_);
+}
+
+void RendererSdl::Add(const LineItem& item) {
+    const Vec2 along = item.to - item.from;
+    const float length = along.Length();
+    if (length <= 1e-3f || item.width <= 0.0f) return;
+    const Vec2 direction = along / length;
+    if (item.dotted && item.dashSpacing > 0.0f) {
+        Sprite dot;
+        dot.shape = Shape::Circle;
+        const ShapeMesh& mesh = UnitShapeMesh(dot);
+        const int count = std::min(static_cast<int>(length / item.dashSpacing) + 1, kMaxDots);
+        for (int index = 0; index < count; ++index) {
+            const Vec2 center = item.from + direction * (item.dashSpacing * static_cast<float>(index));
+            AppendMesh(mesh, center, {item.width, item.width}, 0.0f, item.color);
+        }
+        return;
+    }
+    Use(nullptr);
+    const Vec2 side = Vec2{-direction.y, direction.x} * (item.width * 0.5f);
+    const SDL_Color color = ToSdlColor(item.color);
+    const auto corner = [color](Vec2 point) { return SDL_Vertex{{point.x, point.y}, color, {0.0f, 0.0f}}; };
+    const SDL_Vertex a = corner(item.from - side);
+    const SDL_Vertex b = corner(item.to - side);
+    const SDL_Vertex c = corner(item.to + side);
+    const SDL_Vertex d = corner(item.from + side);
+    batch_.insert(batch_.end(), {a, b, c, a, c, d});
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+// Sprites are procedural shapes drawn in a colour: the game ships no image
+// files. Every shape fills the unit square centred on its origin.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+enum class Shape {
+    None,
+    Square,
+    RoundedSquare,        ///< corners rounded by `Sprite::cornerRadius` (fraction of the size)
+    Circle,
+    Ring,                 ///< a circle outline, `Sprite::thickness` thick (fraction of the radius)
+    SoftCircle,           ///< a disc that fades to transparent at its edge (glows, flashes)
+    TriangleBottomLeft,   ///< right-angled, the right angle in the bottom-left corner
+    TriangleBottomRight,
+    TriangleTopLeft,
+    TriangleTopRight,
+    Star,                 ///< five-pointed
+    Diamond,              ///< a gem: rhombus with a facet line
+    RoundedFrame,         ///< a rounded square outline, `thickness` thick
+    IconPause,            ///< two bars
+    IconPlay,             ///< a right-pointing triangle
+    IconArrowDown,        ///< an arrow pointing down (call the balls home)
+    IconHome,
+    IconRetry,            ///< a circular arrow
+    IconSound,
+    IconLock,
+    IconPlus,
+    IconBolt,             ///< a lightning bolt (lasers)
+    IconSpiral,           ///< a four-armed pinwheel (rotators)
+    IconCross,            ///< an X
+    IconBomb,             ///< a round bomb with a fuse
+};
+
+/// What a SpriteRenderer or an Image draws.
+struct Sprite {
+    Shape shape = Shape::Square;
+    float cornerRadius = 0.18f;  ///< RoundedSquare/RoundedFrame: corner radius as a fraction of the smaller side
+    float thickness = 0.2f;      ///< Ring/RoundedFrame: line thickness as a fraction of the radius/side
+    std::string name;            ///< for debugging and dumps
+};
+
+}  // namespace engine

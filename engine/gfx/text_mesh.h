@@ -1,0 +1,24 @@
+// Text drawn in the world (the numbers on the bricks, the ball counts).
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace engine {
+
+enum class TextAnchor { MiddleLeft, MiddleCenter, MiddleRight };
+
+class TextMesh : public Component {
+public:
+    std::string text;
+    /// Height of a line in world units before the object's scale.
+    float characterSize = 0.5f;
+    Color color{};
+    TextAnchor anchor = TextAnchor::MiddleCenter;
+    bool bold = true;
+    int sortingOrder = 10;
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/os/analytics.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+struct AnalyticsState {
+    std::vector<AnalyticsEvent> events;
+    std::filesystem::path file;
+};
+
+AnalyticsState& State() {
+    static AnalyticsState state;
+    return state;
+}
+
+}  // namespace
+
+void Analytics::CustomEvent(const std::string& name, std::map<std::string, AnalyticsValue> params) {
+    AnalyticsState& state = State();
+    state.events.push_back({name, std::move(params)});
+    if (state.file.empty()) return;
+    nlohmann::json line = {{"name", name}};
+    nlohmann::json jsonParams = nlohmann::json::object();
+    for (const auto& [key, value] : state.events.back().params) {
+        std::visit([&jsonParams, &key](const auto& held) { jsonParams[key] = held; }, value);
+    }
+    line["params"] = jsonParams;
+    std::ofstream out(state.file, std::ios::app);
+    if (!out) {
+        log::Warn("cannot append to " + state.file.string());
+        return;
+    }
+    out << line.dump() << '\n';
+}
+
+const std::vector<AnalyticsEvent>& Analytics::Events() { return State().events; }
+
+void Analytics::SetOutputFile(std::filesystem::path file) { State().file = std::move(file); }
+
+void Analytics::Reset() { State().events.clear(); }
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#include "engine/store/obscured_store.h"
+
+#include <sodium.h>
+
+#include <bit>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+static_assert(crypto_secretbox_KEYBYTES == 32, "the derived key buffer is sized for secretbox");
+
+// First plaintext byte, so the layout can change later without misreading old blobs.
+constexpr unsigned char kLayout = 1;
+constexpr std::size_t kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+
+void AppendU32(std::vector<unsigned char>& bytes, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<unsigned char>(value >> shift));
+}
+
+// Reads the plaintext front to back; any shortfall makes the whole blob unreadable.
+class Reader {
+public:
+    explicit Reader(std::span<const unsigned char> bytes) : bytes_(bytes) {}
+
+    std::optional<unsigned char> Byte() {
+        if (bytes_.empty()) return std::nullopt;
+        const unsigned char value = bytes_.front();
+        bytes_ = bytes_.subspan(1);
+        return value;
+    }
+
+    std::optional<std::uint32_t> U32() {
+        if (bytes_.size() < 4) return std::nullopt;
+        std::uint32_t value = 0;
+        for (std::size_t index = 0; index < 4; ++index) value |= std::uint32_t{bytes_[index]} << (8 * index);
+        bytes_ = bytes_.subspan(4);
+        return value;
+    }
+
+    std::optional<std::string> Text(std::size_t size) {
+        if (bytes_.size() < size) return std::nullopt;
+        std::string text(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(size));
+        bytes_ = bytes_.subspan(size);
+        return text;
+    }
+
+    std::size_t Remaining() const { return bytes_.size(); }
+
+private:
+    std::span<const unsigned char> bytes_;
+};
+
+template <typename T, typename Map>
+const T* Find(const Map& values, std::string_view key) {
+    const auto found = values.find(key);
+    return found == values.end() ? nullptr : std::get_if<T>(&found->second);
+}
+
+}  // namespace
+
+ObscuredStore::ObscuredStore(PreferenceStore& owner, std::string_view secret) : owner_(owner) {
+    if (sodium_init() < 0) log::Error("libsodium failed to initialise; obscured values will not be readable");
+    crypto_generichash(secretKey_.data(), secretKey_.size(), reinterpret_cast<const unsigned char*>(secret.data()),
+                       secret.size(), nullptr, 0);
+}
+
+ObscuredStore::~ObscuredStore() { sodium_memzero(secretKey_.data(), secretKey_.size()); }
+
+void ObscuredStore::Load(std::vector<std::pair<std::string, Blob>> rows) {
+    values_.clear();
+    for (auto& [key, blob] : rows) {
+        if (auto value = Unseal(key, blob)) {
+            values_.insert_or_assign(std::move(key), std::move(*value));
+        } else {
+            // The row stays on disk: a wrong secret in the settings must not cost the player the value.
+            log::Warn("obscured value '" + key + "' does not authenticate; reading it as absent");
+        }
+    }
+}
+
+// Plaintext: layout byte, key length and key (so a blob moved to another key fails), type tag, value.
+ObscuredStore::Blob ObscuredStore::Seal(std::string_view key, const PreferenceValue& value) const {
+    Blob plain;
+    plain.push_back(kLayout);
+    AppendU32(plain, static_cast<std::uint32_t>(key.size()));
+    plain.insert(plain.end(), key.begin(), key.end());
+    plain.push_back(static_cast<unsigned char>(value.index()));
+    if (const auto* number = std::get_if<std::int32_t>(&value)) {
+        AppendU32(plain, static_cast<std::uint32_t>(*number));
+    } else if (const auto* real = std::get_if<float>(&value)) {
+        AppendU32(plain, std::bit_cast<std::uint32_t>(*real));
+    } else {
+        const std::string& text = std::get<std::string>(value);
+        plain.insert(plain.end(), text.begin(), text.end());
+    }
+
+    Blob blob(kOverhead + plain.size());
+    randombytes_buf(blob.data(), crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(blob.data() + crypto_secretbox_NONCEBYTES, plain.data(), plain.size(), blob.data(),
+                          secretKey_.data());
+    sodium_memzero(plain.data(), plain.size());
+    return blob;
+}
+
+std::optional<PreferenceValue> ObscuredStore::Unseal(std::string_view key, std::span<const unsigned char> blob) const {
+    if (blob.size() <= kOverhead) return std::nullopt;
+    Blob plain(blob.size() - kOverhead);
+    if (crypto_secretbox_open_easy(plain.data(), blob.data() + crypto_secretbox_NONCEBYTES,
+                                   blob.size() - crypto_secretbox_NONCEBYTES, blob.data(), secretKey_.data()) != 0) {
+        return std::nullopt;
+    }
+
+    Reader reader(plain);
+    std::optional<PreferenceValue> value;
+    const auto layout = reader.Byte();
+    const auto keySize = reader.U32();
+    const auto sealedKey = keySize ? reader.Text(*keySize) : std::nullopt;
+    const auto type = reader.Byte();
+    if (layout == kLayout && sealedKey == key && type) {
+        if (*type == 0 && reader.Remaining() == 4) {
+            value = static_cast<std::int32_t>(*reader.U32());
+        } else if (*type == 1 && reader.Remaining() == 4) {
+            value = std::bit_cast<float>(*reader.U32());
+        } else if (*type == 2) {
+            value = *reader.Text(reader.Remaining());
+        }
+    }
+    sodium_memzero(plain.data(), plain.size());
+    return value;
+}
+
+std::int32_t ObscuredStore::GetInt(std::string_view key, std::int32_t fallback) const {
+    const auto* value = Find<std::int32_t>(values_, key);
+    return value ? *value : fallback;
+}
+
+float ObscuredStore::GetFloat(std::string_view key, float fallback) const {
+    const auto* value = Find<float>(values_, key);
+    return value ? *value : fallback;
+}
+
+std::string ObscuredStore::GetString(std::string_view key, std::string_view fallback) const {
+    const auto* value = Find<std::string>(values_, key);
+    return value ? *value : std::string(fallback);
+}
+
+bool ObscuredStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void ObscuredStore::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
+void ObscuredStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void ObscuredStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void ObscuredStore::Set(std::string_view key, PreferenceValue value) {
+    pending_.insert_or_assign(std::string(key), Seal(key, value));
+    values_.insert_or_assign(std::string(key), std::move(value));
+}
+
+void ObscuredStore::DeleteKey(std::string_view key) {
+    if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
+    pending_.insert_or_assign(std::string(key), std::nullopt);
+}
+
+void ObscuredStore::DeleteAll() {
+    values_.clear();
+    pending_.clear();
+    pendingDeleteAll_ = true;
+}
+
+void ObscuredStore::Commit() { owner_.Commit(); }
+void ObscuredStore::Save() { owner_.Commit(); }
+
+}  // namespace engine

@@ -1,0 +1,74 @@
+// Values a player might be tempted to hand-edit (the diamond balance), kept
+// encrypted and authenticated so an edited or copied value simply reads as absent.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/store/preference_store.h"
+
+namespace engine {
+
+/// The secret obscured values are sealed with when the settings name no other.
+inline constexpr std::string_view kDefaultObscuringSecret = "brickvolley-obscured-v1";
+
+/// Encrypted key-value store owned by a PreferenceStore, sharing its database and its commit.
+class ObscuredStore {
+public:
+    /// Wipes the derived key.
+    ~ObscuredStore();
+    ObscuredStore(const ObscuredStore&) = delete;
+    ObscuredStore& operator=(const ObscuredStore&) = delete;
+
+    /// The int stored under key, or fallback when absent, unreadable or stored with another type.
+    std::int32_t GetInt(std::string_view key, std::int32_t fallback = 0) const;
+    /// The float stored under key, or fallback when absent, unreadable or stored with another type.
+    float GetFloat(std::string_view key, float fallback = 0.0f) const;
+    /// The string stored under key, or fallback when absent, unreadable or stored with another type.
+    std::string GetString(std::string_view key, std::string_view fallback = "") const;
+    /// True when key holds a value that authenticated.
+    bool HasKey(std::string_view key) const;
+
+    /// Stores an int under key; sealed now, written at the next Commit.
+    void SetInt(std::string_view key, std::int32_t value);
+    /// Stores a float under key; sealed now, written at the next Commit.
+    void SetFloat(std::string_view key, float value);
+    /// Stores a string under key; sealed now, written at the next Commit.
+    void SetString(std::string_view key, std::string_view value);
+    /// Removes key; written at the next Commit.
+    void DeleteKey(std::string_view key);
+    /// Removes every obscured value, unreadable ones included; written at the next Commit.
+    void DeleteAll();
+
+    /// Commits the owning PreferenceStore, which writes these changes with its own.
+    void Commit();
+    /// Commits now (same as Commit).
+    void Save();
+
+private:
+    friend class PreferenceStore;
+    using Blob = std::vector<unsigned char>;
+
+    ObscuredStore(PreferenceStore& owner, std::string_view secret);
+    void Load(std::vector<std::pair<std::string, Blob>> rows);
+    void Set(std::string_view key, PreferenceValue value);
+    Blob Seal(std::string_view key, const PreferenceValue& value) const;
+    std::optional<PreferenceValue> Unseal(std::string_view key, std::span<const unsigned char> blob) const;
+
+    PreferenceStore& owner_;
+    std::array<unsigned char, 32> secretKey_{};
+    std::map<std::string, PreferenceValue, std::less<>> values_;
+    // Read and cleared by the owner when it commits: a key maps to its sealed blob, or to nothing when deleted.
+    std::map<std::string, std::optional<Blob>, std::less<>> pending_;
+    bool pendingDeleteAll_ = false;
+};
+
+}  // namespace engine

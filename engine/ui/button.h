@@ -1,0 +1,33 @@
+// A pressable interface element. Every button records the operation its click
+// is bound to ("GameControll.ButtonPause"), so scripts can press it by name.
+#pragma once
+
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+
+namespace engine {
+
+class Image;
+
+class Button : public Component {
+public:
+    Event<> onClick;
+    bool interactable = true;
+    /// "Class.Operation" of the handler wired to onClick.
+    std::string binding;
+    /// Tinted while pressed; may be null.
+    Image* targetGraphic = nullptr;
+
+    /// Wires `handler` to onClick and records its name.
+    void Bind(std::string name, std::function<void()> handler) {
+        binding = std::move(name);
+        onClick.Add(std::move(handler));
+    }
+    /// Presses the button as a click would: raises onClick when interactable and active.
+    bool Click();
+    bool pressed = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,244 @@
+#include "engine/ui/event_system.h"
+
+#include <utility>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/handle.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/pointer_area.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+
+namespace engine {
+namespace {
+
+enum class PointerKind { Down, Move, Up };
+
+struct QueuedPointer {
+    PointerKind kind;
+    Vec2 point;
+};
+
+struct PressState {
+    bool down = false;
+    // The Button, Slider or PointerArea that took the press; empty when nothing did.
+    Handle<Component> target;
+    // Whether the target was interactable when pressed: a dead button still
+    // swallows the press, but its release must not act either.
+    bool live = false;
+    Handle<Image> tinted;
+    Color untintedColor{};
+};
+
+struct SystemState {
+    std::vector<QueuedPointer> queue;
+    PressState press;
+    Handle<PointerArea> hovered;
+};
+
+SystemState& State() {
+    static SystemState state;
+    return state;
+}
+
+// The darkening a pressed button's graphic gets.
+constexpr float kPressedShade = 0.8f;
+
+// The first component of an object that reacts to the pointer, in the order
+// they were added; a disabled one does not count.
+Component* PointerHandlerOn(const GameObject& object) {
+    for (const auto& component : object.components()) {
+        if (!component->enabled()) continue;
+        Component* candidate = component.get();
+        if (dynamic_cast<Button*>(candidate) != nullptr || dynamic_cast<Slider*>(candidate) != nullptr ||
+            dynamic_cast<PointerArea*>(candidate) != nullptr) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+// Where a press on `hit` goes: its own handler or the nearest ancestor's.
+Component* RouteFrom(GameObject* hit) {
+    for (GameObject* object = hit; object != nullptr; object = object->parent()) {
+        if (Component* handler = PointerHandlerOn(*object)) return handler;
+    }
+    return nullptr;
+}
+
+Component* RouteAt(Vec2 point) { return RouteFrom(EventSystem::Raycast(point)); }
+
+bool TakesRay(const GameObject& object) {
+    const auto* image = object.GetComponent<Image>();
+    return image != nullptr && image->enabled() && image->raycastTarget && object.GetComponent<RectTransform>();
+}
+
+struct RaycastHit {
+    GameObject* object = nullptr;
+    int sortingOrder = 0;
+};
+
+// Walks in drawing order, so among equal sorting orders the last hit is the one on top.
+void Visit(GameObject& object, const Canvas* canvas, Vec2 point, RaycastHit& best) {
+    if (!object.activeInHierarchy() || object.destroyPending()) return;
+    if (const auto* own = object.GetComponent<Canvas>()) canvas = own;
+    if (canvas != nullptr && canvas->enabled() && TakesRay(object) &&
+        (best.object == nullptr || canvas->sortingOrder >= best.sortingOrder) &&
+        object.GetComponent<RectTransform>()->CanvasRect().Contains(point)) {
+        best = {&object, canvas->sortingOrder};
+    }
+    for (GameObject* child : object.children()) Visit(*child, canvas, point, best);
+}
+
+PointerEventData DataAt(Vec2 point) { return PointerEventData{point}; }
+
+void UpdateHover(Vec2 point) {
+    SystemState& state = State();
+    auto* now = dynamic_cast<PointerArea*>(RouteAt(point));
+    PointerArea* before = state.hovered.get();
+    if (now == before) return;
+    state.hovered = now;
+    // An area switched off since it was entered just drops out without an exit.
+    if (before != nullptr && before->isActiveAndEnabled()) before->onPointerExit.Raise(DataAt(point));
+    if (now != nullptr) now->onPointerEnter.Raise(DataAt(point));
+}
+
+void RestoreTint() {
+    PressState& press = State().press;
+    if (Image* image = press.tinted.get()) image->color = press.untintedColor;
+    press.tinted = nullptr;
+}
+
+void Press(Vec2 point) {
+    PressState& press = State().press;
+    press.down = true;
+    Component* target = RouteAt(point);
+    press.target = target;
+    press.live = false;
+    if (auto* button = dynamic_cast<Button*>(target)) {
+        if (!button->interactable) return;
+        press.live = true;
+        button->pressed = true;
+        if (Image* graphic = button->targetGraphic) {
+            press.tinted = graphic;
+            press.untintedColor = graphic->color;
+            graphic->color = {graphic->color.r * kPressedShade, graphic->color.g * kPressedShade,
+                              graphic->color.b * kPressedShade, graphic->color.a};
+        }
+    } else if (auto* slider = dynamic_cast<Slider*>(target)) {
+        if (!slider->interactable) return;
+        press.live = true;
+        slider->onPointerDown.Raise();
+        // The pointer-down listener may have switched the slider off.
+        if (slider->interactable && slider->isActiveAndEnabled()) slider->SetValue(slider->ValueAt(point.x));
+    } else if (auto* area = dynamic_cast<PointerArea*>(target)) {
+        press.live = true;
+        area->onPointerDown.Raise(DataAt(point));
+    }
+}
+
+void Drag(Vec2 point) {
+    const PressState& press = State().press;
+    if (!press.down || !press.live) return;
+    Component* target = press.target.get();
+    if (target == nullptr || !target->isActiveAndEnabled()) return;
+    if (auto* slider = dynamic_cast<Slider*>(target)) {
+        if (slider->interactable) slider->SetValue(slider->ValueAt(point.x));
+    } else if (auto* area = dynamic_cast<PointerArea*>(target)) {
+        area->onDrag.Raise(DataAt(point));
+    }
+}
+
+// `clickAllowed` is false when a press is abandoned rather than released.
+void Release(Vec2 point, bool clickAllowed) {
+    PressState& press = State().press;
+    if (!press.down) return;
+    Component* target = press.target.get();
+    const bool live = press.live;
+    press.down = false;
+    press.target = nullptr;
+    press.live = false;
+    RestoreTint();
+    if (target == nullptr || !live) return;
+    if (auto* button = dynamic_cast<Button*>(target)) {
+        button->pressed = false;
+        if (clickAllowed && RouteAt(point) == button) button->Click();
+        return;
+    }
+    if (!target->isActiveAndEnabled()) return;
+    if (auto* slider = dynamic_cast<Slider*>(target)) {
+        slider->onPointerUp.Raise();
+    } else if (auto* area = dynamic_cast<PointerArea*>(target)) {
+        area->onPointerUp.Raise(DataAt(point));
+    }
+}
+
+}  // namespace
+
+void EventSystem::QueuePointerDown(Vec2 canvasPoint) { State().queue.push_back({PointerKind::Down, canvasPoint}); }
+void EventSystem::QueuePointerMove(Vec2 canvasPoint) { State().queue.push_back({PointerKind::Move, canvasPoint}); }
+void EventSystem::QueuePointerUp(Vec2 canvasPoint) { State().queue.push_back({PointerKind::Up, canvasPoint}); }
+
+void EventSystem::Process() {
+    // Input queued by a handler waits for the next frame, so one frame never loops on itself.
+    std::vector<QueuedPointer> pending = std::exchange(State().queue, {});
+    for (const QueuedPointer& event : pending) {
+        // Handlers that read the pointer through Input see this event's point.
+        Input::SetPointerPosition(event.point);
+        switch (event.kind) {
+            case PointerKind::Down:
+                Input::SetPointerHeld(true);
+                UpdateHover(event.point);
+                // A second press without a release in between: the first one is abandoned.
+                Release(event.point, false);
+                Press(event.point);
+                break;
+            case PointerKind::Move:
+                UpdateHover(event.point);
+                Drag(event.point);
+                break;
+            case PointerKind::Up:
+                Input::SetPointerHeld(false);
+                Release(event.point, true);
+                // The click may have opened or closed something under the pointer.
+                UpdateHover(event.point);
+                break;
+        }
+    }
+}
+
+GameObject* EventSystem::Raycast(Vec2 canvasPoint) {
+    RaycastHit best;
+    SceneManager::ForEachObject([&](GameObject& object) {
+        if (object.parent() == nullptr) Visit(object, nullptr, canvasPoint, best);
+    });
+    return best.object;
+}
+
+Button* EventSystem::FindButton(std::string_view binding) {
+    Button* found = nullptr;
+    SceneManager::ForEachObject([&](GameObject& object) {
+        if (found != nullptr) return;
+        for (const auto& component : object.components()) {
+            auto* button = dynamic_cast<Button*>(component.get());
+            if (button != nullptr && button->binding == binding && button->interactable &&
+                button->isActiveAndEnabled()) {
+                found = button;
+                return;
+            }
+        }
+    });
+    return found;
+}
+
+void EventSystem::Reset() {
+    RestoreTint();
+    State() = SystemState{};
+}
+
+}  // namespace engine

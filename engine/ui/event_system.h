@@ -1,0 +1,35 @@
+// Routes the pointer to the interface: a press goes to the topmost element
+// under the pointer that takes input (an active Image with raycastTarget;
+// text never does), and from there to the nearest Button, Slider or
+// PointerArea on it or its ancestors. Only what no element takes is lost.
+// Backends queue raw pointer input; the loop processes it once per frame.
+#pragma once
+
+#include <string_view>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class Button;
+class GameObject;
+
+class EventSystem {
+public:
+    /// Queue raw input, in canvas pixels (y up from the bottom of the 720 × 1280 frame).
+    static void QueuePointerDown(Vec2 canvasPoint);
+    static void QueuePointerMove(Vec2 canvasPoint);
+    static void QueuePointerUp(Vec2 canvasPoint);
+
+    /// Delivers the queued input: press, drag, release, enter/exit, clicks, slider values.
+    static void Process();
+
+    /// The topmost element under a canvas point that takes input, or nullptr.
+    static GameObject* Raycast(Vec2 canvasPoint);
+    /// The active, interactable button bound to `binding` ("Class.Operation"), or nullptr.
+    static Button* FindButton(std::string_view binding);
+
+    static void Reset();
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+// The keys of the saved game and of progress in the preference store.
+#pragma once
+
+namespace brickvolley {
+
+struct DataString {
+    static constexpr const char* levelUnlock = "b";
+    static constexpr const char* levelPlaying = "e";
+    static constexpr const char* scorePlaying = "d";
+    static constexpr const char* totalBallPlaying = "f";
+    static constexpr const char* maxScorePlaying = "g";
+    static constexpr const char* key = "h";
+    static constexpr const char* value = "i";
+    static constexpr const char* playing = "j";
+    static constexpr const char* posXFirstBall = "m";
+    static constexpr const char* posYFirstBall = "n";
+    static constexpr const char* levelSave = "o";
+};
+
+}  // namespace brickvolley

@@ -1,0 +1,369 @@
+// Level data, the board, the creation step and the level start of GameControll.
+#include "game/game_controll.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "ads/ad_manager.h"
+#include "ads/remote_settings_handler.h"
+#include "ads/tq_ad_manager2.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/core/tween.h"
+#include "engine/gfx/text_mesh.h"
+#include "engine/os/analytics.h"
+#include "engine/store/preferences.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "flow/back_device_game.h"
+#include "flow/setting_pause.h"
+#include "game/ball_controll.h"
+#include "game/check_game_end_fail.h"
+#include "game/control_sound.h"
+#include "game/data_string.h"
+#include "game/item.h"
+#include "game/item_laser.h"
+#include "game/item_plus_ball.h"
+#include "game/item_xoay.h"
+#include "game/object_pooler_manager.h"
+#include "services/more_app_controller.h"
+#include "services/review_click_window.h"
+
+namespace brickvolley {
+namespace {
+
+using engine::Preferences;
+
+constexpr engine::Vec2 kNewLevelLaunchPoint{0.0f, -5.445f};
+
+bool IsSpace(char character) {
+    return character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\v' ||
+           character == '\f';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A 32-bit signed decimal integer with an optional sign and white space around it.
+std::optional<std::int32_t> ParseCell(std::string_view piece) {
+    piece = Trim(piece);
+    if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
+    if (piece.empty() || piece.front() == '+') return std::nullopt;
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (error != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = text.find(separator, start);
+        if (at == std::string_view::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, at - start));
+        start = at + 1;
+    }
+}
+
+ObjectPooler* PoolForCode(std::int32_t code) {
+    ObjectPoolerManager* pools = ObjectPoolerManager::Instance();
+    if (pools == nullptr) return nullptr;
+    switch (code) {
+        case 1:
+        case 2: return pools->squarePooler;
+        case 3: return pools->triangleBottomLeftPooler;
+        case 4: return pools->triagleBottomRightPooler;
+        case 5: return pools->triagleTopRightPooler;  // 5 and 6 are crossed: 5 is top-right
+        case 6: return pools->triagleTopLeftPooler;
+        case 7: return pools->squareHorizontalBomPooler;
+        case 8: return pools->squareVerticalBomPooler;
+        case 9: return pools->squareCrossBomPooler;
+        case 10: return pools->squareSquareBomPooler;
+        case 18: return pools->laserHorizontalPooler;
+        case 19: return pools->laserVerticalPooler;
+        case 20: return pools->laserCrossPooler;
+        case 21: return pools->plusBallPooler;
+        case 24: return pools->xoayPooler;
+        default: return nullptr;
+    }
+}
+
+void SetActive(engine::GameObject* object, bool active) {
+    if (object != nullptr) object->SetActive(active);
+}
+
+}  // namespace
+
+GameControll::GameControll() = default;
+GameControll::~GameControll() = default;
+
+// ---- creation step -----------------------------------------------------------
+
+void GameControll::Awake() {
+    // The desktop window keeps its size; there is no display mode to force here.
+    if (!instane) instane = this;
+    if (ControlSound* sound = ControlSound::instance.get()) {
+        if (SettingPause::sound) {
+            sound->OnSound();
+        } else {
+            sound->OffSound();
+        }
+    }
+    if (!Preferences::HasKey(DataString::levelUnlock)) Preferences::SetInt(DataString::levelUnlock, 1);
+    if (!Preferences::HasKey("1")) Preferences::SetInt("1", 0);
+}
+
+void GameControll::OnDestroy() {
+    if (instane.get() == this) instane = nullptr;
+}
+
+void GameControll::Start() { RunStartUp(StartKind::SceneStart); }
+
+void GameControll::StartPlay() { RunStartUp(StartKind::Restart); }
+
+// ---- the level start ---------------------------------------------------------
+
+void GameControll::RunStartUp(StartKind kind) {
+    try {
+        if (AdManager* ads = AdManager::instance.get()) ads->ShowBanner();
+        slMoveNext = 0;
+        if (imgRunStar != nullptr) imgRunStar->SetFillAmount(0.0f);
+        shotBall = false;
+        if (kind == StartKind::SceneStart) {
+            vectorUnit = {0.0f, Yspace + 0.99f};
+            LoadStartBalls();
+            ObjectPooling = engine::SceneManager::Find("ObjectPooling");
+        }
+        if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundStart();
+        if (kind == StartKind::Restart) {
+            SetActive(dangreous, false);
+            if (dangreous != nullptr) SetActive(dangreous->parent(), true);
+            SetActive(groupBallComeBack, false);
+            SetActive(groupShootBall, true);
+        }
+
+        const std::int32_t unlocked = Preferences::GetInt(DataString::levelUnlock);
+        const std::int32_t playing = Preferences::GetInt(DataString::playing);
+        const std::int32_t savedLevel = Preferences::GetInt(DataString::levelSave);
+        bool resume = false;
+        if (kind == StartKind::SceneStart && levelPlaying == 0) {
+            engine::Tweens::DelayedCall(2.0f, [] {
+                RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get();
+                if (remote != nullptr && remote->display_home_ads) {
+                    if (MoreAppController* moreApps = MoreAppController::instance.get()) moreApps->ShowSmartMoreApp();
+                    BackDeviceGame::status = 1;
+                }
+            });
+        }
+        if (levelPlaying == 0) {
+            resume = playing != 0;
+            if (!resume) levelPlaying = unlocked;
+        } else if (kind == StartKind::SceneStart) {
+            resume = levelPlaying == unlocked && playing != 0 && savedLevel >= levelPlaying;
+        }
+
+        if (resume) {
+            LoadGame();
+        } else {
+            ShowStartEffect();
+            StartNewLevel();
+        }
+        FinishLevelStart(kind);
+    } catch (const LevelDataError& error) {
+        levelError_ = error.what();
+        endTurn = false;
+        engine::log::Error(levelError_);
+        engine::Application::Fail(levelError_);
+    }
+}
+
+void GameControll::ShowStartEffect() {
+    ObjectPoolerManager* pools = ObjectPoolerManager::Instance();
+    if (pools == nullptr || pools->effectStartPooler == nullptr) return;
+    engine::GameObject& effect = pools->effectStartPooler->GetPooledObject();
+    effect.transform().SetPosition({0.0f, 0.0f, 0.0f});
+    effect.SetActive(true);
+}
+
+void GameControll::ShowBallAtLaunch() {
+    if (ballImageStart != nullptr) ballImageStart->transform().SetPosition(BallControll::posEnd);
+    if (txtSllBallStart != nullptr) {
+        txtSllBallStart->text = "x" + std::to_string(totalBall);
+        txtSllBallStart->gameObject().SetActive(true);
+    }
+    SetActive(ballImageStart, true);
+    SetActive(ballImageEnd, false);
+}
+
+void GameControll::StartNewLevel() {
+    if (levelPlaying < 1 || static_cast<std::size_t>(levelPlaying) > startBalls.size()) {
+        throw LevelDataError("level " + std::to_string(levelPlaying) + " has no ball count: " +
+                             engine::Resources::PathOf("ball_starting").string() + " holds " +
+                             std::to_string(startBalls.size()) + " levels");
+    }
+    totalBall = startBalls[static_cast<std::size_t>(levelPlaying - 1)];
+    if (txtStage != nullptr) txtStage->text = "Level " + std::to_string(levelPlaying);
+    posBallFirst = kNewLevelLaunchPoint;
+    BallControll::posEnd = kNewLevelLaunchPoint;
+    ShowBallAtLaunch();
+    score = 0;
+    star = 0;
+    StopAllRoutines();
+    LoadDataMap();
+    GetPositionSpawnItem();
+    SpawnItemFirst();
+    CalculateMaxScore();
+    SetStar();
+    CheckGameEndFail::checkWatchedVideos = 0;
+}
+
+void GameControll::FinishLevelStart(StartKind kind) {
+    if (levelPlaying == 1) {
+        CheckGameEndFail::checkWatchedVideos = 0;
+        SetActive(tutorial, true);
+    }
+    if (kind == StartKind::SceneStart && levelPlaying > 7 && TQ_AdManager2::IsInternetConnection() &&
+        Preferences::GetInt("hasreviewedd") != 1) {
+        if (ReviewClickWindow* review = ReviewClickWindow::instance.get()) review->Open();
+        Preferences::SetInt("hasreviewedd", 1);
+    }
+    endTurn = true;
+    if (RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get()) {
+        totalBall += remote->ball_bonus;
+    }
+    Preferences::SetInt(DataString::playing, 1);
+    SaveGame();
+    engine::Analytics::CustomEvent("game_play");
+    engine::Analytics::CustomEvent("game_play_level", {{"level_number", levelPlaying}});
+    SetAdsAfterOrBefore();
+}
+
+// ---- level texts ---------------------------------------------------------------
+
+void GameControll::LoadStartBalls() {
+    const std::optional<std::string> text = engine::Resources::LoadText("ball_starting");
+    const std::string file = engine::Resources::PathOf("ball_starting").string();
+    if (!text) throw LevelDataError("missing level resource: " + file);
+    std::vector<std::string_view> lines = Split(*text, '\n');
+    // A file that ends with a line feed leaves an empty last piece; that is not a level.
+    while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
+    startBalls.clear();
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::optional<std::int32_t> count = ParseCell(lines[index]);
+        if (!count) {
+            throw LevelDataError(file + ":" + std::to_string(index + 1) + ": \"" + std::string(Trim(lines[index])) +
+                                 "\" is not a ball count");
+        }
+        startBalls.push_back(*count);
+    }
+}
+
+void GameControll::LoadDataMap() {
+    const std::string name = "mapdata" + std::to_string(levelPlaying);
+    const std::string file = engine::Resources::PathOf(name).string();
+    const std::optional<std::string> text = engine::Resources::LoadText(name);
+    if (!text) throw LevelDataError("missing level resource: " + file);
+    const std::vector<std::string_view> parts = Split(*text, '.');
+    if (parts.size() < 2) throw LevelDataError("malformed level resource " + file + ": no full stop between codes and numbers");
+    valueData = {std::string(parts[0]), std::string(parts[1])};
+    GetDataKeys();
+    GetDataValues();
+    if (values->size() < keys->size()) {
+        // Cells without a number would be read past the end of the list.
+        throw LevelDataError("malformed level resource " + file + ": " + std::to_string(keys->size()) +
+                             " codes but only " + std::to_string(values->size()) + " numbers");
+    }
+}
+
+void GameControll::ReadCells(const std::string& part, std::vector<std::int32_t>& cells, std::int32_t* nonZero) {
+    const std::vector<std::string_view> pieces = Split(part, ',');
+    // Cells are numbered from the end of the text.
+    for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
+        const std::optional<std::int32_t> cell = ParseCell(*piece);
+        if (!cell) continue;
+        if (nonZero != nullptr && *cell != 0) ++*nonZero;
+        cells.push_back(*cell);
+    }
+}
+
+void GameControll::GetDataKeys() {
+    keys->clear();
+    keysDim->clear();
+    totalBricks = 0;
+    ReadCells(valueData[0], *keys, &totalBricks);
+    keysDim = keys;
+}
+
+void GameControll::GetDataValues() {
+    values->clear();
+    valuesDim->clear();
+    ReadCells(valueData[1], *values, nullptr);
+    valuesDim = values;
+}
+
+// ---- the board -----------------------------------------------------------------
+
+void GameControll::GetPositionSpawnItem() {
+    posSpawnItem.clear();
+    posSpawnItem.reserve(81);
+    for (int row = 0; row < 9; ++row) {
+        for (int column = 0; column < 9; ++column) {
+            posSpawnItem.push_back({Xstart - (Xspace + 1.0f) * static_cast<float>(column),
+                                    Ystart + (Yspace + 1.0f) * static_cast<float>(row)});
+        }
+    }
+}
+
+void GameControll::SpawnItemFirst() {
+    const std::int32_t cells = static_cast<std::int32_t>(keys->size());
+    loaded = cells >= 81 ? 81 : cells;
+    for (std::int32_t index = 0; index < loaded; ++index) {
+        SpawnCell(index, posSpawnItem[static_cast<std::size_t>(index)]);
+    }
+}
+
+void GameControll::SpawnCell(std::int32_t index, engine::Vec2 position) {
+    const std::size_t cell = static_cast<std::size_t>(index);
+    if (index < 0 || cell >= keys->size()) return;
+    const std::int32_t code = (*keys)[cell];
+    ObjectPooler* pool = PoolForCode(code);
+    if (pool == nullptr) return;
+    engine::GameObject& piece = pool->GetPooledObject();
+    piece.transform().SetPosition({position.x, position.y, 0.0f});
+    if (code >= 1 && code <= 10) {
+        // A saved game is outside input: a missing number reads 0 rather than past the list.
+        const std::int32_t number = cell < values->size() ? (*values)[cell] : 0;
+        if (auto* item = piece.GetComponent<Item>()) {
+            item->value = code == 2 ? 2 * number : number;
+            item->stt = index;
+        }
+    } else if (auto* laser = piece.GetComponent<ItemLaser>()) {
+        laser->stt = index;
+    } else if (auto* plusBall = piece.GetComponent<ItemPlusBall>()) {
+        plusBall->stt = index;
+    } else if (auto* xoay = piece.GetComponent<ItemXoay>()) {
+        xoay->stt = index;
+    }
+    piece.SetActive(true);
+}
+
+engine::Vec2 GameControll::boardPosition() const {
+    const engine::GameObject* board = ObjectPooling.get();
+    return board != nullptr ? board->transform().position().xy() : engine::Vec2{};
+}
+
+void GameControll::SetBoardPosition(engine::Vec2 position) {
+    if (engine::GameObject* board = ObjectPooling.get()) board->transform().SetPosition({position.x, position.y, 0.0f});
+}
+
+}  // namespace brickvolley

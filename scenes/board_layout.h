@@ -1,0 +1,31 @@
+// Where things stand on the play scene, in world units. Nine columns of
+// 1.04-unit cells fill the width between the walls; the board's nine rows
+// end above the danger line, which lies above the launch line.
+#pragma once
+
+#include "engine/core/math.h"
+
+namespace brickvolley::layout {
+
+constexpr float kXspace = 0.04f;
+constexpr float kYspace = 0.04f;
+constexpr float kPitch = 1.0f + kXspace;
+/// Cell 0: the right-most column of the lowest row.
+constexpr float kXstart = 4.0f * kPitch;
+constexpr float kYstart = -2.27f;
+
+/// Half the visible height; the visible width is 9.6 units.
+constexpr float kCameraSize = 8.5333f;
+constexpr float kWallInner = 4.68f;
+constexpr float kTopWallInner = 6.62f;
+constexpr float kBallRadius = 0.15f;
+constexpr float kLaunchY = -5.445f;
+constexpr float kFloorTop = kLaunchY - kBallRadius;
+constexpr float kDangerY = -3.6f;
+constexpr float kWarningY = -2.95f;
+
+/// The board box of the board-clear test, centred on the controller.
+constexpr engine::Vec2 kBoardCenter{0.0f, 1.9f};
+constexpr engine::Vec2 kBoardBoxSize{9.2f, 9.0f};
+
+}  // namespace brickvolley::layout

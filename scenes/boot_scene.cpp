@@ -1,0 +1,81 @@
+// The boot scene: everything that lives for the whole run, then the hand-over.
+#include "ads/ad_manager.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/clip_synth.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "flow/bootrap.h"
+#include "game/control_sound.h"
+#include "game/game_layers.h"
+#include "game/object_pooler_manager.h"
+#include "scenes/scenes.h"
+#include "scenes/templates.h"
+#include "services/more_app_controller.h"
+
+namespace brickvolley::scenes {
+namespace {
+
+using engine::SynthNote;
+using engine::Wave;
+
+engine::AudioSource* Source(engine::GameObject& owner, std::shared_ptr<engine::AudioClip> clip, float volume) {
+    engine::GameObject& holder = engine::GameObject::Create("Source", &owner);
+    auto& source = holder.AddComponent<engine::AudioSource>();
+    source.clip = std::move(clip);
+    source.volume = volume;
+    return &source;
+}
+
+void BuildSound() {
+    engine::GameObject& object = engine::GameObject::Create("ControlSound");
+    auto& sound = object.AddComponent<ControlSound>();
+    sound.soundStart = Source(object, engine::SynthSequence({{523.25f, 0.09f, 0.4f, Wave::Triangle},
+                                                            {659.25f, 0.09f, 0.4f, Wave::Triangle},
+                                                            {783.99f, 0.16f, 0.4f, Wave::Triangle}}), 0.8f);
+    sound.soundTouchItem = Source(object, engine::SynthTone(880.0f, 0.05f, 0.25f, Wave::Sine, 0.002f, 0.03f), 0.6f);
+    sound.soundEndGameFail = Source(object, engine::SynthSequence({{392.0f, 0.18f, 0.4f, Wave::Triangle},
+                                                                  {311.13f, 0.18f, 0.4f, Wave::Triangle},
+                                                                  {261.63f, 0.35f, 0.4f, Wave::Triangle}}), 0.8f);
+    sound.soundWarning = Source(object, engine::SynthSequence({{660.0f, 0.1f, 0.3f, Wave::Square},
+                                                              {0.0f, 0.05f, 0.0f, Wave::Sine},
+                                                              {660.0f, 0.1f, 0.3f, Wave::Square}}), 0.6f);
+    sound.soundButton = Source(object, engine::SynthTone(1200.0f, 0.04f, 0.3f, Wave::Sine, 0.001f, 0.03f), 0.6f);
+    sound.soundWin = Source(object, engine::SynthSequence({{523.25f, 0.12f, 0.4f, Wave::Triangle},
+                                                          {659.25f, 0.12f, 0.4f, Wave::Triangle},
+                                                          {783.99f, 0.12f, 0.4f, Wave::Triangle},
+                                                          {1046.5f, 0.3f, 0.45f, Wave::Triangle}}), 0.8f);
+    sound.soundTouchBottom = Source(object, engine::SynthSweep(220.0f, 90.0f, 0.35f, 0.5f, Wave::Square), 0.7f);
+    sound.soundBoom = Source(object, engine::SynthNoiseBurst(0.45f, 0.6f), 0.8f);
+    sound.soundPlusBall = Source(object, engine::SynthSweep(500.0f, 1400.0f, 0.15f, 0.35f, Wave::Sine), 0.7f);
+    sound.soundLazer = Source(object, engine::SynthSweep(1800.0f, 300.0f, 0.2f, 0.3f, Wave::Square), 0.5f);
+}
+
+}  // namespace
+
+void BuildPersistentObjects() {
+    layers::ConfigureCollisionMatrix();
+    if (ObjectPoolerManager::Instance() == nullptr) {
+        engine::GameObject& registry = engine::GameObject::Create("ObjectPooling");
+        templates::AssignTemplates(registry.AddComponent<ObjectPoolerManager>());
+    }
+    if (!ControlSound::instance) BuildSound();
+    if (!AdManager::instance) {
+        engine::GameObject& ads = engine::GameObject::Create("AdManager");
+        ads.AddComponent<AdManager>();
+        engine::DontDestroyOnLoad(ads);
+    }
+    if (!MoreAppController::instance) engine::GameObject::Create("MoreAppController").AddComponent<MoreAppController>();
+}
+
+void BuildBootScene() {
+    BuildPersistentObjects();
+    engine::GameObject& boot = engine::GameObject::Create("Bootrap");
+    boot.AddComponent<Bootrap>().nextScene = kPlay;
+}
+
+void RegisterScenes() {
+    engine::SceneManager::Register(kBoot, BuildBootScene);
+    engine::SceneManager::Register(kPlay, BuildPlayScene);
+}
+
+}  // namespace brickvolley::scenes

@@ -1,0 +1,291 @@
+// The play scene: camera, walls and floor, the board's controller and its
+// wiring, the launch point pictures, the aim lines, and the interface (top
+// bar with level, score and star bar; slider; come-back and pause buttons;
+// the end, pause and continue panels).
+#include "ads/remote_settings_handler.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/line_renderer.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/text_mesh.h"
+#include "engine/physics/physics2d.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/pointer_area.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "flow/control_endgame.h"
+#include "flow/setting_pause.h"
+#include "game/effect_star.h"
+#include "game/game_controll.h"
+#include "game/game_layers.h"
+#include "game/speed_up_indicator.h"
+#include "scenes/board_layout.h"
+#include "scenes/scene_kit.h"
+#include "scenes/scenes.h"
+#include "scenes/templates.h"
+#include "services/review_click_window.h"
+
+namespace brickvolley::scenes {
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Shape;
+using engine::Vec2;
+namespace palette = kit::palette;
+
+constexpr float kCanvasWidth = 720.0f;
+constexpr float kCanvasHeight = 1280.0f;
+constexpr float kTopBarHeight = 140.0f;
+constexpr float kBottomBarHeight = 200.0f;
+
+// A wall: its solid body on the wall layer, a copy on the aim layer so the aim line stops there.
+GameObject& Wall(const char* name, Vec2 center, Vec2 size, bool visible) {
+    GameObject& wall = kit::Object(name, nullptr, center);
+    wall.SetLayer(layers::kWall);
+    auto& box = wall.AddComponent<engine::BoxCollider2D>();
+    box.size = size;
+    box.sharedMaterial = templates::BallMaterial();
+    if (visible) kit::AddSprite(wall, Shape::Square, palette::kWall, size, 1);
+    GameObject& stop = kit::Object("AimStop", &wall);
+    stop.SetLayer(layers::kAimStop);
+    stop.AddComponent<engine::BoxCollider2D>().size = size;
+    return wall;
+}
+
+void BuildWorld(GameControll& controller) {
+    GameObject& camera = kit::Object("Main Camera");
+    auto& view = camera.AddComponent<engine::Camera>();
+    view.orthographicSize = layout::kCameraSize;
+    view.backgroundColor = palette::kBackground;
+
+    const float wallThickness = 1.0f;
+    const float halfWall = wallThickness * 0.5f;
+    Wall("WallLeft", {-layout::kWallInner - halfWall, 1.0f}, {wallThickness, 20.0f}, true);
+    Wall("WallRight", {layout::kWallInner + halfWall, 1.0f}, {wallThickness, 20.0f}, true);
+    Wall("WallTop", {0.0f, layout::kTopWallInner + halfWall}, {12.0f, wallThickness}, true);
+    GameObject& floor = Wall("Bottom", {0.0f, layout::kFloorTop - halfWall}, {12.0f, wallThickness}, false);
+    floor.SetTag(layers::kTagBottom);
+    kit::SpriteChild(floor, "Line", Shape::Square, palette::kWall, {12.0f, 0.04f}, {0.0f, halfWall}, 1);
+
+    // The remover above the board's top row takes back what a continue's lift pushes past it.
+    GameObject& remover = kit::Object("Remover", nullptr, {0.0f, layout::kTopWallInner + 6.5f});
+    remover.SetLayer(layers::kRemover);
+    auto& removerArea = remover.AddComponent<engine::BoxCollider2D>();
+    removerArea.size = {12.0f, 12.6f};
+    removerArea.isTrigger = true;
+
+    // The danger line and its warning; the warning's parent is switched on at every restart.
+    GameObject& dangerZone = kit::Object("DangerZone", nullptr, {0.0f, layout::kDangerY});
+    auto& line = kit::SpriteChild(dangerZone, "Line", Shape::Square, palette::kDanger.WithAlpha(0.35f),
+                                  {layout::kWallInner * 2.0f, 0.03f}, {}, 2);
+    (void)line;
+    GameObject& warning = kit::Object("dangreous", &dangerZone, {}, false);
+    kit::AddSprite(warning, Shape::SoftCircle, palette::kDanger.WithAlpha(0.45f), {layout::kWallInner * 2.2f, 0.9f}, 2);
+    controller.dangreous = &warning;
+
+    // Launch point pictures with their counts.
+    GameObject& ballStart = kit::Object("ballImageStart", nullptr, {0.0f, layout::kLaunchY});
+    kit::AddSprite(ballStart, Shape::Circle, palette::kBall, {0.3f, 0.3f}, 20);
+    controller.ballImageStart = &ballStart;
+    controller.txtSllBallStart =
+        &kit::TextChild(ballStart, "txtSllBallStart", "x0", 0.36f, palette::kText, {0.0f, 0.42f}, 21);
+    GameObject& ballEnd = kit::Object("ballImageEnd", nullptr, {0.0f, layout::kLaunchY}, false);
+    kit::AddSprite(ballEnd, Shape::Circle, palette::kBall, {0.3f, 0.3f}, 20);
+    controller.ballImageEnd = &ballEnd;
+    controller.txtSllBallEnd =
+        &kit::TextChild(ballEnd, "txtSllBallEnd", "x0", 0.36f, palette::kText, {0.0f, 0.42f}, 21);
+
+    // The aim: a dotted line to the first hit, its rebound, and the ghost ball there.
+    for (int index = 0; index < 2; ++index) {
+        GameObject& lineObject = kit::Object(index == 0 ? "aimLine1" : "aimLine2", nullptr, {}, false);
+        auto& aim = lineObject.AddComponent<engine::LineRenderer>();
+        aim.width = 0.1f;
+        aim.dotted = true;
+        aim.dashSpacing = 0.28f;
+        aim.color = palette::kBall.WithAlpha(index == 0 ? 0.9f : 0.55f);
+        aim.sortingOrder = 19;
+        (index == 0 ? controller.aimLine1 : controller.aimLine2) = &aim;
+    }
+    GameObject& ghost = kit::Object("ballDim", nullptr, {}, false);
+    kit::AddSprite(ghost, Shape::Circle, palette::kBall.WithAlpha(0.45f), {0.3f, 0.3f}, 19);
+    controller.ballDim = &ghost;
+}
+
+engine::Slider& BuildSlider(GameObject& group) {
+    GameObject& element = kit::Ui("Slider", group, {0.5f, 0.0f}, {0.0f, 100.0f}, {560.0f, 70.0f});
+    kit::AddImage(element, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
+    auto& slider = element.AddComponent<engine::Slider>();
+    GameObject& track = kit::Ui("Background", element, {0.5f, 0.5f}, {}, {560.0f, 14.0f});
+    kit::AddImage(track, Shape::RoundedSquare, palette::kPanelLight).sprite.cornerRadius = 0.5f;
+    const float handle = 60.0f;
+    GameObject& fillArea = kit::Ui("Fill Area", element, {0.5f, 0.5f}, {}, {560.0f - handle, 14.0f});
+    GameObject& fill = kit::Ui("Fill", fillArea, {0.0f, 0.5f}, {}, {0.0f, 14.0f});
+    auto& fillRect = *fill.GetComponent<engine::RectTransform>();
+    fillRect.anchorMin = {0.0f, 0.5f};
+    fillRect.anchorMax = {0.5f, 0.5f};
+    fillRect.pivot = {0.0f, 0.5f};
+    fillRect.sizeDelta = {0.0f, 14.0f};
+    kit::AddImage(fill, Shape::RoundedSquare, palette::kAccent.WithAlpha(0.6f)).sprite.cornerRadius = 0.5f;
+    GameObject& handleArea = kit::Ui("Handle Slide Area", element, {0.5f, 0.5f}, {}, {560.0f - handle, handle});
+    GameObject& knob = kit::Ui("Handle", handleArea, {0.5f, 0.5f}, {}, {handle, handle});
+    kit::AddImage(knob, Shape::Circle, palette::kAccent);
+    GameObject& arrows = kit::Ui("Arrows", knob, {0.5f, 0.5f}, {}, {handle * 0.5f, handle * 0.5f});
+    kit::AddImage(arrows, Shape::IconPlay, palette::kBackground);
+    slider.handleRect = knob.GetComponent<engine::RectTransform>();
+    slider.fillRect = &fillRect;
+    slider.SetValueWithoutNotify(0.5f);
+    return slider;
+}
+
+void BuildTopBar(GameObject& canvas, GameControll& controller) {
+    GameObject& bar = kit::Ui("TopBar", canvas, {0.5f, 1.0f}, {0.0f, -kTopBarHeight * 0.5f}, {kCanvasWidth, kTopBarHeight});
+    kit::AddImage(bar, Shape::Square, palette::kPanel, true);
+
+    kit::MakeButton(bar, "ButtonPause", {0.0f, 0.5f}, {64.0f, 0.0f}, {84.0f, 84.0f}, palette::kPanelLight,
+                    Shape::IconPause, "", "GameControll.ButtonPause", [] {
+                        if (GameControll* game = GameControll::instane.get()) game->ButtonPause();
+                    });
+
+    GameObject& stage = kit::Ui("txtStage", bar, {0.5f, 1.0f}, {0.0f, -36.0f}, {400.0f, 52.0f});
+    controller.txtStage = &kit::AddText(stage, "Level 1", 40.0f, palette::kText);
+    GameObject& scoreText = kit::Ui("txtScore", bar, {1.0f, 0.5f}, {-80.0f, 0.0f}, {140.0f, 50.0f});
+    controller.txtScore = &kit::AddText(scoreText, "0", 40.0f, palette::kGold, engine::TextAlign::Right);
+
+    // The star bar: stars stand where they light up (first brick, 70 % and the three-star score).
+    const float barWidth = 320.0f;
+    GameObject& barBack = kit::Ui("StarBar", bar, {0.5f, 0.0f}, {0.0f, 40.0f}, {barWidth, 16.0f});
+    kit::AddImage(barBack, Shape::RoundedSquare, palette::kPanelLight).sprite.cornerRadius = 0.5f;
+    GameObject& barFill = kit::Ui("imgRunStar", barBack, {0.5f, 0.5f}, {}, {barWidth, 16.0f});
+    engine::Image& fill = kit::AddImage(barFill, Shape::RoundedSquare, palette::kGold);
+    fill.sprite.cornerRadius = 0.5f;
+    fill.fillMethod = engine::FillMethod::Horizontal;
+    fill.SetFillAmount(0.0f);
+    controller.imgRunStar = &fill;
+    const float starAt[3] = {0.05f, 0.7f, 1.0f};
+    EffectStar** stars[3] = {&controller.effectStar1, &controller.effectStar2, &controller.effectStar3};
+    for (int index = 0; index < 3; ++index) {
+        GameObject& starObject = kit::Ui("effectStar" + std::to_string(index + 1), barBack, {starAt[index], 0.5f},
+                                         {0.0f, 0.0f}, {44.0f, 44.0f});
+        auto& effect = starObject.AddComponent<EffectStar>();
+        effect.img = &kit::AddImage(starObject, Shape::Star, effect.starOff);
+        effect.placement = starObject.GetComponent<engine::RectTransform>();
+        *stars[index] = &effect;
+    }
+}
+
+void BuildPanels(GameObject& canvas, GameControll& controller) {
+    engine::Text* endTitle = nullptr;
+    GameObject& endPanel = kit::MakePanel(canvas, "panelEndgame", "Level Complete!", &endTitle);
+    endPanel.AddComponent<ControlEndgame>().title = endTitle;
+    controller.panelEndgame = &endPanel;
+
+    GameObject& pausePanel = kit::MakePanel(canvas, "panelPause", "Paused");
+    GameObject* card = pausePanel.FindChild("Card");
+    auto& settings = pausePanel.AddComponent<SettingPause>();
+    kit::MakeButton(*card, "ButContinue", {0.5f, 0.5f}, {0.0f, -60.0f}, {300.0f, 96.0f}, palette::kAccent,
+                    Shape::IconPlay, "Continue", "SettingPause.ButContinue", [&settings] { settings.ButContinue(); });
+    settings.panelPause = &pausePanel;
+    controller.panelPause = &pausePanel;
+
+    controller.panelContinue = &kit::MakePanel(canvas, "panelContinue", "Continue?");
+}
+
+void BuildInterface(GameControll& controller) {
+    GameObject& canvas = engine::GameObject::Create("Canvas");
+    canvas.AddComponent<engine::Canvas>();
+    canvas.AddComponent<engine::RectTransform>().Stretch();
+
+    // The play area takes what no control takes: press, drag, release and exit aim the volley.
+    GameObject& area = kit::Ui("PlayArea", canvas, {0.5f, 0.0f},
+                               {0.0f, kBottomBarHeight + (kCanvasHeight - kTopBarHeight - kBottomBarHeight) * 0.5f},
+                               {kCanvasWidth, kCanvasHeight - kTopBarHeight - kBottomBarHeight});
+    kit::AddImage(area, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
+    auto& pointer = area.AddComponent<engine::PointerArea>();
+    pointer.binding = "GameControll.PointerDown/PointerDrag/PointerUp/PointerExit";
+    auto withGame = [](void (GameControll::*operation)()) {
+        return [operation](const engine::PointerEventData&) {
+            if (GameControll* game = GameControll::instane.get()) (game->*operation)();
+        };
+    };
+    pointer.onPointerDown.Add(withGame(&GameControll::PointerDown));
+    pointer.onDrag.Add(withGame(&GameControll::PointerDrag));
+    pointer.onPointerUp.Add(withGame(&GameControll::PointerUp));
+    pointer.onPointerExit.Add(withGame(&GameControll::PointerExit));
+
+    BuildTopBar(canvas, controller);
+
+    GameObject& bottom = kit::Ui("BottomBar", canvas, {0.5f, 0.0f}, {0.0f, kBottomBarHeight * 0.5f},
+                                 {kCanvasWidth, kBottomBarHeight});
+    GameObject& shootGroup = kit::Ui("groupShootBall", bottom, {0.5f, 0.5f}, {}, {kCanvasWidth, kBottomBarHeight});
+    controller.groupShootBall = &shootGroup;
+    engine::Slider& slider = BuildSlider(shootGroup);
+    slider.onPointerDown.Add([] {
+        if (GameControll* game = GameControll::instane.get()) game->OnPointerDown();
+    });
+    slider.onValueChanged.Add([](float) {
+        if (GameControll* game = GameControll::instane.get()) game->ShootBallBySlider();
+    });
+    slider.onPointerUp.Add([] {
+        if (GameControll* game = GameControll::instane.get()) game->OnPointerUp();
+    });
+    controller.slider = &slider;
+    GameObject& hint = kit::Ui("SliderHint", shootGroup, {0.5f, 0.0f}, {0.0f, 40.0f}, {560.0f, 30.0f});
+    kit::AddText(hint, "or slide to aim", 24.0f, palette::kTextDim);
+
+    GameObject& comeBackGroup =
+        kit::Ui("groupBallComeBack", bottom, {0.5f, 0.5f}, {}, {kCanvasWidth, kBottomBarHeight}, false);
+    controller.groupBallComeBack = &comeBackGroup;
+    kit::MakeButton(comeBackGroup, "ButtonBallComeBack", {0.5f, 0.0f}, {0.0f, 96.0f}, {300.0f, 96.0f},
+                    palette::kPanelLight, Shape::IconArrowDown, "Recall", "GameControll.ButtonBallComeBack", [] {
+                        if (GameControll* game = GameControll::instane.get()) game->ButtonBallComeBack();
+                    });
+
+    // The speed-up indicator and the first level's hint.
+    GameObject& speedUp = kit::Ui("x2", canvas, {1.0f, 1.0f}, {-70.0f, -kTopBarHeight - 40.0f}, {110.0f, 56.0f}, false);
+    kit::AddImage(speedUp, Shape::RoundedSquare, palette::kGold.WithAlpha(0.9f)).sprite.cornerRadius = 0.4f;
+    GameObject& speedText = kit::Ui("Text", speedUp, {0.5f, 0.5f}, {}, {110.0f, 56.0f});
+    kit::AddText(speedText, "x2", 36.0f, palette::kBackground);
+    speedUp.AddComponent<SpeedUpIndicator>();
+    controller.x2 = &speedUp;
+
+    GameObject& tutorial = kit::Ui("tutorial", canvas, {0.5f, 0.0f}, {0.0f, 420.0f}, {600.0f, 140.0f}, false);
+    kit::AddImage(tutorial, Shape::RoundedSquare, palette::kPanel.WithAlpha(0.85f)).sprite.cornerRadius = 0.2f;
+    GameObject& tutorialText = kit::Ui("Text", tutorial, {0.5f, 0.5f}, {0.0f, 18.0f}, {560.0f, 50.0f});
+    kit::AddText(tutorialText, "Drag up to aim", 38.0f, palette::kText);
+    GameObject& tutorialText2 = kit::Ui("Text2", tutorial, {0.5f, 0.5f}, {0.0f, -30.0f}, {560.0f, 40.0f});
+    kit::AddText(tutorialText2, "release to shoot", 30.0f, palette::kTextDim);
+    controller.tutorial = &tutorial;
+
+    BuildPanels(canvas, controller);
+}
+
+}  // namespace
+
+void BuildPlayScene() {
+    BuildPersistentObjects();
+    engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
+    engine::GameObject::Create("ReviewClickWindow").AddComponent<ReviewClickWindow>();
+
+    GameObject& controllerObject = kit::Object("GameControll", nullptr, layout::kBoardCenter);
+    auto& controller = controllerObject.AddComponent<GameControll>();
+    controller.Xspace = layout::kXspace;
+    controller.Yspace = layout::kYspace;
+    controller.Xstart = layout::kXstart;
+    controller.Ystart = layout::kYstart;
+    controller.layerWall = layers::Bit(layers::kWall);
+    controller.phyMaterial = templates::BallMaterial();
+    auto& board = controllerObject.AddComponent<engine::BoxCollider2D>();
+    board.size = layout::kBoardBoxSize;
+    board.isTrigger = true;
+    board.SetEnabled(false);  // only its size is used, by the board-clear test
+    controller.boxCheckAll = &board;
+
+    BuildWorld(controller);
+    BuildInterface(controller);
+}
+
+}  // namespace brickvolley::scenes

@@ -1,0 +1,382 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/store/obscured_store.h"
+#include "engine/store/preference_store.h"
+#include "engine/store/preferences.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() /
+                ("brickvolley-store-" + std::to_string(random()) + "-" + std::to_string(random()));
+        fs::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const fs::path& Path() const { return path_; }
+    fs::path Prefs() const { return path_ / "prefs.sqlite"; }
+
+private:
+    fs::path path_;
+};
+
+// A second, independent connection: what another process would see on disk.
+class RawDatabase {
+public:
+    explicit RawDatabase(const fs::path& file) {
+        EXPECT_EQ(sqlite3_open_v2(file.string().c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    }
+    ~RawDatabase() { sqlite3_close(db_); }
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+
+    int Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr); }
+
+    std::int64_t Number(const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db_);
+        const std::int64_t value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : -1;
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+    std::vector<unsigned char> Blob(const char* key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, "SELECT blob FROM obscured WHERE key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key, -1, SQLITE_TRANSIENT);
+        std::vector<unsigned char> blob;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 0));
+            blob.assign(bytes, bytes + sqlite3_column_bytes(statement, 0));
+        }
+        sqlite3_finalize(statement);
+        return blob;
+    }
+
+    void SetBlob(const char* key, const std::vector<unsigned char>& blob) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db_, "UPDATE obscured SET blob = ?2 WHERE key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_blob(statement, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE);
+        sqlite3_finalize(statement);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+bool Logged(std::string_view fragment) {
+    for (const std::string& line : log::Lines()) {
+        if (line.find(fragment) != std::string::npos) return true;
+    }
+    return false;
+}
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary);
+    out << bytes;
+}
+
+TEST(PreferenceStoreTest, EachTypeSurvivesReopen) {
+    TempFolder folder;
+    {
+        PreferenceStore store(folder.Prefs());
+        ASSERT_TRUE(store.IsPersistent());
+        store.SetInt("level", 7);
+        store.SetInt("lowest", std::numeric_limits<std::int32_t>::min());
+        store.SetFloat("volume", 0.25f);
+        store.SetFloat("undefined", std::numeric_limits<float>::quiet_NaN());
+        store.SetString("name", "Ada");
+        store.SetInt("mode", 1);
+        store.SetString("mode", "hard");
+        store.SetInt("gone", 3);
+        store.DeleteKey("gone");
+        // No Commit: closing the store must write what is pending.
+    }
+    PreferenceStore store(folder.Prefs());
+    EXPECT_EQ(store.GetInt("level"), 7);
+    EXPECT_EQ(store.GetInt("lowest"), std::numeric_limits<std::int32_t>::min());
+    EXPECT_EQ(store.GetFloat("volume"), 0.25f);
+    EXPECT_TRUE(std::isnan(store.GetFloat("undefined")));
+    EXPECT_EQ(store.GetString("name"), "Ada");
+    EXPECT_EQ(store.GetString("mode"), "hard");
+    EXPECT_EQ(store.GetInt("mode", -1), -1);
+    EXPECT_FALSE(store.HasKey("gone"));
+
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : store.Entries()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"level", "lowest", "mode", "name", "undefined", "volume"}));
+    EXPECT_EQ(RawDatabase(folder.Prefs()).Number("PRAGMA user_version"), 1);
+}
+
+TEST(PreferenceStoreTest, AbsentAndMismatchedKeysReadTheFallback) {
+    PreferenceStore store = PreferenceStore::InMemory();
+    EXPECT_EQ(store.GetInt("missing"), 0);
+    EXPECT_EQ(store.GetFloat("missing"), 0.0f);
+    EXPECT_EQ(store.GetString("missing"), "");
+    EXPECT_EQ(store.GetInt("missing", 42), 42);
+    EXPECT_FALSE(store.HasKey("missing"));
+
+    store.SetInt("count", 5);
+    store.SetFloat("ratio", 1.5f);
+    store.SetString("title", "5");
+    EXPECT_EQ(store.GetFloat("count", -1.0f), -1.0f);
+    EXPECT_EQ(store.GetString("count", "none"), "none");
+    EXPECT_EQ(store.GetInt("ratio", -1), -1);
+    EXPECT_EQ(store.GetInt("title", -1), -1);
+    EXPECT_TRUE(store.HasKey("count"));
+    EXPECT_TRUE(store.HasKey("title"));
+
+    store.Obscured().SetInt("diamonds", 12);
+    EXPECT_EQ(store.Obscured().GetInt("diamonds"), 12);
+    EXPECT_EQ(store.Obscured().GetString("diamonds", "none"), "none");
+    EXPECT_FALSE(store.HasKey("diamonds"));
+    store.Commit();
+    EXPECT_EQ(store.Obscured().GetInt("diamonds"), 12);
+}
+
+TEST(PreferenceStoreTest, WritesOfAFrameReachTheDiskTogetherAtCommit) {
+    TempFolder folder;
+    PreferenceStore store(folder.Prefs());
+    store.SetInt("a", 1);
+    store.SetFloat("b", 2.0f);
+    store.SetString("c", "three");
+    store.Obscured().SetInt("diamonds", 4);
+
+    RawDatabase disk(folder.Prefs());
+    EXPECT_EQ(disk.Number("SELECT count(*) FROM preferences"), 0);
+    EXPECT_EQ(disk.Number("SELECT count(*) FROM obscured"), 0);
+
+    store.Commit();
+    EXPECT_EQ(disk.Number("SELECT count(*) FROM preferences"), 3);
+    EXPECT_EQ(disk.Number("SELECT count(*) FROM obscured"), 1);
+    EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'a'"), 1);
+
+    PreferenceStore reopened(folder.Prefs());
+    EXPECT_EQ(reopened.GetInt("a"), 1);
+    EXPECT_EQ(reopened.GetFloat("b"), 2.0f);
+    EXPECT_EQ(reopened.GetString("c"), "three");
+    EXPECT_EQ(reopened.Obscured().GetInt("diamonds"), 4);
+}
+
+TEST(PreferenceStoreTest, FailedCommitKeepsWritesAndRetries) {
+    TempFolder folder;
+    PreferenceStore store(folder.Prefs());
+    RawDatabase other(folder.Prefs());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+
+    log::Clear();
+    store.SetInt("score", 10);
+    store.Commit();
+    store.SetInt("best", 20);
+    store.Commit();
+    const auto warnings = std::count_if(log::Lines().begin(), log::Lines().end(), [](const std::string& line) {
+        return line.find("cannot save preferences") != std::string::npos;
+    });
+    EXPECT_EQ(warnings, 1);
+
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    store.Commit();
+    EXPECT_EQ(other.Number("SELECT value FROM preferences WHERE key = 'score'"), 10);
+    EXPECT_EQ(other.Number("SELECT value FROM preferences WHERE key = 'best'"), 20);
+}
+
+TEST(PreferenceStoreTest, DeleteAllReachesTheDisk) {
+    TempFolder folder;
+    {
+        PreferenceStore store(folder.Prefs());
+        store.SetInt("a", 1);
+        store.SetInt("b", 2);
+        store.Commit();
+        store.DeleteAll();
+        store.SetInt("c", 3);
+        EXPECT_FALSE(store.HasKey("a"));
+    }
+    PreferenceStore store(folder.Prefs());
+    ASSERT_EQ(store.Entries().size(), 1u);
+    EXPECT_EQ(store.GetInt("c"), 3);
+}
+
+TEST(PreferenceStoreTest, KeysAndValuesThatLookLikeSqlRoundTrip) {
+    using namespace std::string_literals;
+    const std::vector<std::string> texts = {
+        "it's", "say \"hi\"", "x'); DROP TABLE preferences; --", "a;b;c", "", "n\xC3\xBCll \0 byte"s};
+    TempFolder folder;
+    {
+        PreferenceStore store(folder.Prefs());
+        for (const std::string& text : texts) store.SetString(text, text + "!");
+    }
+    PreferenceStore store(folder.Prefs());
+    for (const std::string& text : texts) EXPECT_EQ(store.GetString(text), text + "!") << text;
+    EXPECT_EQ(RawDatabase(folder.Prefs()).Number("SELECT count(*) FROM preferences"),
+              static_cast<std::int64_t>(texts.size()));
+}
+
+TEST(PreferenceStoreTest, CorruptFileIsMovedAsideAndAFreshOneUsed) {
+    TempFolder folder;
+    const std::string garbage(4096, '\x5a');
+    WriteFile(folder.Prefs(), garbage);
+    WriteFile(folder.Path() / "prefs.sqlite-wal", "not a log either");  // 16 bytes
+
+    log::Clear();
+    {
+        PreferenceStore store(folder.Prefs());
+        EXPECT_TRUE(store.IsPersistent());
+        EXPECT_TRUE(store.Entries().empty());
+        store.SetInt("level", 2);
+    }
+    EXPECT_TRUE(Logged("prefs.sqlite.corrupt-"));
+
+    std::vector<fs::path> moved;
+    for (const auto& entry : fs::directory_iterator(folder.Path())) {
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) moved.push_back(entry.path());
+    }
+    std::sort(moved.begin(), moved.end());
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(fs::file_size(moved[0]), garbage.size());
+    // The log travels with it, under the name SQLite looks for beside the moved file.
+    EXPECT_EQ(fs::file_size(moved[0].string() + "-wal"), 16u);
+
+    log::Clear();
+    PreferenceStore store(folder.Prefs());
+    EXPECT_EQ(store.GetInt("level"), 2);
+    EXPECT_FALSE(Logged("corrupt"));
+}
+
+TEST(PreferenceStoreTest, UnusableLocationKeepsWorkingInMemory) {
+    TempFolder folder;
+    WriteFile(folder.Path() / "blocker", "a file where a folder should be");
+
+    log::Clear();
+    PreferenceStore store(folder.Path() / "blocker" / "prefs.sqlite");
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_TRUE(Logged("in memory only"));
+    store.SetInt("level", 3);
+    store.Commit();
+    EXPECT_EQ(store.GetInt("level"), 3);
+}
+
+TEST(ObscuredStoreTest, ValuesSurviveReopenAndAreNotStoredPlain) {
+    TempFolder folder;
+    {
+        PreferenceStore store(folder.Prefs());
+        store.Obscured().SetInt("diamonds", 1250);
+        store.Obscured().SetFloat("multiplier", 1.5f);
+        store.Obscured().SetString("token", "plaintext-marker");
+        store.Obscured().SetInt("spent", 1);
+        store.Obscured().DeleteKey("spent");
+    }
+    {
+        RawDatabase disk(folder.Prefs());
+        EXPECT_EQ(disk.Number("SELECT count(*) FROM obscured"), 3);
+        EXPECT_EQ(disk.Number("SELECT count(*) FROM preferences"), 0);
+        const std::vector<unsigned char> blob = disk.Blob("token");
+        EXPECT_EQ(std::string(blob.begin(), blob.end()).find("plaintext-marker"), std::string::npos);
+    }
+    PreferenceStore store(folder.Prefs());
+    EXPECT_EQ(store.Obscured().GetInt("diamonds"), 1250);
+    EXPECT_EQ(store.Obscured().GetFloat("multiplier"), 1.5f);
+    EXPECT_EQ(store.Obscured().GetString("token"), "plaintext-marker");
+    EXPECT_FALSE(store.Obscured().HasKey("spent"));
+}
+
+TEST(ObscuredStoreTest, TamperedValuesReadAsAbsentAndStayOnDisk) {
+    struct Case {
+        const char* name;
+        std::function<void(RawDatabase&)> tamper;
+        std::string secret;
+        const char* key;
+    };
+    const std::vector<Case> cases = {
+        {"byte flipped",
+         [](RawDatabase& disk) {
+             std::vector<unsigned char> blob = disk.Blob("diamonds");
+             blob.back() ^= 0x01;
+             disk.SetBlob("diamonds", blob);
+         },
+         std::string(kDefaultObscuringSecret), "diamonds"},
+        {"copied to another key",
+         [](RawDatabase& disk) {
+             ASSERT_EQ(disk.Exec("INSERT INTO obscured(key, blob) SELECT 'gems', blob FROM obscured "
+                                 "WHERE key = 'diamonds'"),
+                       SQLITE_OK);
+         },
+         std::string(kDefaultObscuringSecret), "gems"},
+        {"wrong secret", [](RawDatabase&) {}, "another-secret", "diamonds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        { PreferenceStore(folder.Prefs()).Obscured().SetInt("diamonds", 1250); }
+        {
+            RawDatabase disk(folder.Prefs());
+            c.tamper(disk);
+        }
+
+        log::Clear();
+        {
+            PreferenceStore store(folder.Prefs(), c.secret);
+            EXPECT_EQ(store.Obscured().GetInt(c.key, -1), -1);
+            EXPECT_FALSE(store.Obscured().HasKey(c.key));
+        }
+        EXPECT_TRUE(Logged(std::string("'") + c.key + "'"));
+        EXPECT_FALSE(Logged("1250"));
+        EXPECT_FALSE(Logged(c.secret));
+        EXPECT_FALSE(RawDatabase(folder.Prefs()).Blob(c.key).empty());
+    }
+}
+
+TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
+    Preferences::Use(nullptr);
+    Preferences::SetInt("b", 3);
+    EXPECT_EQ(Preferences::GetInt("b"), 3);
+    EXPECT_FALSE(Preferences::Store().IsPersistent());
+
+    TempFolder folder;
+    PreferenceStore store(folder.Prefs());
+    Preferences::Use(&store);
+    EXPECT_FALSE(Preferences::HasKey("b"));
+    Preferences::SetInt("b", 5);
+    Preferences::SetString("name", "Ada");
+    Preferences::Obscured().SetInt("diamonds", 9);
+    Preferences::CommitFrame();
+    {
+        RawDatabase disk(folder.Prefs());
+        EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'b'"), 5);
+        EXPECT_EQ(disk.Number("SELECT count(*) FROM obscured"), 1);
+    }
+    EXPECT_EQ(store.Obscured().GetInt("diamonds"), 9);
+
+    Preferences::Use(nullptr);
+    EXPECT_EQ(Preferences::GetInt("b"), 3);
+    Preferences::DeleteAll();
+}
+
+}  // namespace
+}  // namespace engine
