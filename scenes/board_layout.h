@@ -20,7 +20,8 @@ constexpr float kWallInner = 4.68f;
 constexpr float kTopWallInner = 6.62f;
 constexpr float kBallRadius = 0.15f;
 constexpr float kLaunchY = -5.445f;
-constexpr float kFloorTop = kLaunchY - kBallRadius;
+/// A little below the resting ball, so a ball released on the launch line does not touch the floor.
+constexpr float kFloorTop = kLaunchY - kBallRadius - 0.05f;
 constexpr float kDangerY = -3.6f;
 constexpr float kWarningY = -2.95f;
 

@@ -29,6 +29,8 @@ std::vector<Vec2> ArcPoints(Vec2 centre, float radius, float fromDegrees, float 
         const float t = static_cast<float>(step) / static_cast<float>(segments);
         points.push_back(Polar(centre, radius, Lerp(fromDegrees, toDegrees, t)));
     }
+    // A full turn closes on its exact first point; a rounding gap shows as a seam under translucency.
+    if (std::fabs(toDegrees - fromDegrees) >= 360.0f) points.back() = points.front();
     return points;
 }
 
@@ -181,13 +183,13 @@ void BuildSoftCircle(MeshBuilder& builder) {
     const Vec2 centre{0.0f, 0.0f};
     constexpr float kMiddleRadius = 0.25f;
     constexpr float kMiddleAlpha = 0.55f;
-    for (int step = 0; step < kCircleSegments; ++step) {
-        const float from = 360.0f * static_cast<float>(step) / kCircleSegments;
-        const float to = 360.0f * static_cast<float>(step + 1) / kCircleSegments;
-        const Vec2 middleFrom = Polar(centre, kMiddleRadius, from);
-        const Vec2 middleTo = Polar(centre, kMiddleRadius, to);
-        const Vec2 edgeFrom = Polar(centre, 0.5f, from);
-        const Vec2 edgeTo = Polar(centre, 0.5f, to);
+    const std::vector<Vec2> middle = ArcPoints(centre, kMiddleRadius, 0.0f, 360.0f, kCircleSegments);
+    const std::vector<Vec2> edge = ArcPoints(centre, 0.5f, 0.0f, 360.0f, kCircleSegments);
+    for (std::size_t step = 0; step < kCircleSegments; ++step) {
+        const Vec2 middleFrom = middle[step];
+        const Vec2 middleTo = middle[step + 1];
+        const Vec2 edgeFrom = edge[step];
+        const Vec2 edgeTo = edge[step + 1];
         builder.Triangle(centre, middleFrom, middleTo, 1.0f, kMiddleAlpha, kMiddleAlpha);
         builder.Triangle(middleFrom, edgeFrom, edgeTo, kMiddleAlpha, 0.0f, 0.0f);
         builder.Triangle(middleFrom, edgeTo, middleTo, kMiddleAlpha, 0.0f, kMiddleAlpha);

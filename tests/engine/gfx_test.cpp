@@ -24,6 +24,7 @@
 #include "engine/gfx/shape_mesh.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
+#include "engine/input/input.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -525,22 +526,43 @@ TEST_F(ScreenshotTest, ReportsAFolderThatCannotBeMade) {
     EXPECT_FALSE(log::Lines().empty());
 }
 
-// Needs an X server: xvfb-run -a env -u SDL_VIDEODRIVER engine_tests
+// Needs an X server, and Mesa's GL driver trips the leak checker:
+//   ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 720x1280x24' engine_tests
 //   --gtest_also_run_disabled_tests --gtest_filter='GfxWindow*'
 using GfxWindowTest = GfxFixture;
 
-TEST_F(GfxWindowTest, DISABLED_OpensDrawsAndShoots) {
+TEST_F(GfxWindowTest, DISABLED_OpensDrawsTakesInputAndShoots) {
     AddSprite(0, {}, 0).color = Color::Rgb(0xff0000);
     DisplayOptions options;
+    options.width = 720;  // one window pixel per frame pixel, so pushed events keep their coordinates
+    options.height = 1280;
     options.vsync = false;
     const std::unique_ptr<Display> display = Display::OpenWindow(options);
     ASSERT_NE(display, nullptr);
-    for (int frame = 0; frame < 3; ++frame) {
-        EXPECT_TRUE(display->PollEvents());
-        display->Render();
-    }
+    EXPECT_TRUE(display->PollEvents());
+    display->Render();
+
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.x = 100;
+    press.button.y = 200;
+    SDL_PushEvent(&press);
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SDL_PushEvent(&escape);
+    EXPECT_TRUE(display->PollEvents());
+    EXPECT_TRUE(Input::pointerHeld());
+    EXPECT_EQ(Input::pointerPosition(), Vec2(100.0f, 1080.0f));
+    EXPECT_TRUE(Input::backPressed());
+
     const TempFolder folder;
     EXPECT_TRUE(display->SaveScreenshot(folder.Path() / "window.png"));
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(display->PollEvents());
 }
 
 }  // namespace

@@ -1,0 +1,220 @@
+// Reading level texts and placing the board from them.
+#include "game_fixture.h"
+
+#include "engine/gfx/text_mesh.h"
+#include "engine/ui/text.h"
+
+namespace {
+
+using testing_support::GameTest;
+using testing_support::Rows;
+
+struct Piece {
+    std::string pool;
+    int stt;
+    int value;
+    float x;
+    float y;
+};
+
+std::vector<Piece> Pieces(const nlohmann::json& dump) {
+    std::vector<Piece> pieces;
+    for (const auto& piece : dump["pieces"]) {
+        pieces.push_back({piece["pool"], piece["stt"], piece.value("value", 0), piece["x"], piece["y"]});
+    }
+    return pieces;
+}
+
+const Piece* PieceAt(const std::vector<Piece>& pieces, int stt) {
+    for (const Piece& piece : pieces) {
+        if (piece.stt == stt) return &piece;
+    }
+    return nullptr;
+}
+
+TEST_F(GameTest, CellsAreNumberedFromTheEndOfEachPart) {
+    // Two lines of nine: the last cell of the text is cell 0 (lowest row, right-most column).
+    levels.Level(1, {"1,0,0,0,0,0,0,0,3", "4,0,0,0,0,0,0,0,2"}, {"7,0,0,0,0,0,0,0,9", "5,0,0,0,0,0,0,0,6"});
+    Run("start 1\ndump\n");
+    const nlohmann::json& dump = dumps.back();
+    EXPECT_EQ(dump["game"]["loaded"], 18);
+    EXPECT_EQ(dump["keysDim"], nlohmann::json({2, 0, 0, 0, 0, 0, 0, 0, 4, 3, 0, 0, 0, 0, 0, 0, 0, 1}));
+    const auto pieces = Pieces(dump);
+    ASSERT_EQ(pieces.size(), 4u);
+    const auto& game = Game();
+    struct Case {
+        int stt;
+        std::string pool;
+        int value;
+        int row;
+        int column;
+    };
+    for (const Case& expected : std::vector<Case>{{0, "squarePooler", 12, 0, 0},  // code 2 doubles 6
+                                                  {8, "triagleBottomRightPooler", 5, 0, 8},
+                                                  {9, "triangleBottomLeftPooler", 9, 1, 0},
+                                                  {17, "squarePooler", 7, 1, 8}}) {
+        SCOPED_TRACE(expected.stt);
+        const Piece* piece = PieceAt(pieces, expected.stt);
+        ASSERT_NE(piece, nullptr);
+        EXPECT_EQ(piece->pool, expected.pool);
+        EXPECT_EQ(piece->value, expected.value);
+        EXPECT_FLOAT_EQ(piece->x, game.Xstart - (game.Xspace + 1.0f) * static_cast<float>(expected.column));
+        EXPECT_FLOAT_EQ(piece->y, game.Ystart + (game.Yspace + 1.0f) * static_cast<float>(expected.row));
+    }
+}
+
+TEST_F(GameTest, CellsThatAreNotIntegersTakeNoPlace) {
+    struct Case {
+        std::string codes;
+        std::vector<int> cells;
+    };
+    for (const Case& entry : std::vector<Case>{{"3,,4", {4, 3}},
+                                               {"3 , 4", {4, 3}},
+                                               {"3,4,", {4, 3}},
+                                               {"\t+3,\n-4 ,x, 2147483648,7", {7, -4, 3}}}) {
+        SCOPED_TRACE(entry.codes);
+        brickvolley::GameControll controller;
+        controller.valueData = {entry.codes, ""};
+        controller.GetDataKeys();
+        EXPECT_EQ(*controller.keys, entry.cells);
+        EXPECT_EQ(brickvolley::GameControll::keysDim, controller.keys) << "keysDim is the same list object";
+    }
+}
+
+TEST_F(GameTest, TotalBricksCountsEveryNonZeroCodeAndOnlyKnownCodesPlacePieces) {
+    // 11, 22 and -1 place nothing but count; 0 neither places nor counts.
+    levels.Level(1, {"11,22,-1,0,18,19,20,21,24", "1,2,3,4,5,6,7,8,9", "10,0,0,0,0,0,0,0,0"},
+                 {"0,0,0,0,0,0,0,0,0", "1,1,1,1,1,1,1,1,1", "1,0,0,0,0,0,0,0,0"});
+    Run("start 1\ndump\n");
+    const nlohmann::json& dump = dumps.back();
+    EXPECT_EQ(dump["game"]["totalBricks"], 18);
+    EXPECT_EQ(dump["pieces"].size(), 15u);
+    std::map<std::string, int> pools;
+    for (const Piece& piece : Pieces(dump)) ++pools[piece.pool];
+    EXPECT_EQ(pools["squarePooler"], 2);
+    for (const char* pool : {"triangleBottomLeftPooler", "triagleBottomRightPooler", "triagleTopRightPooler",
+                             "triagleTopLeftPooler", "squareHorizontalBomPooler", "squareVerticalBomPooler",
+                             "squareCrossBomPooler", "squareSquareBomPooler", "laserHorizontalPooler",
+                             "laserVerticalPooler", "laserCrossPooler", "plusBallPooler", "xoayPooler"}) {
+        EXPECT_EQ(pools[pool], 1) << pool;
+    }
+    // Code 5 is the top-right triangle and code 6 the top-left one: cells 12 and 13.
+    const auto pieces = Pieces(dump);
+    EXPECT_EQ(PieceAt(pieces, 13)->pool, "triagleTopRightPooler");
+    EXPECT_EQ(PieceAt(pieces, 12)->pool, "triagleTopLeftPooler");
+}
+
+TEST_F(GameTest, LoadedAndPositionsForShortFullAndLongLevels) {
+    struct Case {
+        int cells;
+        int loaded;
+    };
+    for (const Case& entry : std::vector<Case>{{18, 18}, {81, 81}, {85, 81}, {90, 81}}) {
+        SCOPED_TRACE(entry.cells);
+        SetUp();
+        // Every cell a brick whose number is its own cell index, so a piece tells where it came from.
+        std::string codes;
+        std::string numbers;
+        for (int index = entry.cells - 1; index >= 0; --index) {
+            codes += "1" + std::string(index ? "," : "");
+            numbers += std::to_string(index + 1) + (index ? "," : "");
+        }
+        levels.Write("mapdata1", codes + "." + numbers);
+        dumps.clear();
+        Run("start 1\ndump\n");
+        const nlohmann::json& dump = dumps.back();
+        EXPECT_EQ(dump["game"]["loaded"], entry.loaded);
+        const auto pieces = Pieces(dump);
+        ASSERT_EQ(static_cast<int>(pieces.size()), entry.loaded);
+        const auto& game = Game();
+        for (const Piece& piece : pieces) {
+            EXPECT_EQ(piece.value, piece.stt + 1);
+            EXPECT_FLOAT_EQ(piece.x, game.posSpawnItem[static_cast<std::size_t>(piece.stt)].x);
+            EXPECT_FLOAT_EQ(piece.y, game.posSpawnItem[static_cast<std::size_t>(piece.stt)].y);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(GameTest, ANewLevelStartsWithItsBallCountTitleAndLaunchPoint) {
+    levels.Write("ball_starting", "3\n25\r\n");
+    levels.Level(2, Rows(9), Rows(9));
+    Run("prefs set b 2\nstart 1\ndump\n");
+    const nlohmann::json& dump = dumps.back();
+    EXPECT_EQ(dump["game"]["levelPlaying"], 2);
+    EXPECT_EQ(dump["game"]["totalBall"], 25);
+    EXPECT_EQ(Game().txtStage->text, "Level 2");
+    EXPECT_EQ(Game().txtSllBallStart->text, "x25");
+    EXPECT_EQ(dump["game"]["posBallFirst"], nlohmann::json({0.0f, -5.445f}));
+    EXPECT_EQ(dump["prefs"]["j"], 1);
+    EXPECT_EQ(dump["prefs"]["e"], 2);
+    EXPECT_FALSE(dump["panels"]["tutorial"]) << "the hint is only for level 1";
+    ASSERT_EQ(dump["events"].size(), 2u);
+    EXPECT_EQ(dump["events"][0]["name"], "game_play");
+    EXPECT_EQ(dump["events"][1]["params"]["level_number"], 2);
+}
+
+TEST_F(GameTest, TheRemoteBallBonusShowsOnlyAtTheFirstTouch) {
+    levels.Level(1, Rows(9), Rows(9));
+    Run("start 1\n");
+    // The bonus is added after the count was written.
+    EXPECT_EQ(Game().txtSllBallStart->text, "x3");
+    EXPECT_TRUE(Game().tutorial->activeSelf());
+    Run("press 0 -5\n");
+    EXPECT_FALSE(Game().tutorial->activeSelf()) << "any press hides the hint";
+    EXPECT_FALSE(Game().down) << "a press at or below -4.8 starts no aim";
+}
+
+TEST_F(GameTest, ASavedGameIsResumedWhenNoLevelWasChosen) {
+    levels.Level(1, Rows(9), Rows(9));
+    Run("prefs set j 1\nprefs set e 1\nprefs set f 7\nprefs set d 20\nprefs set h 0,0,1\nprefs set i 0,0,4\n"
+        "prefs set m 1.5\nprefs set n -5.445\nstart 1\ndump\n");
+    const nlohmann::json& dump = dumps.back();
+    EXPECT_EQ(dump["game"]["totalBall"], 7);
+    EXPECT_EQ(dump["game"]["score"], 20);
+    EXPECT_EQ(dump["game"]["loaded"], 3);
+    EXPECT_EQ(dump["keysDim"], nlohmann::json({1, 0, 0}));
+    EXPECT_FLOAT_EQ(dump["game"]["posBallFirst"][0].get<float>(), 1.5f);
+    ASSERT_EQ(dump["pieces"].size(), 1u);
+    EXPECT_EQ(dump["pieces"][0]["value"], 4);
+}
+
+struct BrokenData {
+    const char* what;
+    const char* ballStarting;
+    const char* mapdata1;  // nullptr: no file
+    int levelUnlocked;
+    const char* expectedText;
+};
+
+class BrokenLevelData : public GameTest, public ::testing::WithParamInterface<BrokenData> {};
+
+TEST_P(BrokenLevelData, StopsTheLevelStartWithAMessageNamingTheResource) {
+    const BrokenData& data = GetParam();
+    if (data.ballStarting != nullptr) {
+        levels.Write("ball_starting", data.ballStarting);
+    } else {
+        std::filesystem::remove(levels.path() / "ball_starting.txt");
+    }
+    if (data.mapdata1 != nullptr) levels.Write("mapdata1", data.mapdata1);
+    const int code = Script("prefs set b " + std::to_string(data.levelUnlocked) + "\nstart 1\ndump\n");
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(error.find(data.expectedText), std::string::npos) << error;
+    EXPECT_TRUE(dumps.empty()) << "the run stops at the failed start";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BrokenLevelData,
+    ::testing::Values(BrokenData{"no full stop", "3\n", "1,1,1", 1, "mapdata1.txt: no full stop"},
+                      BrokenData{"missing level", "3\n", nullptr, 1, "missing level resource"},
+                      BrokenData{"beyond ball counts", "3\n", "1.1", 2, "ball_starting.txt holds 1 levels"},
+                      BrokenData{"bad ball count", "3\nmany\n", "1.1", 1, "ball_starting.txt:2"},
+                      BrokenData{"missing ball counts", nullptr, "1.1", 1, "ball_starting.txt"},
+                      BrokenData{"fewer numbers", "3\n", "1,1,1.5,5", 1, "3 codes but only 2 numbers"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& character : name) character = character == ' ' ? '_' : character;
+        return name;
+    });
+
+}  // namespace
