@@ -1,0 +1,111 @@
+// The ball: the stall guard, landing, and the recall.
+#include "game_fixture.h"
+
+#include "engine/gfx/text_mesh.h"
+#include "engine/physics/physics2d.h"
+
+namespace {
+
+using brickvolley::BallControll;
+using testing_support::GameTest;
+using testing_support::Rows;
+
+TEST(BallControllTest, TheStallGuardPushesNearlyFlatFlightsOut) {
+    struct Case {
+        engine::Vec2 velocity;
+        engine::Vec2 expected;
+    };
+    for (const Case& entry : std::vector<Case>{
+             {{0.2f, 8.0f}, {1.0f, 8.0f}},
+             {{0.0f, 8.0f}, {-1.0f, 8.0f}},  // zero takes both horizontal rules; the second wins
+             {{-0.3f, 8.0f}, {-1.0f, 8.0f}},
+             {{0.2f, 0.3f}, {0.2f, 1.0f}},   // the last vertical rule wins and keeps the old x
+             {{5.0f, -0.2f}, {5.0f, -1.0f}},
+             {{5.0f, 0.0f}, {5.0f, -1.0f}},
+             {{3.0f, 4.0f}, {3.0f, 4.0f}},
+             {{-0.5f, 0.5f}, {-0.5f, 0.5f}},
+         }) {
+        const engine::Vec2 result = BallControll::StallGuard(entry.velocity);
+        EXPECT_FLOAT_EQ(result.x, entry.expected.x) << entry.velocity.x << "," << entry.velocity.y;
+        EXPECT_FLOAT_EQ(result.y, entry.expected.y) << entry.velocity.x << "," << entry.velocity.y;
+    }
+}
+
+TEST_F(GameTest, TheFirstBallDownFixesTheNextLaunchPointAndVanishes) {
+    levels.Level(1, Rows(9), Rows(9));
+    levels.Write("ball_starting", "3\n");
+    Run("start 1\npress 3 2\nrelease\n");
+    auto& game = Game();
+    ASSERT_TRUE(FramesUntil([] { return BallControll::ballEnd == 1; }, 60 * 20));
+    EXPECT_FLOAT_EQ(BallControll::posEnd.y, -5.445f);
+    EXPECT_TRUE(game.posBallFirst == BallControll::posEnd);
+    EXPECT_TRUE(game.ballImageEnd->activeSelf());
+    EXPECT_EQ(game.txtSllBallEnd->text, "x1");
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 20));
+    EXPECT_EQ(game.txtSllBallEnd->text, "x3");
+    EXPECT_EQ(engine::SceneManager::CountActiveWithTag("ball"), 0);
+}
+
+TEST_F(GameTest, BallsSubscribeExactlyWhileActive) {
+    levels.Level(1, Rows(9), Rows(9));
+    levels.Write("ball_starting", "5\n");
+    Run("start 1\npress 0.5 2\nrelease\nwait 0.3\n");
+    const std::size_t flying = engine::SceneManager::CountActiveWithTag("ball");
+    ASSERT_GT(flying, 0u);
+    EXPECT_EQ(brickvolley::GameControll::eventX2.ListenerCount(), flying);
+    EXPECT_EQ(brickvolley::GameControll::eventBallComeBack.ListenerCount(), flying);
+    Pools().OffAllObject();
+    EXPECT_EQ(brickvolley::GameControll::eventX2.ListenerCount(), 0u);
+    EXPECT_EQ(brickvolley::GameControll::eventBallComeBack.ListenerCount(), 0u);
+}
+
+TEST_F(GameTest, ARecallBeforeAnyLandingKeepsTheLaunchPoint) {
+    levels.Level(1, {"1,1,1,1,1,1,1,1,1"}, {"900,900,900,900,900,900,900,900,900"});
+    levels.Write("ball_starting", "4\n");
+    Run("start 1\npress 1 0\nrelease\nwait 0.4\n");
+    auto& game = Game();
+    ASSERT_EQ(game.ballShooted, 4);
+    ASSERT_EQ(BallControll::ballEnd, 0);
+    Run("click GameControll.ButtonBallComeBack\n");
+    // The first recalled ball counts as the first one down (the last one released may already be home).
+    EXPECT_GE(BallControll::ballEnd, 1);
+    EXPECT_TRUE(game.posBallFirst == engine::Vec2(0.0f, -5.445f));
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5));
+    ASSERT_TRUE(FramesUntil([] { return engine::SceneManager::CountActiveWithTag("ball") == 0; }, 60 * 5));
+    EXPECT_TRUE(game.posBallFirst == engine::Vec2(0.0f, -5.445f));
+}
+
+TEST_F(GameTest, TheSpeedUpDoublesFlyingBallsAndLaterReleases) {
+    levels.Level(1, {"1,1,1,1,1,1,1,1,1"}, {"9000,9000,9000,9000,9000,9000,9000,9000,9000"});
+    levels.Write("ball_starting", "3\n");
+    Run("start 1\n");
+    // A floor that is not "bottom" keeps the volley in the air for as long as the test needs.
+    engine::SceneManager::Find("Bottom")->SetTag("Untagged");
+    Run("press 2 0\nrelease\nwait 0.5\n");
+    auto& game = Game();
+    ASSERT_EQ(game.ballShooted, 3);
+    // Fewer than ten balls out at 3 s: the first doubling comes 3 s later.
+    Run("wait 5.4\n");
+    EXPECT_EQ(BallControll::duplicate, 1);
+    EXPECT_FALSE(game.x2->activeSelf());
+    std::map<engine::GameObject*, float> speeds;
+    for (engine::GameObject* ball : engine::SceneManager::FindGameObjectsWithTag("ball")) {
+        speeds[ball] = ball->GetComponent<engine::Rigidbody2D>()->velocity().Length();
+    }
+    Run("wait 0.2\n");
+    EXPECT_EQ(BallControll::duplicate, 2);
+    EXPECT_TRUE(game.x2->activeSelf());
+    for (const auto& [ball, speed] : speeds) {
+        // The stall guard may nudge a ball in between; the doubling dominates.
+        EXPECT_NEAR(ball->GetComponent<engine::Rigidbody2D>()->velocity().Length() / speed, 2.0f, 0.15f);
+    }
+    // Fewer than five out: the second doubling 5 s after the first.
+    Run("wait 4.8\n");
+    EXPECT_EQ(BallControll::duplicate, 2);
+    Run("wait 0.3\n");
+    EXPECT_EQ(BallControll::duplicate, 4);
+    Run("click GameControll.ButtonBallComeBack\nwait 3\n");
+    EXPECT_TRUE(game.ballEnd);
+}
+
+}  // namespace

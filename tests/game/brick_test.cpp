@@ -1,0 +1,129 @@
+// Bricks: numbers, colours, breaking, blasts and the cell data they keep.
+#include "game_fixture.h"
+
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/gfx/text_mesh.h"
+#include "game/item.h"
+
+namespace {
+
+using brickvolley::GameControll;
+using brickvolley::Item;
+using testing_support::GameTest;
+using testing_support::Rows;
+
+Item* BrickAt(int stt) {
+    Item* found = nullptr;
+    engine::SceneManager::ForEachObject([&](engine::GameObject& object) {
+        auto* item = object.GetComponent<Item>();
+        if (found == nullptr && item != nullptr && object.activeInHierarchy() && item->stt == stt) found = item;
+    });
+    return found;
+}
+
+bool SameColor(engine::Color a, engine::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
+TEST_F(GameTest, APlainBrickTakesItsColourFromItsNumber) {
+    levels.Level(1, {"0,0,0,0,0,0,0,0,1"}, {"0,0,0,0,0,0,0,0,9"});
+    Run("start 1\n");
+    Item* brick = BrickAt(0);
+    ASSERT_NE(brick, nullptr);
+    struct Step {
+        int value;
+        engine::Color Item::*color;
+    };
+    // 9 mod 8 = 1 is blue; every hit moves it on.
+    const std::vector<Step> steps{{9, &Item::blue}, {8, &Item::red}, {7, &Item::yellow}, {6, &Item::lightYellow},
+                                  {5, &Item::pink}, {4, &Item::orange}, {3, &Item::purple}, {2, &Item::green}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.value);
+        EXPECT_EQ(brick->value, step.value);
+        EXPECT_EQ(brick->text->text, std::to_string(step.value));
+        EXPECT_TRUE(SameColor(brick->sprite->color, brick->*step.color));
+        EXPECT_EQ((*GameControll::valuesDim)[0], step.value);
+        brick->TakeDamage();
+    }
+}
+
+TEST_F(GameTest, ABrickOfNumberOneBreaksAtTheFirstHit) {
+    levels.Level(1, {"0,0,0,0,0,0,0,0,1"}, {"0,0,0,0,0,0,0,0,1"});
+    Run("start 1\n");
+    Item* brick = BrickAt(0);
+    const engine::Vec3 where = brick->transform().position();
+    brick->TakeDamage();
+    EXPECT_FALSE(brick->gameObject().activeSelf());
+    EXPECT_EQ((*GameControll::keysDim)[0], 0);
+    EXPECT_EQ(Game().score, 10) << "scored once";
+    EXPECT_EQ(Game().baseScore, 20);
+    const auto& broken = Pools().brokenPooler->pooledObjects();
+    const auto shown = std::find_if(broken.begin(), broken.end(), [](auto* copy) { return copy->activeSelf(); });
+    ASSERT_NE(shown, broken.end());
+    EXPECT_TRUE((*shown)->transform().position() == where);
+    Run("wait 1.05\n");
+    EXPECT_FALSE((*shown)->activeSelf()) << "the breaking effect switches itself off after a second";
+}
+
+TEST_F(GameTest, ADoubledBrickBecomesAPlainOneAtItsFirstHit) {
+    levels.Level(1, {"0,0,0,0,0,0,0,0,2"}, {"0,0,0,0,0,0,0,0,5"});
+    Run("start 1\n");
+    Item* brick = BrickAt(0);
+    EXPECT_EQ(brick->value, 10);
+    EXPECT_EQ((*GameControll::keysDim)[0], 2);
+    brick->TakeDamage();
+    EXPECT_EQ((*GameControll::keysDim)[0], 1);
+    EXPECT_EQ((*GameControll::valuesDim)[0], 9);
+}
+
+TEST_F(GameTest, AHorizontalBombClearsItsRowOnceEachAndChainsIntoOtherBombs) {
+    // Row 0: big bricks either side of a horizontal bomb of 1, with a vertical bomb in the row;
+    // above the vertical bomb a column of big bricks; a big brick in another column stays.
+    levels.Level(1,
+                 {"0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0",
+                  "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "1,0,0,0,0,0,0,0,0", "1,0,0,0,0,0,0,0,1",
+                  "8,1,1,1,7,1,1,1,1"},
+                 {"0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0",
+                  "0,0,0,0,0,0,0,0,0", "0,0,0,0,0,0,0,0,0", "900,0,0,0,0,0,0,0,0", "900,0,0,0,0,0,0,0,900",
+                  "900,900,900,900,1,900,900,900,900"});
+    Run("start 1\n");
+    int scored = 0;
+    const int before = Game().score;
+    Item* bomb = BrickAt(4);
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_TRUE(bomb->horizontal);
+    bomb->TakeDamage();
+    Run("frames 3\n");
+    // The row's nine bricks and, one step later, the two above the vertical bomb.
+    std::vector<int> codes(GameControll::keysDim->begin(), GameControll::keysDim->begin() + 27);
+    for (int cell = 0; cell < 9; ++cell) EXPECT_EQ(codes[static_cast<std::size_t>(cell)], 0) << cell;
+    EXPECT_EQ(codes[17], 0);
+    EXPECT_EQ(codes[26], 0);
+    EXPECT_EQ(codes[9], 1) << "the brick in the other column stands";
+    EXPECT_NE(BrickAt(9), nullptr);
+    scored = 11;
+    // 10 + 20 + ... + 110: one score call per brick destroyed.
+    EXPECT_EQ(Game().score - before, 10 * scored * (scored + 1) / 2);
+    EXPECT_EQ((*GameControll::valuesDim)[0], 900) << "a blast leaves the number in place";
+}
+
+TEST_F(GameTest, TheRemoverTakesAPieceWithoutScoringOrTouchingItsCell) {
+    levels.Level(1, {"0,0,0,0,0,0,0,0,1"}, {"0,0,0,0,0,0,0,0,4"});
+    Run("start 1\n");
+    Item* brick = BrickAt(0);
+    engine::GameObject* remover = engine::SceneManager::Find("Remover");
+    ASSERT_NE(remover, nullptr);
+    brick->transform().SetPosition(remover->transform().position());
+    Run("frames 2\n");
+    EXPECT_FALSE(brick->gameObject().activeSelf());
+    EXPECT_EQ((*GameControll::keysDim)[0], 1);
+    EXPECT_EQ((*GameControll::valuesDim)[0], 4);
+    EXPECT_EQ(Game().score, 0);
+}
+
+TEST_F(GameTest, ABallBreaksABrickByHittingIt) {
+    levels.Level(1, {"0,0,0,0,1,0,0,0,0"}, {"0,0,0,0,2,0,0,0,0"});
+    Run("start 1\npress 0 0\nrelease\n");
+    ASSERT_TRUE(FramesUntil([] { return (*GameControll::keysDim)[4] == 0; }, 60 * 10));
+    EXPECT_EQ(Game().score, 10);
+}
+
+}  // namespace
