@@ -1,5 +1,7 @@
 #include "engine/frame_loop.h"
 
+#include <chrono>
+
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
@@ -16,6 +18,11 @@ namespace {
 float& Accumulator() {
     static float accumulator = 0.0f;
     return accumulator;
+}
+
+FrameStatistics& Statistics() {
+    static FrameStatistics statistics;
+    return statistics;
 }
 
 bool& QuitSent() {
@@ -48,6 +55,8 @@ void RunPendingStarts() {
 
 void FrameLoop::RunFrame(float unscaledSeconds) {
     Time::BeginFrame(unscaledSeconds);
+    FrameStatistics& statistics = Statistics();
+    statistics = {};
 
     float& accumulator = Accumulator();
     accumulator += Time::deltaTime();
@@ -59,7 +68,12 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
         Time::SetInFixedStep(true);
         RunPendingStarts();
         ForEachActiveComponent([](Component& component) { component.FixedUpdate(); });
+        const auto stepStart = std::chrono::steady_clock::now();
         Physics2D::Step(Time::fixedDeltaTime());
+        const double stepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
+        ++statistics.physicsSteps;
+        statistics.physicsStepSeconds += stepSeconds;
+        if (stepSeconds > statistics.longestPhysicsStepSeconds) statistics.longestPhysicsStepSeconds = stepSeconds;
         Physics2D::DispatchContacts();
         RoutineScheduler::ResumeFixedStep();
         Time::SetInFixedStep(false);
@@ -78,6 +92,8 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     Preferences::CommitFrame();
     Input::EndFrame();
 }
+
+const FrameStatistics& FrameLoop::lastFrameStatistics() { return Statistics(); }
 
 void FrameLoop::SendApplicationFocus(bool focused) {
     ForEachActiveComponent([focused](Component& component) { component.OnApplicationFocus(focused); });
@@ -102,6 +118,7 @@ void FrameLoop::ResetAll() {
     Input::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
+    Statistics() = {};
     QuitSent() = false;
 }
 

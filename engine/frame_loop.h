@@ -13,6 +13,14 @@
 
 namespace engine {
 
+/// Where the last frame's time went, for benchmarks. Measured with the wall
+/// clock, which nothing in the game reads back, so keeping it changes no run.
+struct FrameStatistics {
+    int physicsSteps = 0;                    ///< fixed steps the frame ran
+    double physicsStepSeconds = 0.0;         ///< time inside Physics2D::Step, every step of the frame together
+    double longestPhysicsStepSeconds = 0.0;  ///< the slowest single Physics2D::Step of the frame
+};
+
 class FrameLoop {
 public:
     /// Runs one frame that lasted `unscaledSeconds` of real time.
@@ -24,6 +32,8 @@ public:
     static void SendApplicationQuit();
     /// Forgets engine state of every module: scenes, routines, tweens, physics, input, time.
     static void ResetAll();
+    /// The figures of the frame that ran last.
+    static const FrameStatistics& lastFrameStatistics();
 
     static constexpr int kMaxFixedStepsPerFrame = 8;
 };

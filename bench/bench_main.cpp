@@ -1,0 +1,101 @@
+// The benchmark program's main, and the little harness every scenario shares:
+// a folder of level texts of the scenario's own, and the play scene started
+// headless from it on a fresh engine. The scenario files declare the three
+// functions they use at their top; the linker holds the declarations honest.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/script_runner.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/resources.h"
+#include "engine/core/scene.h"
+#include "engine/frame_loop.h"
+#include "engine/os/analytics.h"
+#include "engine/store/preferences.h"
+#include "flow/back_device_game.h"
+#include "flow/control_endgame.h"
+#include "game/ball_controll.h"
+#include "game/check_game_end_fail.h"
+#include "game/game_controll.h"
+#include "scenes/scenes.h"
+
+namespace bench {
+
+std::filesystem::path WriteDataFolder(const std::string& name, const std::map<std::string, std::string>& files) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("brickvolley-bench-" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const auto& [file, text] : files) std::ofstream(folder / (file + ".txt")) << text;
+    return folder;
+}
+
+std::string LevelText(const std::vector<int>& codes, const std::vector<int>& numbers) {
+    // Nine cells a line, as the shipped levels are laid out; the reader only cares about commas.
+    const auto part = [](const std::vector<int>& cells) {
+        std::ostringstream text;
+        for (std::size_t index = 0; index < cells.size(); ++index) {
+            if (index > 0) text << (index % 9 == 0 ? ",\n" : ",");
+            text << cells[index];
+        }
+        return text.str();
+    };
+    return part(codes) + "\n.\n" + part(numbers) + "\n";
+}
+
+bool StartPlayScene(const std::filesystem::path& dataFolder) {
+    // No window and no sound card: a benchmark measures the game, not a display.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine::log::SetQuiet(true);
+    engine::FrameLoop::ResetAll();
+    engine::SceneManager::Reset(false);
+    engine::Application::Reset();
+    engine::Analytics::Reset();
+    engine::Preferences::Use(nullptr);
+    engine::Preferences::DeleteAll();
+    engine::Random::Seed(1);
+
+    // The game's statics outlive a scene; a scenario run after another starts from scratch.
+    using brickvolley::BallControll;
+    using brickvolley::GameControll;
+    GameControll::levelPlaying = 0;
+    GameControll::totalBall = 0;
+    GameControll::startBalls.clear();
+    GameControll::keysDim = std::make_shared<std::vector<std::int32_t>>();
+    GameControll::valuesDim = std::make_shared<std::vector<std::int32_t>>();
+    GameControll::eventBallComeBack.Clear();
+    GameControll::eventX2.Clear();
+    BallControll::eventEndTurn().Clear();
+    BallControll::ballEnd = 0;
+    BallControll::ballEndShow = 0;
+    BallControll::duplicate = 1;
+    brickvolley::ControlEndgame::win = false;
+    brickvolley::BackDeviceGame::status = 0;
+    brickvolley::CheckGameEndFail::checkWatchedVideos = 0;
+
+    brickvolley::scenes::RegisterScenes();
+    engine::Resources::SetDataFolder(dataFolder);
+    std::ostringstream ignored;
+    app::ScriptRunner runner(ignored);
+    return runner.Run("start 1\n", "bench") == 0 && GameControll::instane.get() != nullptr;
+}
+
+void StopGame(const std::filesystem::path& dataFolder) {
+    engine::SceneManager::Reset(true);
+    std::error_code error;
+    std::filesystem::remove_all(dataFolder, error);
+}
+
+}  // namespace bench
+
+BENCHMARK_MAIN();
