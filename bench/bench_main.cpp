@@ -20,6 +20,7 @@
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/frame_loop.h"
+#include "engine/gfx/display.h"
 #include "engine/os/analytics.h"
 #include "engine/store/preferences.h"
 #include "flow/back_device_game.h"

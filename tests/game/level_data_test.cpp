@@ -187,6 +187,8 @@ struct BrokenData {
     const char* expectedText;
 };
 
+void PrintTo(const BrokenData& data, std::ostream* out) { *out << data.what; }
+
 class BrokenLevelData : public GameTest, public ::testing::WithParamInterface<BrokenData> {};
 
 TEST_P(BrokenLevelData, StopsTheLevelStartWithAMessageNamingTheResource) {

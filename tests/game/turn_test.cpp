@@ -118,6 +118,8 @@ struct WinCase {
     bool panelAtOnce;
 };
 
+void PrintTo(const WinCase& entry, std::ostream* out) { *out << entry.name; }
+
 class Winning : public GameTest, public ::testing::WithParamInterface<WinCase> {};
 
 TEST_P(Winning, RecordsTheWinAndShowsTheEndPanel) {
