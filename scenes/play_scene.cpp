@@ -252,7 +252,7 @@ void BuildInterface(GameControll& controller) {
     speedUp.AddComponent<SpeedUpIndicator>();
     controller.x2 = &speedUp;
 
-    GameObject& tutorial = kit::Ui("tutorial", canvas, {0.5f, 0.0f}, {0.0f, 420.0f}, {600.0f, 140.0f}, false);
+    GameObject& tutorial = kit::Ui("tutorial", canvas, {0.5f, 0.0f}, {0.0f, 500.0f}, {600.0f, 140.0f}, false);
     kit::AddImage(tutorial, Shape::RoundedSquare, palette::kPanel.WithAlpha(0.85f)).sprite.cornerRadius = 0.2f;
     GameObject& tutorialText = kit::Ui("Text", tutorial, {0.5f, 0.5f}, {0.0f, 18.0f}, {560.0f, 50.0f});
     kit::AddText(tutorialText, "Drag up to aim", 38.0f, palette::kText);

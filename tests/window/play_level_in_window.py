@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""Plays level 1 to a win in the real game window under Xvfb.
+
+The mouse is driven with xdotool, so every press and drag goes through the
+game's own SDL event path. The window only shows pixels, so the launch point
+and the remaining bricks are read back from the profile's preference store,
+which the game commits at the end of every frame.
+
+Exits 0 only on a win; anything else prints what was seen and exits 1.
+"""
+import argparse
+import os
+import select
+import shutil
+import signal
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+WIDTH, HEIGHT = 720, 1280
+PIXELS_PER_UNIT = 75.0
+LOWEST_AIM_Y = -4.8          # presses below this world y do not aim
+PLAY_TOP, PLAY_BOTTOM = 140, 1080
+BOTTOM_BAR = (1090, 1280)    # slider while idle, recall button while balls fly
+RECALL_BUTTON = (360, 1183)
+
+# The board's grid, as the play scene lays it out.
+COLUMNS = 9
+X_START, X_PITCH = 4.16, 1.04
+Y_START, Y_PITCH = -2.27, 1.04
+STEP = 1.03                  # the board steps a little less than one row pitch
+
+LEVEL_CELLS = 81             # a level of up to 81 cells is on the board from the start
+WIN_LEVEL_UNLOCKED = 2
+
+
+def to_window(wx, wy):
+    return round(WIDTH / 2 + PIXELS_PER_UNIT * wx), round(HEIGHT / 2 - PIXELS_PER_UNIT * wy)
+
+
+class Failure(Exception):
+    pass
+
+
+def run(cmd, env, timeout=10.0, check=True):
+    result = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=timeout)
+    if check and result.returncode != 0:
+        raise Failure(f"{' '.join(cmd)} failed ({result.returncode}): {result.stderr.strip()}")
+    return result.stdout
+
+
+def start_xvfb(log):
+    # -displayfd lets the server pick a free display, so parallel runs never collide.
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{WIDTH}x{HEIGHT}x24", "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=log, stderr=log, start_new_session=True)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + 20.0
+    while not number.endswith(b"\n"):
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([read_end], [], [], left)[0]:
+            server.kill()
+            raise Failure("Xvfb did not report a display within 20 s")
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            raise Failure(f"Xvfb exited ({server.wait()}) before reporting a display")
+        number += chunk
+    os.close(read_end)
+    return server, ":" + number.decode().strip()
+
+
+def stop(process, grace=10.0):
+    if process is None or process.poll() is not None:
+        return
+    process.send_signal(signal.SIGTERM)
+    try:
+        process.wait(grace)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(5.0)
+
+
+def read_prefs(profile):
+    try:
+        connection = sqlite3.connect(f"file:{profile / 'prefs.sqlite'}?mode=ro", uri=True, timeout=2.0)
+        try:
+            return dict(connection.execute("SELECT key, value FROM preferences").fetchall())
+        finally:
+            connection.close()
+    except sqlite3.Error:
+        return None  # not created yet, or busy mid-commit: the next poll sees it
+
+
+def saved_cells(prefs):
+    codes = str(prefs.get("h", "")).split(",")
+    numbers = str(prefs.get("i", "")).split(",")
+    return codes, numbers
+
+
+def board_steps(prefs):
+    # Each step drops the cells of the row that left the board from the front of the saved list.
+    return (LEVEL_CELLS - len(saved_cells(prefs)[0])) // COLUMNS
+
+
+def remaining_bricks(prefs):
+    codes, numbers = saved_cells(prefs)
+    steps = board_steps(prefs)
+    bricks = []
+    for position, code in enumerate(codes):
+        # The list runs from the highest cell down to the first one still on the board.
+        cell = COLUMNS * steps + (len(codes) - 1 - position)
+        if not 1 <= int(code or 0) <= 10:
+            continue
+        x = X_START - X_PITCH * (cell % COLUMNS)
+        y = Y_START + Y_PITCH * (cell // COLUMNS) - STEP * steps
+        number = int(numbers[position]) if position < len(numbers) and numbers[position] else 0
+        bricks.append((x, y, number))
+    return bricks
+
+
+def launch_point(prefs):
+    return float(prefs.get("m", 0.0)), float(prefs.get("n", -5.445))
+
+
+def won(prefs):
+    return prefs is not None and int(prefs.get("b", 0)) == WIN_LEVEL_UNLOCKED and int(prefs.get("j", 1)) == 0
+
+
+class Window:
+    def __init__(self, env, shots):
+        self.env = env
+        self.shots = shots
+        self.last_shot = None
+        self.pointer = None
+
+    def move(self, x, y):
+        if self.pointer == (x, y):
+            return  # --sync would wait forever for a motion that never happens
+        run(["xdotool", "mousemove", "--sync", str(x), str(y)], self.env)
+        self.pointer = (x, y)
+        time.sleep(0.05)
+
+    def button(self, action):
+        run(["xdotool", action, "1"], self.env)
+        time.sleep(0.08)
+
+    def screenshot(self, name):
+        path = self.shots / name
+        run(["import", "-window", "root", str(path)], self.env, timeout=20.0)
+        self.last_shot = path
+        return path
+
+    def frame(self):
+        data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True, timeout=20.0, check=True).stdout
+        pixels = WIDTH * HEIGHT * 3
+        if len(data) < pixels:
+            raise Failure(f"a screen grab of {len(data)} bytes is smaller than the {WIDTH}x{HEIGHT} screen")
+        return data[-pixels:]  # the pixels follow a header of variable length
+
+    def rows(self, frame, top, bottom):
+        return frame[top * WIDTH * 3:bottom * WIDTH * 3]
+
+
+def aim_points(launch, target):
+    """Window points on the ray from the launch point through the target, ending on the target."""
+    (lx, ly), (tx, ty) = launch, target
+    points = []
+    for share in (0.6, 0.75, 0.9, 1.0):
+        wx, wy = lx + (tx - lx) * share, ly + (ty - ly) * share
+        if wy <= LOWEST_AIM_Y + 0.2:
+            continue
+        x, y = to_window(wx, wy)
+        points.append((min(max(x, 12), WIDTH - 12), min(max(y, PLAY_TOP + 4), PLAY_BOTTOM - 4)))
+    return points
+
+
+def wait_for(condition, timeout, game, what, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        if game.poll() is not None:
+            raise Failure(f"the game exited with {game.returncode} while waiting for {what}")
+        value = condition()
+        if value:
+            return value
+        time.sleep(interval)
+    raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
+
+
+def play(args, shots, log):
+    profile = Path(tempfile.mkdtemp(prefix="brickvolley-profile-"))
+    xvfb, game = None, None
+    window = None
+    prefs = None
+    turns = 0
+    started = time.monotonic()
+    try:
+        xvfb, display = start_xvfb(log)
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+        env.pop("SDL_VIDEODRIVER", None)
+        window = Window(env, shots)
+        game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}"],
+                                env=env, stdout=log, stderr=log, start_new_session=True)
+        run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
+        prefs = wait_for(lambda: (lambda p: p if p and p.get("h") else None)(read_prefs(profile)),
+                         30.0, game, "the level's first save")
+        if int(prefs.get("e", 0)) != 1:
+            raise Failure(f"a fresh profile should start level 1, not level {prefs.get('e')}")
+        window.screenshot("start.png")
+
+        deadline = started + args.max_seconds
+        while not won(prefs):
+            if turns >= args.max_turns or time.monotonic() > deadline:
+                raise Failure(f"no win after {turns} turns and {time.monotonic() - started:.0f} s")
+            bricks = remaining_bricks(prefs)
+            if not bricks:
+                raise Failure("the saved board has no brick left but the level is not won")
+            launch = launch_point(prefs)
+            # The lowest brick is the one nothing else shields.
+            target = min(bricks, key=lambda b: (b[1], abs(b[0] - launch[0])))
+            points = aim_points(launch, target[:2])
+            if len(points) < 2:
+                raise Failure(f"no aim above the lowest aim line from {launch} to {target}")
+            turns += 1
+            steps_before = board_steps(prefs)
+            idle_bar = window.rows(window.frame(), *BOTTOM_BAR)
+
+            window.move(*points[0])
+            window.button("mousedown")
+            for point in points[1:]:
+                window.move(*point)
+            if turns == 1:
+                window.screenshot("aiming.png")
+            window.button("mouseup")
+            print(f"turn {turns}: launch ({launch[0]:.2f}, {launch[1]:.2f}) -> brick at "
+                  f"({target[0]:.2f}, {target[1]:.2f}) numbered {target[2]}, pointer {points[-1]}", flush=True)
+
+            # The slider gives way to the recall button as soon as the volley leaves.
+            wait_for(lambda: window.rows(window.frame(), *BOTTOM_BAR) != idle_bar or won(read_prefs(profile)),
+                     5.0, game, "the volley to leave after the release")
+            if turns == 1:
+                window.screenshot("volley.png")
+
+            recalled = False
+            turn_started = time.monotonic()
+            while True:
+                prefs = read_prefs(profile) or prefs
+                if won(prefs) or board_steps(prefs) > steps_before:
+                    break
+                if game.poll() is not None:
+                    raise Failure(f"the game exited with {game.returncode} during turn {turns}")
+                if time.monotonic() > deadline:
+                    raise Failure(f"turn {turns} had not ended when the time ran out")
+                if not recalled and time.monotonic() - turn_started > args.recall_after:
+                    # A ball stuck bouncing sideways is what the recall button is for.
+                    print(f"turn {turns}: recalling the balls after {args.recall_after:.0f} s", flush=True)
+                    window.move(*RECALL_BUTTON)
+                    window.button("mousedown")
+                    window.button("mouseup")
+                    recalled = True
+                time.sleep(0.1)
+            if not won(prefs) and board_steps(prefs) == 1:
+                window.screenshot("board-step.png")
+
+        # The end panel can fade in: wait until two frames in a row agree.
+        previous = None
+        settle_deadline = time.monotonic() + 5.0
+        while time.monotonic() < settle_deadline:
+            current = window.frame()
+            if current == previous:
+                break
+            previous = current
+            time.sleep(0.2)
+        window.screenshot("win.png")
+        if game.poll() is not None:
+            raise Failure(f"the game exited with {game.returncode} after the win")
+        print(f"won level 1 in {turns} turns, {time.monotonic() - started:.1f} s; screenshots in {shots}", flush=True)
+        return True
+    except (Failure, subprocess.SubprocessError, OSError, ValueError) as error:
+        print(f"FAILED: {error}", file=sys.stderr)
+        print(f"after {turns} turns, {time.monotonic() - started:.1f} s", file=sys.stderr)
+        print(f"last prefs: {read_prefs(profile) or prefs}", file=sys.stderr)
+        if window is not None and xvfb is not None and xvfb.poll() is None:
+            try:
+                window.screenshot("failure.png")
+            except (Failure, subprocess.SubprocessError, OSError):
+                pass
+        print(f"last screenshot: {window.last_shot if window else None}", file=sys.stderr)
+        return False
+    finally:
+        stop(game)
+        stop(xvfb)
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def main():
+    root = Path(__file__).resolve().parents[2]
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--binary", default=str(root / "build" / "release" / "brickvolley"))
+    parser.add_argument("--shots", help="folder for the screenshots (default: a new temporary folder)")
+    parser.add_argument("--copy-to", help="also copy aiming, volley, board-step and win shots here")
+    parser.add_argument("--max-turns", type=int, default=25)
+    parser.add_argument("--max-seconds", type=float, default=150.0)
+    parser.add_argument("--recall-after", type=float, default=30.0)
+    args = parser.parse_args()
+
+    shots = Path(args.shots) if args.shots else Path(tempfile.mkdtemp(prefix="brickvolley-shots-"))
+    shots.mkdir(parents=True, exist_ok=True)
+    log_path = shots / "game.log"
+    with open(log_path, "w") as log:
+        ok = play(args, shots, log)
+    if not ok:
+        print(f"game and X server output: {log_path}", file=sys.stderr)
+        print(log_path.read_text()[-3000:], file=sys.stderr)
+        return 1
+    if args.copy_to:
+        target = Path(args.copy_to)
+        target.mkdir(parents=True, exist_ok=True)
+        for name in ("aiming.png", "volley.png", "board-step.png", "win.png"):
+            shutil.copy2(shots / name, target / name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
