@@ -1,5 +1,7 @@
 #include "game/ball_controll.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -44,7 +46,24 @@ void BallControll::OnCollisionEnter2D(const engine::Collision2D& collision) {
     touch += 1;
     if (touch % 5 == 0 && rgb != nullptr) rgb->SetVelocity(StallGuard(rgb->velocity()));
     if (collision.gameObject == nullptr || collision.gameObject->tag() != layers::kTagBottom) return;
+    Land();
+}
 
+void BallControll::FixedUpdate() {
+    if (end) return;
+    // Some slack: a ball pressed against a wall is still inside.
+    constexpr float slack = 0.5f;
+    const engine::Vec3 position = transform().position();
+    if (position.x >= fieldMin.x - slack && position.x <= fieldMax.x + slack && position.y >= fieldMin.y - slack &&
+        position.y <= fieldMax.y + slack) {
+        return;
+    }
+    const float radius = circleBox != nullptr ? circleBox->radius : 0.0f;
+    transform().SetPosition({std::clamp(position.x, fieldMin.x + radius, fieldMax.x - radius), fieldMin.y, 0.0f});
+    Land();
+}
+
+void BallControll::Land() {
     if (rgb != nullptr) rgb->Sleep();
     if (ballEnd != 0) {
         end = true;

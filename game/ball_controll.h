@@ -22,6 +22,10 @@ public:
     /// Launch speed in units per second.
     float force = 15.0f;
     engine::CircleCollider2D* circleBox = nullptr;
+    /// The inside of the walls. A ball found outside it (it cannot happen through the
+    /// physics, but a ball must never be lost) lands at once, as if it had reached the floor.
+    engine::Vec2 fieldMin{-1e6f, -1e6f};
+    engine::Vec2 fieldMax{1e6f, 1e6f};
 
     /// Raised when a turn ends through the balls; special items listen.
     static engine::Event<>& eventEndTurn() { return eventEndTurn_; }
@@ -35,6 +39,7 @@ public:
     void OnDisable() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
+    void FixedUpdate() override;
 
     void IncreaVelocity();
     void BallComeBack();
@@ -46,6 +51,7 @@ public:
     bool travelling() const { return end; }
 
 private:
+    void Land();
     static inline engine::Event<> eventEndTurn_;
     bool end = false;
     std::int32_t touch = 0;

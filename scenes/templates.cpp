@@ -234,6 +234,8 @@ GameObject& Ball() {
     control.rgb = &body;
     control.circleBox = &circle;
     control.force = 15.0f;
+    control.fieldMin = {-layout::kWallInner, layout::kFloorTop};
+    control.fieldMax = {layout::kWallInner, layout::kTopWallInner};
     return ball;
 }
 

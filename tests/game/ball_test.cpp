@@ -109,3 +109,22 @@ TEST_F(GameTest, TheSpeedUpDoublesFlyingBallsAndLaterReleases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameTest, ABallThatLeavesTheFieldLandsInsteadOfBeingLost) {
+    levels.Level(1, testing_support::Rows(9), testing_support::Rows(9));
+    levels.Write("ball_starting", "2\n");
+    Run("start 1\npress 1 3\nrelease\nwait 0.2\n");
+    auto& game = Game();
+    std::vector<engine::GameObject*> balls = engine::SceneManager::FindGameObjectsWithTag("ball");
+    ASSERT_EQ(balls.size(), 2u);
+    // Past the right wall, as no bounce could put it.
+    balls[0]->transform().SetPosition({9.0f, 2.0f, 0.0f});
+    Run("frames 2\n");
+    EXPECT_EQ(BallControll::ballEnd, 1);
+    EXPECT_NEAR(BallControll::posEnd.x, 4.68f - 0.15f, 1e-4f) << "the next launch point stays inside the walls";
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 20)) << "the turn still ends";
+}
+
+}  // namespace

@@ -167,6 +167,30 @@ class Window:
         return frame[top * WIDTH * 3:bottom * WIDTH * 3]
 
 
+def settle(window, timeout=5.0):
+    """Waits until two frames in a row agree, so effects that fade have finished."""
+    previous = None
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        current = window.frame()
+        if current == previous:
+            return True
+        previous = current
+        time.sleep(0.15)
+    return False
+
+
+def ball_between(frame, idle, launch, target):
+    """True once something crosses the middle of the aim, where only a ball of the volley can be."""
+    x, y = to_window((launch[0] + target[0]) / 2, (launch[1] + target[1]) / 2)
+    for row in range(max(y - 50, PLAY_TOP), min(y + 50, PLAY_BOTTOM)):
+        start = (row * WIDTH + max(x - 30, 0)) * 3
+        end = (row * WIDTH + min(x + 30, WIDTH)) * 3
+        if frame[start:end] != idle[start:end]:
+            return True
+    return False
+
+
 def aim_points(launch, target):
     """Window points on the ray from the launch point through the target, ending on the target."""
     (lx, ly), (tx, ty) = launch, target
@@ -211,6 +235,8 @@ def play(args, shots, log):
                          30.0, game, "the level's first save")
         if int(prefs.get("e", 0)) != 1:
             raise Failure(f"a fresh profile should start level 1, not level {prefs.get('e')}")
+        # The level's opening effect covers the board for a moment; the first shots should show the board.
+        settle(window)
         window.screenshot("start.png")
 
         deadline = started + args.max_seconds
@@ -228,7 +254,8 @@ def play(args, shots, log):
                 raise Failure(f"no aim above the lowest aim line from {launch} to {target}")
             turns += 1
             steps_before = board_steps(prefs)
-            idle_bar = window.rows(window.frame(), *BOTTOM_BAR)
+            idle = window.frame()
+            idle_bar = window.rows(idle, *BOTTOM_BAR)
 
             window.move(*points[0])
             window.button("mousedown")
@@ -244,6 +271,8 @@ def play(args, shots, log):
             wait_for(lambda: window.rows(window.frame(), *BOTTOM_BAR) != idle_bar or won(read_prefs(profile)),
                      5.0, game, "the volley to leave after the release")
             if turns == 1:
+                wait_for(lambda: ball_between(window.frame(), idle, launch, target[:2]) or won(read_prefs(profile)),
+                         5.0, game, "a ball halfway along the aim")
                 window.screenshot("volley.png")
 
             recalled = False
@@ -267,15 +296,7 @@ def play(args, shots, log):
             if not won(prefs) and board_steps(prefs) == 1:
                 window.screenshot("board-step.png")
 
-        # The end panel can fade in: wait until two frames in a row agree.
-        previous = None
-        settle_deadline = time.monotonic() + 5.0
-        while time.monotonic() < settle_deadline:
-            current = window.frame()
-            if current == previous:
-                break
-            previous = current
-            time.sleep(0.2)
+        settle(window)  # the end panel may fade in
         window.screenshot("win.png")
         if game.poll() is not None:
             raise Failure(f"the game exited with {game.returncode} after the win")
