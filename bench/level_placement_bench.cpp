@@ -52,6 +52,16 @@ std::string MixedLevel(int cells) {
     return bench::LevelText(codes, numbers);
 }
 
+// The scene start has placed the 81-cell board once; had any kind needed
+// more than a pool's first ten copies, that pool would have grown.
+bool BoardFitsTheFirstCopies(const ObjectPoolerManager& pools) {
+    constexpr std::size_t kFirstCopies = 10;
+    for (const ObjectPoolerManager::PoolEntry& entry : ObjectPoolerManager::PoolTable()) {
+        if (entry.boardPiece && (pools.*entry.pool)->pooledObjects().size() != kFirstCopies) return false;
+    }
+    return true;
+}
+
 std::size_t SceneObjectCount() {
     std::size_t count = 0;
     engine::SceneManager::ForEachObject([&count](engine::GameObject&) { ++count; });
@@ -109,6 +119,10 @@ void BM_PlaceLevel(benchmark::State& state) {
     }
     GameControll& game = world.game();
     ObjectPoolerManager& pools = *ObjectPoolerManager::Instance();
+    if (!BoardFitsTheFirstCopies(pools)) {
+        state.SkipWithError("the 81-cell board needs more copies of a kind than a pool starts with");
+        return;
+    }
     GameControll::levelPlaying = LevelWithCells(state.range(0));
     game.LoadDataMap();
 
@@ -127,8 +141,11 @@ void BM_PlaceLevel(benchmark::State& state) {
     state.counters["cells"] = static_cast<double>(game.keys->size());
     state.counters["placed"] = game.loaded;
     state.counters["objectsCreated"] = static_cast<double>(objectsCreated);
-    if (objectsCreated != 0) state.SkipWithError("placing the board created scene objects instead of reusing pooled copies");
-    if (game.loaded != kBoardCells) state.SkipWithError("the board was not filled with 81 cells");
+    if (objectsCreated != 0) {
+        state.SkipWithError("placing the board created scene objects instead of reusing pooled copies");
+    } else if (game.loaded != kBoardCells) {
+        state.SkipWithError("the board was not filled with 81 cells");
+    }
 }
 
 BENCHMARK(BM_ReadLevel)->ArgName("cells")->Arg(kBoardCells)->Arg(9000)->Unit(benchmark::kMicrosecond);

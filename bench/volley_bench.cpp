@@ -208,22 +208,31 @@ constexpr engine::Vec2 kLaunchDirection{0.37f, 0.93f};
 // Far more game time than 1,000 bounces in a 9 by 12 box take at the slowest speed.
 constexpr float kGameSecondsCap = 3000.0f;
 
+double Speed(engine::Vec2 velocity) {
+    // In double: the float square root alone would read 15 units/s as 14.999999.
+    return std::hypot(static_cast<double>(velocity.x), static_cast<double>(velocity.y));
+}
+
+struct BounceTally {
+    double launchSpeed = 0.0;
+    int bounces = 0;
+    double speedAtLast = 0.0;
+    double largestDeviation = 0.0;
+};
+
 // Counts the ball's contacts and reads its speed after each, as the solver left it.
 class BounceCounter : public engine::Component {
 public:
     engine::Rigidbody2D* body = nullptr;
-    float launchSpeed = 0.0f;
-    int bounces = 0;
-    float speedAtLast = 0.0f;
-    float largestDeviation = 0.0f;
+    BounceTally tally;
 
     void OnCollisionEnter2D(const engine::Collision2D&) override {
-        if (bounces >= kBounces) return;
-        ++bounces;
-        const engine::Vec2 velocity = body->velocity();
-        const float speed = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y);
-        largestDeviation = std::max(largestDeviation, std::abs(speed - launchSpeed) / launchSpeed);
-        if (bounces == kBounces) speedAtLast = speed;
+        if (tally.bounces >= kBounces) return;
+        ++tally.bounces;
+        const double speed = Speed(body->velocity());
+        tally.largestDeviation =
+            std::max(tally.largestDeviation, std::abs(speed - tally.launchSpeed) / tally.launchSpeed);
+        if (tally.bounces == kBounces) tally.speedAtLast = speed;
     }
 };
 
@@ -242,8 +251,7 @@ void BM_SpeedDrift(benchmark::State& state) {
     engine::GameObject& ball = ObjectPoolerManager::Instance()->ballPooler->GetPooledObject();
     auto& counter = ball.AddComponent<BounceCounter>();
     counter.body = ball.GetComponent<engine::Rigidbody2D>();
-    const BallControll& control = *ball.GetComponent<BallControll>();
-    counter.launchSpeed = control.force * static_cast<float>(speedUp);
+    const float nominalSpeed = ball.GetComponent<BallControll>()->force * static_cast<float>(speedUp);
     ball.transform().SetPosition({0.0f, brickvolley::layout::kLaunchY, 0.0f});
     BallControll::direction = kLaunchDirection.Normalized();
     BallControll::duplicate = speedUp;
@@ -252,35 +260,40 @@ void BM_SpeedDrift(benchmark::State& state) {
     long physicsSteps = 0;
     const float start = engine::Time::time();
     for (auto _ : state) {
-        while (counter.bounces < kBounces && ball.activeInHierarchy() &&
+        while (counter.tally.bounces < kBounces && ball.activeInHierarchy() &&
                engine::Time::time() - start < kGameSecondsCap) {
             engine::FrameLoop::RunFrame(app::ScriptRunner::kFrameSeconds);
-            physicsSteps += engine::FrameLoop::lastFrameStatistics().physicsSteps;
+            const int steps = engine::FrameLoop::lastFrameStatistics().physicsSteps;
+            // The speed the body really set off with, read before anything touched it.
+            if (physicsSteps == 0 && steps > 0 && counter.tally.bounces == 0) {
+                counter.tally.launchSpeed = Speed(counter.body->velocity());
+            }
+            physicsSteps += steps;
         }
     }
     const float gameSeconds = engine::Time::time() - start;
     const bool stillUp = ball.activeInHierarchy();
-    const int bounces = counter.bounces;
-    const float launchSpeed = counter.launchSpeed;
-    const float speedAtLast = counter.speedAtLast;
-    const float largestDeviation = counter.largestDeviation;
+    const BounceTally result = counter.tally;
     bench::StopGame(folder);
 
     if (!stillUp) {
         state.SkipWithError("the ball left play before its last bounce");
         return;
     }
-    if (bounces < kBounces) {
-        state.SkipWithError("the ball stopped bouncing before 1,000 bounces");
+    if (result.bounces < kBounces || result.launchSpeed <= 0.0) {
+        const std::string message = "only " + std::to_string(result.bounces) + " bounces in " +
+                                    std::to_string(std::lround(gameSeconds)) + " s of game time";
+        state.SkipWithError(message.c_str());
         return;
     }
-    state.counters["bounces"] = bounces;
+    state.counters["bounces"] = result.bounces;
     state.counters["gameSeconds"] = gameSeconds;
     state.counters["physicsSteps"] = static_cast<double>(physicsSteps);
-    state.counters["launchSpeed"] = launchSpeed;
-    state.counters["speedAfter"] = speedAtLast;
-    state.counters["relativeDrift"] = (speedAtLast - launchSpeed) / launchSpeed;
-    state.counters["largestRelativeDeviation"] = largestDeviation;
+    state.counters["nominalSpeed"] = nominalSpeed;
+    state.counters["launchSpeed"] = result.launchSpeed;
+    state.counters["speedAfter"] = result.speedAtLast;
+    state.counters["relativeDrift"] = (result.speedAtLast - result.launchSpeed) / result.launchSpeed;
+    state.counters["largestRelativeDeviation"] = result.largestDeviation;
 }
 
 BENCHMARK(BM_SpeedDrift)->ArgName("speedUp")->Arg(1)->Arg(2)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond);

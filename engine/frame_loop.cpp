@@ -67,7 +67,10 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
         Time::AdvanceFixedStep();
         Time::SetInFixedStep(true);
         RunPendingStarts();
-        ForEachActiveComponent([](Component& component) { component.FixedUpdate(); });
+        // A component added during this pass has had no Start yet: it joins from the next pass.
+        ForEachActiveComponent([](Component& component) {
+            if (component.started) component.FixedUpdate();
+        });
         const auto stepStart = std::chrono::steady_clock::now();
         Physics2D::Step(Time::fixedDeltaTime());
         const double stepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - stepStart).count();
@@ -84,7 +87,9 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     EventSystem::Process();
 
     RunPendingStarts();
-    ForEachActiveComponent([](Component& component) { component.Update(); });
+    ForEachActiveComponent([](Component& component) {
+        if (component.started) component.Update();
+    });
     RoutineScheduler::ResumeFrame();
     Tweens::Update();
 

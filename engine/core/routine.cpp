@@ -18,6 +18,9 @@ struct RunningRoutine {
     Routine::Handle handle;
     bool stopped = false;
     bool running = false;
+    /// The frame of its last suspension: a routine waiting for the next frame
+    /// must not resume in the frame it started waiting in (e.g. one started in Update).
+    std::int64_t suspendedFrame = 0;
 };
 
 struct SchedulerState {
@@ -52,6 +55,7 @@ void Resume(RunningRoutine& entry) {
     entry.running = true;
     entry.handle.resume();
     entry.running = false;
+    entry.suspendedFrame = Time::frameCount();
     if (entry.stopped || entry.handle.done()) Finish(entry);
 }
 
@@ -67,8 +71,8 @@ bool Ready(const RunningRoutine& entry, bool fixedPhase) {
     using Kind = RoutineWait::Kind;
     if (fixedPhase) return wait.kind == Kind::NextFixedStep;
     switch (wait.kind) {
-        case Kind::None:
-        case Kind::NextFrame: return true;
+        case Kind::None: return true;
+        case Kind::NextFrame: return Time::frameCount() > entry.suspendedFrame;
         case Kind::NextFixedStep: return false;
         case Kind::GameSeconds: return Time::time() >= wait.until;
         case Kind::RealSeconds: return Time::realtimeSinceStartup() >= wait.until;

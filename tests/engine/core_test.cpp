@@ -32,7 +32,6 @@ using engine::Routine;
 using engine::RoutineScheduler;
 using engine::SceneManager;
 using engine::Time;
-using engine::Vec2;
 using engine::Vec3;
 using Log = std::vector<std::string>;
 
@@ -222,11 +221,10 @@ TEST_F(CoreLifecycle, ComponentAddedDuringUpdateGetsStartBeforeItsFirstUpdate) {
         later.AddComponent<Hooks>(log, "other");
     };
     RunFrames(2);
+    auto position = [this](const std::string& entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
     for (const std::string name : {"own", "other"}) {
-        const auto start = std::find(log.begin(), log.end(), name + ":Start");
-        const auto update = std::find(log.begin(), log.end(), name + ":Update");
-        ASSERT_NE(start, log.end()) << name;
-        EXPECT_LT(start, update) << name;
+        ASSERT_LT(position(name + ":Start"), std::ssize(log)) << name;
+        EXPECT_LT(position(name + ":Start"), position(name + ":Update")) << name;
     }
 }
 

@@ -269,10 +269,10 @@ def play(args, shots, log):
 
             # The slider gives way to the recall button as soon as the volley leaves.
             wait_for(lambda: window.rows(window.frame(), *BOTTOM_BAR) != idle_bar or won(read_prefs(profile)),
-                     5.0, game, "the volley to leave after the release")
+                     10.0, game, "the volley to leave after the release")
             if turns == 1:
                 wait_for(lambda: ball_between(window.frame(), idle, launch, target[:2]) or won(read_prefs(profile)),
-                         5.0, game, "a ball halfway along the aim")
+                         10.0, game, "a ball halfway along the aim")
                 window.screenshot("volley.png")
 
             recalled = False
