@@ -33,7 +33,8 @@ X_START, X_PITCH = 4.16, 1.04
 Y_START, Y_PITCH = -2.27, 1.04
 STEP = 1.03                  # the board steps a little less than one row pitch
 
-LEVEL_CELLS = 81             # a level of up to 81 cells is on the board from the start
+# Level 1 fits the board whole, so the saved list shrinks by exactly one row per step.
+LEVEL_CELLS = 81
 WIN_LEVEL_UNLOCKED = 2
 
 
