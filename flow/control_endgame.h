@@ -1,12 +1,14 @@
-// The level end panel. It shows the outcome in `win`; the full panel (stars,
-// rewards, next/replay/close) grows here.
+// The level end panel. It shows the outcome in `win` and the level's score,
+// and leads on: Next starts the following level and Replay this one again,
+// both inside the running play scene. Stars and rewards grow here.
 #pragma once
 
 #include "engine/core/component.h"
 
 namespace engine {
+class Button;
 class Text;
-}
+}  // namespace engine
 
 namespace brickvolley {
 
@@ -19,8 +21,18 @@ public:
 
     /// The panel's title, set to the outcome whenever the panel opens.
     engine::Text* title = nullptr;
+    /// The level's score, shown under the title.
+    engine::Text* txtScore = nullptr;
+    /// Not interactable when there is no next level.
+    engine::Button* buttonNext = nullptr;
 
     void OnEnable() override;
+    void ButtonNext();
+    void ButtonRetry();
+
+private:
+    void LeaveLevel();
+    engine::Routine CallNewLevel(float delay);
 };
 
 }  // namespace brickvolley

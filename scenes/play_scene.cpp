@@ -180,7 +180,16 @@ void BuildTopBar(GameObject& canvas, GameControll& controller) {
 void BuildPanels(GameObject& canvas, GameControll& controller) {
     engine::Text* endTitle = nullptr;
     GameObject& endPanel = kit::MakePanel(canvas, "panelEndgame", "Level Complete!", &endTitle);
-    endPanel.AddComponent<ControlEndgame>().title = endTitle;
+    auto& endgame = endPanel.AddComponent<ControlEndgame>();
+    endgame.title = endTitle;
+    GameObject* endCard = endPanel.FindChild("Card");
+    GameObject& endScore = kit::Ui("txtScore", *endCard, {0.5f, 1.0f}, {0.0f, -170.0f}, {500.0f, 60.0f});
+    endgame.txtScore = &kit::AddText(endScore, "Score 0", 44.0f, palette::kText);
+    endgame.buttonNext = &kit::MakeButton(*endCard, "ButtonNext", {0.5f, 0.5f}, {0.0f, -40.0f}, {320.0f, 96.0f},
+                                          palette::kAccent, Shape::IconPlay, "Next", "ControlEndgame.ButtonNext",
+                                          [&endgame] { endgame.ButtonNext(); });
+    kit::MakeButton(*endCard, "ButtonRetry", {0.5f, 0.5f}, {0.0f, -160.0f}, {320.0f, 96.0f}, palette::kPanelLight,
+                    Shape::IconRetry, "Replay", "ControlEndgame.ButtonRetry", [&endgame] { endgame.ButtonRetry(); });
     controller.panelEndgame = &endPanel;
 
     GameObject& pausePanel = kit::MakePanel(canvas, "panelPause", "Paused");

@@ -262,3 +262,36 @@ TEST_F(GameTest, ThePlacementDrawFollowsTheRemoteRatios) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameTest, TheEndPanelLeadsOnToTheNextLevelOrReplaysThisOne) {
+    levels.Write("ball_starting", "2\n5\n");
+    std::vector<std::string> codes = Rows(8);
+    std::vector<std::string> numbers = Rows(8);
+    codes.insert(codes.begin(), "0,0,0,0,1,0,0,0,0");
+    numbers.insert(numbers.begin(), "0,0,0,0,1,0,0,0,0");
+    levels.Level(1, codes, numbers);
+    levels.Level(2, {"1,1,0,0,0,0,0,0,0"}, {"3,3,0,0,0,0,0,0,0"});
+    Run("start 1\npress 0 0\nrelease\n");
+    GameControll& game = Game();
+    ASSERT_TRUE(FramesUntil([&] { return game.panelEndgame->activeSelf(); }, 60 * 20));
+    Run("click ControlEndgame.ButtonNext\nwait 0.5\n");
+    EXPECT_FALSE(game.panelEndgame->activeSelf());
+    EXPECT_EQ(GameControll::levelPlaying, 2);
+    EXPECT_EQ(GameControll::totalBall, 5);
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 0);
+    EXPECT_TRUE(game.ObjectPooling->transform().position().xy() == engine::Vec2{});
+    EXPECT_EQ(Dump()["pieces"].size(), 2u);
+    EXPECT_TRUE(game.endTurn);
+
+    // The last level: Next cannot be pressed, Replay starts it again.
+    game.panelEndgame->SetActive(true);
+    EXPECT_EQ(Script("click ControlEndgame.ButtonNext\n"), 1);
+    Run("click ControlEndgame.ButtonRetry\nwait 0.5\n");
+    EXPECT_EQ(GameControll::levelPlaying, 2);
+    EXPECT_FALSE(game.panelEndgame->activeSelf());
+    EXPECT_EQ(Dump()["pieces"].size(), 2u);
+}
+
+}  // namespace
