@@ -144,13 +144,13 @@ void BM_Volley(benchmark::State& state) {
             const engine::FrameStatistics& frame = engine::FrameLoop::lastFrameStatistics();
             figures.physicsSteps += frame.physicsSteps;
             figures.physicsSeconds += frame.physicsStepSeconds;
+            figures.worstStepSeconds = std::max(figures.worstStepSeconds, frame.longestPhysicsStepSeconds);
             if (releasedAt >= 0.0f) {
                 ++figures.afterReleaseFrames;
                 figures.afterReleaseSteps += frame.physicsSteps;
                 figures.afterReleaseFrameSeconds += frameSeconds;
                 figures.afterReleasePhysicsSeconds += frame.physicsStepSeconds;
             }
-            figures.worstStepSeconds = std::max(figures.worstStepSeconds, frame.longestPhysicsStepSeconds);
             figures.peakBallsInFlight = std::max(figures.peakBallsInFlight, BallsInFlight(ballPool));
 
             if (game.ballEnd) {
