@@ -60,14 +60,8 @@ void GameControll::DrawAim(engine::Vec2 aimDirection, float reboundLength, bool 
 }
 
 void GameControll::ShowBallAtLaunchForAim() {
-    if (ballImageStart != nullptr) ballImageStart->transform().SetPosition(BallControll::posEnd);
-    if (txtSllBallStart != nullptr) {
-        txtSllBallStart->text = "x" + std::to_string(totalBall);
-        txtSllBallStart->gameObject().SetActive(true);
-    }
-    SetActive(ballImageStart, true);
-    SetActive(ballImageEnd, false);
-    baseScore = 10;
+    ShowBallAtLaunch();
+    baseScore = 10;  // the first brick of the coming volley is worth 10
 }
 
 // ---- touch aim -----------------------------------------------------------------
