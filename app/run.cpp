@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/level_check.h"
 #include "app/profile.h"
 #include "app/script_runner.h"
 #include "app/version.h"
@@ -157,8 +158,8 @@ int Main(int argc, char** argv) {
     } else if (check->parsed()) {
         options.command = Options::Command::LevelsCheck;
         options.levelsFolder = levelsFolder;
-        std::cerr << "brickvolley: levels check is not available yet\n";
-        return 1;
+        engine::log::SetQuiet(true);
+        return CheckLevels(levelsFolder.empty() ? DataFolder(options) : std::filesystem::path(levelsFolder), std::cout);
     }
     return Run(options);
 }
