@@ -85,7 +85,9 @@ void ResumeReady(bool fixedPhase) {
     auto& state = State();
     // Take the ready set first, so a routine resumed here is not resumed again
     // in the same phase, and routines started here wait for their own turn.
-    std::vector<RunningRoutine*> ready;
+    // Kept between phases so a steady frame allocates nothing; phases never nest.
+    static std::vector<RunningRoutine*> ready;
+    ready.clear();
     for (auto& entry : state.routines) {
         if (Ready(*entry, fixedPhase)) ready.push_back(entry.get());
     }
