@@ -2,6 +2,8 @@
 // (the star bar fills from the left).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/gfx/sprite.h"
@@ -25,5 +27,8 @@ public:
 private:
     float fillAmount_ = 1.0f;
 };
+
+/// Animates the image's fill amount from where it stands to `to` over `seconds` (a tween tied to its object).
+std::uint64_t TweenFill(Image& image, float to, float seconds);
 
 }  // namespace engine

@@ -450,3 +450,20 @@ TEST_F(PointerAreaTest, DestroyedDuringAPressIsForgotten) {
 
 }  // namespace
 }  // namespace engine
+
+namespace {
+
+TEST(ImageFillTween, ReachesItsTargetOverItsDuration) {
+    engine::FrameLoop::ResetAll();
+    engine::GameObject& object = engine::GameObject::Create("bar");
+    auto& image = object.AddComponent<engine::Image>();
+    image.SetFillAmount(0.2f);
+    engine::TweenFill(image, 0.8f, 0.5f);
+    for (int frame = 0; frame < 15; ++frame) engine::FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_GT(image.fillAmount(), 0.2f);
+    EXPECT_LT(image.fillAmount(), 0.8f);
+    for (int frame = 0; frame < 30; ++frame) engine::FrameLoop::RunFrame(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(image.fillAmount(), 0.8f);
+}
+
+}  // namespace
