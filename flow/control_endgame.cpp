@@ -21,6 +21,14 @@ bool LevelExists(std::int32_t level) {
            engine::Resources::LoadText("mapdata" + std::to_string(level)).has_value();
 }
 
+// A level whose interstitial comes after the panel shows it when the panel is left, and waits a little for it.
+float InterstitialDelay() {
+    const GameControll* game = GameControll::instane.get();
+    if (game == nullptr || game->placementIntersAds != GameControll::AFTER) return 0.0f;
+    if (AdManager* ads = AdManager::instance.get()) ads->ShowInterstitial();
+    return 0.2f;
+}
+
 }  // namespace
 
 void ControlEndgame::SetEndGame() {
@@ -53,26 +61,14 @@ void ControlEndgame::ButtonNext() {
     LeaveLevel();
     GameControll::levelPlaying = level + 1;
     GameControll::totalBall = GameControll::startBalls[static_cast<std::size_t>(level)];
-    float delay = 0.0f;
-    const GameControll* game = GameControll::instane.get();
-    if (game != nullptr && game->placementIntersAds == GameControll::AFTER) {
-        if (AdManager* ads = AdManager::instance.get()) ads->ShowInterstitial();
-        delay = 0.2f;
-    }
-    StartRoutine(CallNewLevel(delay));
+    StartRoutine(CallNewLevel(InterstitialDelay()));
 }
 
 void ControlEndgame::ButtonRetry() {
     const std::int32_t level = GameControll::levelPlaying;
     LeaveLevel();
     if (LevelExists(level)) GameControll::totalBall = GameControll::startBalls[static_cast<std::size_t>(level - 1)];
-    float delay = 0.0f;
-    const GameControll* game = GameControll::instane.get();
-    if (game != nullptr && game->placementIntersAds == GameControll::AFTER) {
-        if (AdManager* ads = AdManager::instance.get()) ads->ShowInterstitial();
-        delay = 0.2f;
-    }
-    StartRoutine(CallNewLevel(delay));
+    StartRoutine(CallNewLevel(InterstitialDelay()));
 }
 
 engine::Routine ControlEndgame::CallNewLevel(float delay) {
