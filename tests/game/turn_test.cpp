@@ -295,3 +295,43 @@ TEST_F(GameTest, TheEndPanelLeadsOnToTheNextLevelOrReplaysThisOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameTest, AGrantedContinueLiftsTheBoardThreeSteps) {
+    StrongLevel(levels, "2");
+    Run("start 1\n");
+    GameControll& game = Game();
+    game.endTurn = false;
+    game.EndTurn();
+    ASSERT_TRUE(FramesUntil([&] { return game.slMoveNext == 1 && game.endTurn; }, 120));
+    ASSERT_EQ(game.loaded, 90);
+    engine::Preferences::SetInt("j", 0);  // as the danger line leaves it
+    game.panelContinue->SetActive(true);
+    const engine::Vec2 before = game.ObjectPooling->transform().position().xy();
+    const float start = engine::Time::time();
+    game.FinishAds();
+    EXPECT_FALSE(game.panelContinue->activeSelf());
+    EXPECT_EQ(brickvolley::CheckGameEndFail::checkWatchedVideos, 1);
+    const engine::Vec2 target = before + game.vectorUnit * 3.0f;
+    ASSERT_TRUE(FramesUntil([&] { return game.ObjectPooling->transform().position().xy() == target; }, 120));
+    // Half a second of wait, then three steps at 4.5 units a second, to within a frame.
+    EXPECT_NEAR(engine::Time::time() - start, 0.5f + 3.0f * 1.03f / 4.5f, 2.0f / 60.0f);
+    EXPECT_EQ(game.slMoveNext, -2);
+    EXPECT_EQ(game.loaded, 63);
+    EXPECT_EQ(engine::Preferences::GetInt("j"), 1);
+    EXPECT_TRUE(game.endTurn) << "the player may aim at once";
+    // Both saved lists end with the two empty rows below the board.
+    const std::string saved = engine::Preferences::GetString("h");
+    EXPECT_EQ(saved.substr(saved.size() - 36), std::string(",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"));
+}
+
+TEST_F(GameTest, DecliningTheContinueShowsTheLoss) {
+    StrongLevel(levels, "2");
+    Run("start 1\n");
+    Game().SkipAds();
+    EXPECT_FALSE(brickvolley::ControlEndgame::win);
+    EXPECT_TRUE(Game().panelEndgame->activeSelf());
+}
+
+}  // namespace
