@@ -1,7 +1,6 @@
 // The benchmark program's main, and the little harness every scenario shares:
 // a folder of level texts of the scenario's own, and the play scene started
-// headless from it on a fresh engine. The scenario files declare the three
-// functions they use at their top; the linker holds the declarations honest.
+// headless from it on a fresh engine, declared in bench_support.h.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "app/script_runner.h"
+#include "bench_support.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"

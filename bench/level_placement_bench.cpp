@@ -7,22 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "game/game_controll.h"
 #include "game/object_pooler_manager.h"
-
-namespace bench {
-// Shared with the other scenarios; defined in bench_main.cpp.
-std::filesystem::path WriteDataFolder(const std::string& name, const std::map<std::string, std::string>& files);
-std::string LevelText(const std::vector<int>& codes, const std::vector<int>& numbers);
-bool StartPlayScene(const std::filesystem::path& dataFolder);
-void StopGame(const std::filesystem::path& dataFolder);
-}  // namespace bench
 
 namespace {
 

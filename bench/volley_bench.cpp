@@ -27,12 +27,12 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/script_runner.h"
+#include "bench_support.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -44,14 +44,6 @@
 #include "game/game_controll.h"
 #include "game/object_pooler_manager.h"
 #include "scenes/board_layout.h"
-
-namespace bench {
-// Shared with the other scenarios; defined in bench_main.cpp.
-std::filesystem::path WriteDataFolder(const std::string& name, const std::map<std::string, std::string>& files);
-std::string LevelText(const std::vector<int>& codes, const std::vector<int>& numbers);
-bool StartPlayScene(const std::filesystem::path& dataFolder);
-void StopGame(const std::filesystem::path& dataFolder);
-}  // namespace bench
 
 namespace {
 

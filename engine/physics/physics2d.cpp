@@ -1,24 +1,28 @@
 #include "engine/physics/physics2d.h"
 
-#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <unordered_map>
 #include <utility>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/physics/physics_internal.h"
 
 namespace engine {
 namespace {
 
-constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+using physics_internal::ColliderOf;
+using physics_internal::FromB2;
+using physics_internal::kRadiansPerDegree;
+using physics_internal::SyncDirty;
+using physics_internal::ToB2;
+
 constexpr float kDefaultFriction = 0.4f;
 // Box2D's default threshold (1 unit/s) swallows the bounce of slow balls.
 constexpr float kRestitutionThreshold = 0.01f;
@@ -28,10 +32,6 @@ constexpr float kMaxTravelPerSubStep = 1.5f;
 constexpr int kMaxSubSteps = 256;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-// Colliders that only touch the query box from outside stay out of OverlapBoxAll.
-constexpr float kOverlapInset = 1e-3f;
-// Float precision along a longer ray would put hit points centimetres off.
-constexpr float kMaxRayDistance = 1e4f;
 // Smaller shapes make Box2D divide by a zero area.
 constexpr float kMinExtent = 1e-4f;
 constexpr int kLayerCount = 32;
@@ -39,8 +39,6 @@ constexpr int kLayerCount = 32;
 // Set once the world state is gone at exit; components destroyed later must not touch it.
 constinit bool stateGone = false;
 
-b2Vec2 ToB2(Vec2 value) { return {value.x, value.y}; }
-Vec2 FromB2(const b2Vec2& value) { return {value.x, value.y}; }
 bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
 enum class ShapeKind { Circle, Box, Polygon, Edge };
@@ -97,10 +95,6 @@ struct ContactRecord {
     Vec2 normal{};  // from a toward b
     bool sensor = false;
 };
-
-Collider2D* ColliderOf(b2Fixture* fixture) {
-    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-}
 
 class ContactRecorder : public b2ContactListener {
 public:
@@ -540,17 +534,6 @@ bool SyncRecord(BodyRecord& record, bool everyStep) {
     return true;
 }
 
-// Builds what enable/disable hooks changed, so queries see it before the next step.
-void SyncDirty() {
-    PhysicsState& state = State();
-    if (!state.anyDirty) return;
-    state.anyDirty = false;
-    for (std::size_t index = 0; index < state.records.size();) {
-        BodyRecord& record = *state.records[index];
-        if (!record.dirty || SyncRecord(record, false)) ++index;
-    }
-}
-
 BodyRecord& RecordFor(GameObject& object) {
     PhysicsState& state = State();
     if (auto found = state.byObject.find(&object); found != state.byObject.end()) return *found->second;
@@ -645,6 +628,20 @@ void SendToComponents(GameObject& object, const Deliver& deliver) {
 }
 
 }  // namespace
+
+// ---- shared with the queries --------------------------------------------------
+
+b2World* physics_internal::ExistingWorld() { return State().world.get(); }
+
+void physics_internal::SyncDirty() {
+    PhysicsState& state = State();
+    if (!state.anyDirty) return;
+    state.anyDirty = false;
+    for (std::size_t index = 0; index < state.records.size();) {
+        BodyRecord& record = *state.records[index];
+        if (!record.dirty || SyncRecord(record, false)) ++index;
+    }
+}
 
 // ---- components ---------------------------------------------------------------
 
@@ -836,106 +833,6 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
 bool Physics2D::GetIgnoreLayerCollision(int layerA, int layerB) {
     if (!ValidLayer(layerA) || !ValidLayer(layerB)) return false;
     return (State().matrix[static_cast<std::size_t>(layerA)] & LayerBit(layerB)) == 0;
-}
-
-// ---- queries ------------------------------------------------------------------
-
-RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t layerMask) {
-    SyncDirty();
-    RaycastHit2D hit;
-    const Vec2 unit = direction.Normalized();
-    if (!State().world || unit.SquaredLength() == 0.0f || !(distance > 0.0f)) return hit;
-    const float reach = std::min(distance, kMaxRayDistance);
-
-    class Closest : public b2RayCastCallback {
-    public:
-        explicit Closest(std::uint32_t mask) : mask_(mask) {}
-        float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-            Collider2D* collider = ColliderOf(fixture);
-            if (collider == nullptr || (mask_ & LayerBit(collider->gameObject().layer())) == 0) return -1.0f;
-            if (fraction < best.fraction || best.collider == nullptr) {
-                best.collider = collider;
-                best.point = FromB2(point);
-                best.normal = FromB2(normal);
-                best.fraction = fraction;
-            }
-            return fraction;
-        }
-        RaycastHit2D best;
-
-    private:
-        std::uint32_t mask_;
-    };
-
-    Closest closest(layerMask);
-    State().world->RayCast(&closest, ToB2(origin), ToB2(origin + unit * reach));
-    hit = closest.best;
-    if (hit) {
-        hit.distance = hit.fraction * reach;
-        hit.fraction = hit.distance / distance;
-    }
-    return hit;
-}
-
-std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float angle, std::uint32_t layerMask) {
-    SyncDirty();
-    std::vector<Collider2D*> found;
-    PhysicsState& state = State();
-    if (!state.world) return found;
-
-    const b2Transform boxTransform(ToB2(center), b2Rot(angle * kRadiansPerDegree));
-    const float halfWidth = 0.5f * std::abs(size.x);
-    const float halfHeight = 0.5f * std::abs(size.y);
-    b2AABB bounds;
-    bounds.lowerBound.Set(center.x, center.y);
-    bounds.upperBound.Set(center.x, center.y);
-    // Shrunk a little, so a collider that only touches the box from outside does not count.
-    const float insetWidth = std::max(halfWidth - kOverlapInset, 0.0f);
-    const float insetHeight = std::max(halfHeight - kOverlapInset, 0.0f);
-    std::array<b2Vec2, 4> corners{b2Vec2(-insetWidth, -insetHeight), b2Vec2(insetWidth, -insetHeight),
-                                  b2Vec2(insetWidth, insetHeight), b2Vec2(-insetWidth, insetHeight)};
-    for (const b2Vec2& corner : {b2Vec2(-halfWidth, -halfHeight), b2Vec2(halfWidth, -halfHeight),
-                                 b2Vec2(halfWidth, halfHeight), b2Vec2(-halfWidth, halfHeight)}) {
-        const b2Vec2 world = b2Mul(boxTransform, corner);
-        bounds.lowerBound = b2Min(bounds.lowerBound, world);
-        bounds.upperBound = b2Max(bounds.upperBound, world);
-    }
-
-    class Candidates : public b2QueryCallback {
-    public:
-        bool ReportFixture(b2Fixture* fixture) override {
-            fixtures.push_back(fixture);
-            return true;
-        }
-        std::vector<b2Fixture*> fixtures;
-    };
-    Candidates candidates;
-    state.world->QueryAABB(&candidates, bounds);
-
-    for (b2Fixture* fixture : candidates.fixtures) {
-        Collider2D* collider = ColliderOf(fixture);
-        if (collider == nullptr || (layerMask & LayerBit(collider->gameObject().layer())) == 0) continue;
-        if (std::find(found.begin(), found.end(), collider) != found.end()) continue;
-        const b2Shape* shape = fixture->GetShape();
-        bool overlaps = false;
-        for (int32 child = 0; child < shape->GetChildCount() && !overlaps; ++child) {
-            // Exact geometry: Box2D's skin on polygons and edges would let near neighbours in.
-            b2DistanceInput input;
-            input.proxyA.Set(corners.data(), static_cast<int32>(corners.size()), 0.0f);
-            input.proxyB.Set(shape, child);
-            const float radius = shape->GetType() == b2Shape::e_circle ? shape->m_radius : 0.0f;
-            input.transformA = boxTransform;
-            input.transformB = fixture->GetBody()->GetTransform();
-            input.useRadii = false;
-            b2SimplexCache cache;
-            cache.count = 0;
-            b2DistanceOutput output;
-            b2Distance(&output, &cache, &input);
-            overlaps = output.distance < radius + 10.0f * b2_epsilon;
-        }
-        if (overlaps) found.push_back(collider);
-    }
-    return found;
 }
 
 }  // namespace engine

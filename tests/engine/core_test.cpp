@@ -18,10 +18,10 @@
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/routine.h"
-#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/tween.h"
 #include "engine/frame_loop.h"
+#include "test_components.h"
 
 namespace {
 
@@ -30,43 +30,13 @@ using engine::FrameLoop;
 using engine::GameObject;
 using engine::Routine;
 using engine::RoutineScheduler;
-using engine::SceneManager;
 using engine::Time;
 using engine::Vec3;
-using Log = std::vector<std::string>;
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-void RunFrames(int count, float seconds = kFrame) {
-    for (int index = 0; index < count; ++index) FrameLoop::RunFrame(seconds);
-}
-
-// Writes "<name>:<hook>" for every lifecycle hook into a shared log.
-class Hooks : public Component {
-public:
-    Hooks(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
-    void Awake() override { Write("Awake"); }
-    void OnEnable() override { Write("OnEnable"); }
-    void Start() override { Write("Start"); }
-    void Update() override { Write("Update"); }
-    void FixedUpdate() override { Write("FixedUpdate"); }
-    void OnDisable() override { Write("OnDisable"); }
-    void OnDestroy() override { Write("OnDestroy"); }
-
-private:
-    void Write(const char* hook) { log_.push_back(name_ + ":" + hook); }
-    Log& log_;
-    std::string name_;
-};
-
-// Runs a callback from its Update, the way game code reacts mid-frame.
-class OnUpdate : public Component {
-public:
-    std::function<void()> action;
-    void Update() override {
-        if (action) action();
-    }
-};
+using testing_support::Hooks;
+using testing_support::kFrame;
+using testing_support::Log;
+using testing_support::OnUpdate;
+using testing_support::RunFrames;
 
 Routine CountFrames(int* counter) {
     for (;;) {
@@ -75,28 +45,7 @@ Routine CountFrames(int* counter) {
     }
 }
 
-class EngineFixture : public ::testing::Test {
-protected:
-    void SetUp() override {
-        FrameLoop::ResetAll();
-        SceneManager::Reset(false);
-    }
-    void TearDown() override {
-        FrameLoop::ResetAll();
-        SceneManager::Reset(false);
-    }
-
-    // Hands back what was logged since the last call.
-    Log Take() { return std::exchange(log, {}); }
-
-    GameObject& WithHooks(const std::string& name, GameObject* parent = nullptr) {
-        GameObject& object = GameObject::Create(name, parent);
-        object.AddComponent<Hooks>(log, name);
-        return object;
-    }
-
-    Log log;
-};
+using EngineFixture = testing_support::HookLogTest;
 
 using CoreActivity = EngineFixture;
 using CoreLifecycle = EngineFixture;
@@ -158,7 +107,7 @@ TEST_F(CoreActivity, EnableAndDisableRunExactlyWhenHierarchyActivityChangesForTh
 
 TEST_F(CoreActivity, ComponentAddedToAnActiveObjectIsAwokenAndEnabledAtOnce) {
     GameObject& object = GameObject::Create("object");
-    auto& hooks = object.AddComponent<Hooks>(log, "A");
+    auto& hooks = AddHooks(object, "A");
     EXPECT_EQ(Take(), (Log{"A:Awake", "A:OnEnable"}));
     EXPECT_TRUE(hooks.awoken);
     EXPECT_TRUE(hooks.isActiveAndEnabled());
@@ -168,7 +117,7 @@ TEST_F(CoreActivity, AwakeRunsOnceBeforeTheFirstOnEnableWhenTheObjectFirstBecome
     GameObject& parent = GameObject::Create("parent");
     parent.SetActive(false);
     GameObject& child = GameObject::Create("child", &parent);
-    child.AddComponent<Hooks>(log, "C");
+    AddHooks(child, "C");
     EXPECT_EQ(Take(), Log{});
 
     parent.SetActive(true);
@@ -217,8 +166,8 @@ TEST_F(CoreLifecycle, ComponentAddedDuringUpdateGetsStartBeforeItsFirstUpdate) {
     GameObject& later = GameObject::Create("later");  // visited after the spawner in the same frame
     spawner.AddComponent<OnUpdate>().action = [&] {
         if (spawner.GetComponent<Hooks>() != nullptr) return;
-        spawner.AddComponent<Hooks>(log, "own");
-        later.AddComponent<Hooks>(log, "other");
+        AddHooks(spawner, "own");
+        AddHooks(later, "other");
     };
     RunFrames(2);
     auto position = [this](const std::string& entry) { return std::find(log.begin(), log.end(), entry) - log.begin(); };
@@ -230,15 +179,17 @@ TEST_F(CoreLifecycle, ComponentAddedDuringUpdateGetsStartBeforeItsFirstUpdate) {
 
 // ---- Transform ----------------------------------------------------------------
 
+void SetLocalPose(GameObject& object, Vec3 position, float angleZ, Vec3 scale) {
+    object.transform().SetLocalPosition(position);
+    object.transform().SetLocalEulerAngles({0.0f, 0.0f, angleZ});
+    object.transform().SetLocalScale(scale);
+}
+
 TEST_F(CoreTransform, WorldPositionFollowsAParentChainWithScaleAndRotation) {
     GameObject& root = GameObject::Create("root");
-    root.transform().SetLocalPosition({10.0f, 0.0f});
-    root.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
-    root.transform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    SetLocalPose(root, {10.0f, 0.0f}, 90.0f, {2.0f, 2.0f, 1.0f});
     GameObject& child = GameObject::Create("child", &root);
-    child.transform().SetLocalPosition({1.0f, 0.0f});
-    child.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
-    child.transform().SetLocalScale({1.0f, 3.0f, 1.0f});
+    SetLocalPose(child, {1.0f, 0.0f}, 90.0f, {1.0f, 3.0f, 1.0f});
     GameObject& grandchild = GameObject::Create("grandchild", &child);
     grandchild.transform().SetLocalPosition({0.0f, 1.0f});
 
@@ -255,9 +206,7 @@ TEST_F(CoreTransform, WorldPositionFollowsAParentChainWithScaleAndRotation) {
 
 TEST_F(CoreTransform, SetPositionUnderARotatedScaledParentDerivesTheLocalPosition) {
     GameObject& parent = GameObject::Create("parent");
-    parent.transform().SetLocalPosition({10.0f, 0.0f});
-    parent.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
-    parent.transform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    SetLocalPose(parent, {10.0f, 0.0f}, 90.0f, {2.0f, 2.0f, 1.0f});
     GameObject& child = GameObject::Create("child", &parent);
 
     child.transform().SetPosition({10.0f, 4.0f});
@@ -271,9 +220,7 @@ TEST_F(CoreTransform, SetPositionUnderARotatedScaledParentDerivesTheLocalPositio
 
 TEST_F(CoreTransform, SetParentKeepsTheWorldPositionOrTheLocalOneWhenAsked) {
     GameObject& parent = GameObject::Create("parent");
-    parent.transform().SetLocalPosition({10.0f, 0.0f});
-    parent.transform().SetLocalEulerAngles({0.0f, 0.0f, 90.0f});
-    parent.transform().SetLocalScale({2.0f, 2.0f, 1.0f});
+    SetLocalPose(parent, {10.0f, 0.0f}, 90.0f, {2.0f, 2.0f, 1.0f});
 
     GameObject& kept = GameObject::Create("kept");
     kept.transform().SetLocalPosition({3.0f, 4.0f});

@@ -7,10 +7,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/frame_loop.h"
 #include "engine/physics/physics2d.h"
+#include "test_components.h"
 
 namespace {
 
@@ -19,14 +19,8 @@ using engine::FrameLoop;
 using engine::GameObject;
 using engine::Routine;
 using engine::RoutineScheduler;
-using engine::SceneManager;
 using engine::Time;
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-void RunFrames(int count, float seconds = kFrame) {
-    for (int index = 0; index < count; ++index) FrameLoop::RunFrame(seconds);
-}
+using testing_support::RunFrames;
 
 // Owns routines; can start one from its Update, and counts its fixed steps.
 class Owner : public Component {
@@ -41,9 +35,11 @@ public:
     void OnDisable() override { disabled = true; }
 };
 
+using FrameNumbers = std::vector<std::int64_t>;
+
 // Marks each point it passes with the frame it passed it in.
 struct Trace {
-    std::vector<std::int64_t> frames;
+    FrameNumbers frames;
     void Mark() { frames.push_back(Time::frameCount()); }
 };
 
@@ -65,17 +61,8 @@ Routine MarkAfter(engine::detail::WaitAwaiter (*wait)(float), float seconds, Tra
     trace->Mark();
 }
 
-class Routines : public ::testing::Test {
+class Routines : public testing_support::FreshEngine {
 protected:
-    void SetUp() override {
-        FrameLoop::ResetAll();
-        SceneManager::Reset(false);
-    }
-    void TearDown() override {
-        FrameLoop::ResetAll();
-        SceneManager::Reset(false);
-    }
-
     Owner& NewOwner(const std::string& name = "owner") { return GameObject::Create(name).AddComponent<Owner>(); }
 };
 
@@ -114,8 +101,8 @@ TEST_F(Routines, NextFrameResumesInTheFollowingFrameWhereverTheRoutineStarted) {
         if (Time::frameCount() == 2) self.StartRoutine(MarkAfterNextFrame(&fromUpdate));
     };
     RunFrames(4);
-    EXPECT_EQ(outside.frames, (std::vector<std::int64_t>{0, 1}));
-    EXPECT_EQ(fromUpdate.frames, (std::vector<std::int64_t>{2, 3}));
+    EXPECT_EQ(outside.frames, (FrameNumbers{0, 1}));
+    EXPECT_EQ(fromUpdate.frames, (FrameNumbers{2, 3}));
 }
 
 Routine AfterFixedStep(Owner* owner, GameObject* ball, std::vector<int>* fixedUpdates, std::vector<float>* ballX,
@@ -169,7 +156,7 @@ TEST_F(Routines, WaitUntilResumesInTheFrameItsConditionHoldsTestingOncePerFrame)
     EXPECT_EQ(tests, 5);
     flag = true;
     RunFrames(3);
-    EXPECT_EQ(trace.frames, (std::vector<std::int64_t>{6}));
+    EXPECT_EQ(trace.frames, (FrameNumbers{6}));
     EXPECT_EQ(tests, 6);
 }
 
@@ -209,7 +196,7 @@ TEST_F(Routines, StopAllRoutinesFromInsideEndsTheRoutineAtItsNextWait) {
     owner.StartRoutine(StopsItself(&owner, &self));
     owner.StartRoutine(MarkEachFrame(&sibling));
     RunFrames(5);
-    EXPECT_EQ(self.frames, (std::vector<std::int64_t>{1, 1}));
+    EXPECT_EQ(self.frames, (FrameNumbers{1, 1}));
     EXPECT_EQ(sibling.frames.size(), 1u);  // stopped within frame 1, before its turn came
     EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
 }
@@ -229,7 +216,7 @@ TEST_F(Routines, RoutineStoppingItsOwnerCanStillStartAFreshOne) {
     owner.StartRoutine(StopsItselfAndStartsAnother(&owner, &stopped, &fresh));
     RunFrames(4);
     EXPECT_TRUE(stopped.frames.empty());
-    EXPECT_EQ(fresh.frames, (std::vector<std::int64_t>{1, 2, 3, 4}));
+    EXPECT_EQ(fresh.frames, (FrameNumbers{1, 2, 3, 4}));
     EXPECT_EQ(RoutineScheduler::RunningCount(owner), 1u);
 }
 
@@ -248,7 +235,7 @@ TEST_F(Routines, RoutineThatDeactivatesItsOwnObjectEndsQuietly) {
     RunFrames(3);
     owner.gameObject().SetActive(true);
     RunFrames(3);
-    EXPECT_EQ(trace.frames, (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(trace.frames, (FrameNumbers{1}));
     EXPECT_TRUE(owner.disabled);
     EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
 }
@@ -269,12 +256,12 @@ TEST_F(Routines, RoutineCanStartAnotherOfTheSameComponent) {
         if (Time::frameCount() == 1) self.StartRoutine(StartsAnother(&self, &outer, &inner));
     };
     RunFrames(1);
-    EXPECT_EQ(outer.frames, (std::vector<std::int64_t>{1, 1}));
-    EXPECT_EQ(inner.frames, (std::vector<std::int64_t>{1}));  // ran to its first wait at once
+    EXPECT_EQ(outer.frames, (FrameNumbers{1, 1}));
+    EXPECT_EQ(inner.frames, (FrameNumbers{1}));  // ran to its first wait at once
     EXPECT_EQ(RoutineScheduler::RunningCount(owner), 2u);
     RunFrames(2);
-    EXPECT_EQ(outer.frames, (std::vector<std::int64_t>{1, 1, 2}));
-    EXPECT_EQ(inner.frames, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(outer.frames, (FrameNumbers{1, 1, 2}));
+    EXPECT_EQ(inner.frames, (FrameNumbers{1, 2}));
     EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
 }
 
@@ -302,7 +289,7 @@ TEST_F(Routines, DestroyingTheOwnerEndsItsRoutines) {
     owner.StartRoutine(MarkEachFrame(&trace));
     engine::Destroy(owner.gameObject());
     RunFrames(4);
-    EXPECT_EQ(trace.frames, (std::vector<std::int64_t>{0, 1}));  // still alive until the end of frame 1
+    EXPECT_EQ(trace.frames, (FrameNumbers{0, 1}));  // still alive until the end of frame 1
     EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
 }
 

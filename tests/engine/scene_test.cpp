@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,61 +11,23 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/frame_loop.h"
+#include "test_components.h"
 
 namespace {
 
-using engine::Component;
 using engine::FrameLoop;
 using engine::GameObject;
 using engine::Handle;
 using engine::SceneManager;
-using Log = std::vector<std::string>;
+using testing_support::Hooks;
+using testing_support::kFrame;
+using testing_support::Log;
+using testing_support::OnUpdate;
 
-constexpr float kFrame = 1.0f / 60.0f;
-
-// Writes "<name>:<hook>" for the hooks a scene change runs into a shared log.
-class Hooks : public Component {
-public:
-    Hooks(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
-    void Awake() override { Write("Awake"); }
-    void OnEnable() override { Write("OnEnable"); }
-    void OnDisable() override { Write("OnDisable"); }
-    void OnDestroy() override { Write("OnDestroy"); }
-
-private:
-    void Write(const char* hook) { log_.push_back(name_ + ":" + hook); }
-    Log& log_;
-    std::string name_;
-};
-
-class OnUpdate : public Component {
-public:
-    std::function<void()> action;
-    void Update() override {
-        if (action) action();
-    }
-};
-
-class SceneFixture : public ::testing::Test {
+// Scene changes are about the lifecycle hooks; the per-frame ones would only crowd the log.
+class SceneFixture : public testing_support::HookLogTest {
 protected:
-    void SetUp() override {
-        FrameLoop::ResetAll();
-        SceneManager::Reset(false);
-    }
-    void TearDown() override {
-        FrameLoop::ResetAll();
-        SceneManager::Reset(false);
-    }
-
-    Log Take() { return std::exchange(log, {}); }
-
-    GameObject& WithHooks(const std::string& name, GameObject* parent = nullptr) {
-        GameObject& object = GameObject::Create(name, parent);
-        object.AddComponent<Hooks>(log, name);
-        return object;
-    }
-
-    Log log;
+    SceneFixture() : HookLogTest(testing_support::Watch::Lifecycle) {}
 };
 
 using SceneBuild = SceneFixture;
@@ -84,8 +45,8 @@ TEST_F(SceneBuild, ObjectsOfABuilderWakeAfterTheBuildInCreationOrder) {
         GameObject& keeper = WithHooks("keeper");
         engine::DontDestroyOnLoad(keeper);
         GameObject& two = GameObject::Create("two");
-        two.AddComponent<Hooks>(log, "two.a");
-        two.AddComponent<Hooks>(log, "two.b");
+        AddHooks(two, "two.a");
+        AddHooks(two, "two.b");
         duringBuild = log;
     });
     SceneManager::LoadSceneNow(1);
