@@ -14,19 +14,10 @@
 
 #include "app/script_runner.h"
 #include "bench_support.h"
-#include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
-#include "engine/frame_loop.h"
 #include "engine/gfx/display.h"
-#include "engine/os/analytics.h"
-#include "engine/store/preferences.h"
-#include "flow/back_device_game.h"
-#include "flow/control_endgame.h"
-#include "game/ball_controll.h"
-#include "game/check_game_end_fail.h"
 #include "game/game_controll.h"
 #include "scenes/scenes.h"
 
@@ -58,37 +49,11 @@ bool StartPlayScene(const std::filesystem::path& dataFolder) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     engine::log::SetQuiet(true);
-    engine::FrameLoop::ResetAll();
-    engine::SceneManager::Reset(false);
-    engine::Application::Reset();
-    engine::Analytics::Reset();
-    engine::Preferences::Use(nullptr);
-    engine::Preferences::DeleteAll();
-    engine::Random::Seed(1);
-
-    // The game's statics outlive a scene; a scenario run after another starts from scratch.
-    using brickvolley::BallControll;
-    using brickvolley::GameControll;
-    GameControll::levelPlaying = 0;
-    GameControll::totalBall = 0;
-    GameControll::startBalls.clear();
-    GameControll::keysDim = std::make_shared<std::vector<std::int32_t>>();
-    GameControll::valuesDim = std::make_shared<std::vector<std::int32_t>>();
-    GameControll::eventBallComeBack.Clear();
-    GameControll::eventX2.Clear();
-    BallControll::eventEndTurn().Clear();
-    BallControll::ballEnd = 0;
-    BallControll::ballEndShow = 0;
-    BallControll::duplicate = 1;
-    brickvolley::ControlEndgame::win = false;
-    brickvolley::BackDeviceGame::status = 0;
-    brickvolley::CheckGameEndFail::checkWatchedVideos = 0;
-
-    brickvolley::scenes::RegisterScenes();
+    brickvolley::scenes::StartFreshRun(1);
     engine::Resources::SetDataFolder(dataFolder);
     std::ostringstream ignored;
     app::ScriptRunner runner(ignored);
-    return runner.Run("start 1\n", "bench") == 0 && GameControll::instane.get() != nullptr;
+    return runner.Run("start 1\n", "bench") == 0 && brickvolley::GameControll::instane.get() != nullptr;
 }
 
 void StopGame(const std::filesystem::path& dataFolder) {

@@ -17,18 +17,13 @@
 #include "app/dump.h"
 #include "app/script_runner.h"
 #include "engine/gfx/display.h"
-#include "engine/core/application.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/frame_loop.h"
-#include "engine/os/analytics.h"
 #include "engine/store/preferences.h"
-#include "flow/back_device_game.h"
 #include "flow/control_endgame.h"
 #include "game/ball_controll.h"
-#include "game/check_game_end_fail.h"
 #include "game/game_controll.h"
 #include "game/object_pooler_manager.h"
 #include "scenes/scenes.h"
@@ -79,30 +74,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::log::SetQuiet(true);
-        engine::FrameLoop::ResetAll();
-        engine::SceneManager::Reset(false);
-        engine::Application::Reset();
-        engine::Analytics::Reset();
-        engine::log::Clear();
-        engine::Preferences::Use(nullptr);
-        engine::Preferences::DeleteAll();
-        engine::Random::Seed(1);
-        using brickvolley::GameControll;
-        GameControll::levelPlaying = 0;
-        GameControll::totalBall = 0;
-        GameControll::startBalls.clear();
-        GameControll::keysDim = std::make_shared<std::vector<std::int32_t>>();
-        GameControll::valuesDim = std::make_shared<std::vector<std::int32_t>>();
-        GameControll::eventBallComeBack.Clear();
-        GameControll::eventX2.Clear();
-        brickvolley::BallControll::eventEndTurn().Clear();
-        brickvolley::BallControll::ballEnd = 0;
-        brickvolley::BallControll::ballEndShow = 0;
-        brickvolley::BallControll::duplicate = 1;
-        brickvolley::ControlEndgame::win = false;
-        brickvolley::BackDeviceGame::status = 0;
-        brickvolley::CheckGameEndFail::checkWatchedVideos = 0;
-        brickvolley::scenes::RegisterScenes();
+        brickvolley::scenes::StartFreshRun(1);
         levels.Write("ball_starting", "3\n");
         engine::Resources::SetDataFolder(levels.path());
     }

@@ -4,6 +4,8 @@
 #include "ads/ad_manager.h"
 #include "ads/remote_settings_handler.h"
 #include "engine/core/time.h"
+#include "flow/back_device_game.h"
+#include "game/check_game_end_fail.h"
 
 namespace {
 

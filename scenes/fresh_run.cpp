@@ -1,0 +1,50 @@
+// A fresh run inside one process: tests and benchmarks start many games in
+// a row, and the game's static fields outlive every scene by design.
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/frame_loop.h"
+#include "engine/os/analytics.h"
+#include "engine/store/preferences.h"
+#include "flow/back_device_game.h"
+#include "flow/control_endgame.h"
+#include "flow/setting_pause.h"
+#include "game/ball_controll.h"
+#include "game/check_game_end_fail.h"
+#include "game/game_controll.h"
+#include "scenes/scenes.h"
+
+namespace brickvolley::scenes {
+
+void StartFreshRun(std::uint32_t seed) {
+    engine::FrameLoop::ResetAll();
+    engine::SceneManager::Reset(false);
+    engine::Application::Reset();
+    engine::Analytics::Reset();
+    engine::log::Clear();
+    engine::Preferences::Use(nullptr);
+    engine::Preferences::DeleteAll();
+    engine::Random::Seed(seed);
+
+    GameControll::levelPlaying = 0;
+    GameControll::totalBall = 0;
+    GameControll::startBalls.clear();
+    GameControll::keysDim = std::make_shared<std::vector<std::int32_t>>();
+    GameControll::valuesDim = std::make_shared<std::vector<std::int32_t>>();
+    GameControll::eventBallComeBack.Clear();
+    GameControll::eventX2.Clear();
+    GameControll::finishAdsVideo = false;
+    BallControll::eventEndTurn().Clear();
+    BallControll::ballEnd = 0;
+    BallControll::ballEndShow = 0;
+    BallControll::duplicate = 1;
+    ControlEndgame::win = false;
+    BackDeviceGame::status = 0;
+    CheckGameEndFail::checkWatchedVideos = 0;
+    SettingPause::sound = true;
+
+    RegisterScenes();
+}
+
+}  // namespace brickvolley::scenes
