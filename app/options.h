@@ -18,7 +18,6 @@ struct Options {
     std::uint32_t seed = 1;
     bool seedGiven = false;
     std::string network = "system";
-    std::string remoteSettings;
     int windowWidth = 450;
     int windowHeight = 800;
 };

@@ -119,7 +119,6 @@ int Main(int argc, char** argv) {
     cli.add_option("--seed", options.seed, "seed of the random generator");
     cli.add_option("--network", options.network, "network reachability: system, online or offline")
         ->check(CLI::IsMember({"system", "online", "offline"}));
-    cli.add_option("--remote-settings", options.remoteSettings, "remote settings from a JSON file or http(s) address");
     cli.add_option("--window", window, "window size WxH in pixels (default 450x800)");
     cli.require_subcommand(0, 1);
     cli.fallthrough();
