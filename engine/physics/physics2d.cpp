@@ -3,11 +3,12 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -17,121 +18,46 @@
 namespace engine {
 namespace {
 
+using physics_internal::BodyKind;
+using physics_internal::BodyRecord;
 using physics_internal::ColliderOf;
+using physics_internal::ColliderSlot;
+using physics_internal::ContactRecord;
+using physics_internal::DestroyFixtures;
+using physics_internal::EraseRecord;
 using physics_internal::FromB2;
+using physics_internal::KindOf;
+using physics_internal::kLayerCount;
 using physics_internal::kRadiansPerDegree;
+using physics_internal::PhysicsState;
+using physics_internal::RefreshMaterials;
+using physics_internal::RememberPose;
+using physics_internal::State;
 using physics_internal::SyncDirty;
+using physics_internal::SyncRecord;
 using physics_internal::ToB2;
+using physics_internal::World;
 
-constexpr float kDefaultFriction = 0.4f;
-// Box2D's default threshold (1 unit/s) swallows the bounce of slow balls.
-constexpr float kRestitutionThreshold = 0.01f;
 // Box2D clamps travel per step at b2_maxTranslation (2 units); stay well below it.
 constexpr float kMaxTravelPerSubStep = 1.5f;
 // A ball going mad must not freeze the frame in sub-steps.
 constexpr int kMaxSubSteps = 256;
 constexpr int kVelocityIterations = 8;
 constexpr int kPositionIterations = 3;
-// Smaller shapes make Box2D divide by a zero area.
-constexpr float kMinExtent = 1e-4f;
-constexpr int kLayerCount = 32;
 
 // Set once the world state is gone at exit; components destroyed later must not touch it.
 constinit bool stateGone = false;
 
 bool ValidLayer(int layer) { return layer >= 0 && layer < kLayerCount; }
 
-enum class ShapeKind { Circle, Box, Polygon, Edge };
+}  // namespace
 
-// What a body is, as far as Box2D cares; a change means a new body.
-enum class BodyKind { None, Dynamic, Kinematic, Static, ImplicitStatic, ImplicitTrigger };
+namespace physics_internal {
 
-bool Same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
-
-// The collider fields a fixture was built from, to notice game code changing them.
-struct ShapeParams {
-    float radius = 0.0f;
-    Vec2 size{};
-    Vec2 offset{};
-    std::vector<Vec2> points;
-    bool trigger = false;
-};
-
-struct RigidbodyParams {
-    bool bullet = false;
-    bool fixedRotation = true;
-    float gravityScale = 1.0f;
-    float mass = 1.0f;
-};
-
-struct ColliderSlot {
-    Collider2D* collider = nullptr;
-    ShapeKind kind = ShapeKind::Circle;
-    Vec2 scale{1.0f, 1.0f};  // lossy scale when the collider was enabled
-    bool built = false;
-    ShapeParams params;
-    std::vector<b2Fixture*> fixtures;  // an edge chain has one per segment
-};
-
-struct BodyRecord {
-    GameObject* object = nullptr;
-    Handle<GameObject> objectLife;
-    Rigidbody2D* rigidbody = nullptr;
-    std::vector<ColliderSlot> colliders;
-    b2Body* body = nullptr;
-    BodyKind kind = BodyKind::None;
-    RigidbodyParams rigidbodyParams;
-    Vec2 lastPosition{};
-    float lastRotation = 0.0f;  // degrees, as the transform reported it
-    int filterLayer = 0;
-    bool dirty = true;
-    bool massDirty = false;
-};
-
-struct ContactRecord {
-    Handle<Collider2D> a;
-    Handle<Collider2D> b;
-    Vec2 point{};
-    Vec2 normal{};  // from a toward b
-    bool sensor = false;
-};
-
-class ContactRecorder : public b2ContactListener {
-public:
-    void BeginContact(b2Contact* contact) override;
-};
-
-// Box2D's category bits are 16 wide and our layers go to 31, so the layer rides in
-// groupIndex and the matrix decides here.
-class LayerFilter : public b2ContactFilter {
-public:
-    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
-};
-
-struct PhysicsState {
-    PhysicsState() { ResetMatrix(); }
-    ~PhysicsState() {
-        world.reset();
-        stateGone = true;
-    }
-    PhysicsState(const PhysicsState&) = delete;
-    PhysicsState& operator=(const PhysicsState&) = delete;
-
-    void ResetMatrix() { matrix.fill(~0u); }
-
-    // The listener and filter outlive the world that points at them.
-    ContactRecorder recorder;
-    LayerFilter filter;
-    std::unique_ptr<b2World> world;
-    Vec2 gravity{};
-    std::array<std::uint32_t, kLayerCount> matrix{};
-    std::vector<std::unique_ptr<BodyRecord>> records;  // creation order keeps runs repeatable
-    std::unordered_map<const GameObject*, BodyRecord*> byObject;
-    std::unordered_map<const Component*, BodyRecord*> byComponent;
-    std::vector<ContactRecord> contacts;
-    std::vector<std::pair<const Collider2D*, const Collider2D*>> begunThisStep;
-    bool anyDirty = false;
-};
+PhysicsState::~PhysicsState() {
+    world.reset();
+    stateGone = true;
+}
 
 PhysicsState& State() {
     static PhysicsState state;
@@ -184,355 +110,9 @@ bool LayerFilter::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) {
     return (State().matrix[static_cast<std::size_t>(layerA)] & LayerBit(layerB)) != 0;
 }
 
-// ---- building bodies and fixtures ---------------------------------------------
+}  // namespace physics_internal
 
-ShapeKind KindOf(const Collider2D& collider) {
-    if (dynamic_cast<const BoxCollider2D*>(&collider) != nullptr) return ShapeKind::Box;
-    if (dynamic_cast<const PolygonCollider2D*>(&collider) != nullptr) return ShapeKind::Polygon;
-    if (dynamic_cast<const EdgeCollider2D*>(&collider) != nullptr) return ShapeKind::Edge;
-    return ShapeKind::Circle;
-}
-
-ShapeParams CaptureShape(const ColliderSlot& slot) {
-    const Collider2D& collider = *slot.collider;
-    ShapeParams params;
-    params.offset = collider.offset;
-    params.trigger = collider.isTrigger;
-    switch (slot.kind) {
-        case ShapeKind::Circle: params.radius = static_cast<const CircleCollider2D&>(collider).radius; break;
-        case ShapeKind::Box: params.size = static_cast<const BoxCollider2D&>(collider).size; break;
-        case ShapeKind::Polygon: params.points = static_cast<const PolygonCollider2D&>(collider).points; break;
-        case ShapeKind::Edge: params.points = static_cast<const EdgeCollider2D&>(collider).points; break;
-    }
-    return params;
-}
-
-// Compared field by field every step, without copying the points.
-bool StillMatches(const ColliderSlot& slot) {
-    const Collider2D& collider = *slot.collider;
-    const ShapeParams& params = slot.params;
-    if (!slot.built || !Same(collider.offset, params.offset) || collider.isTrigger != params.trigger) return false;
-    const auto samePoints = [&params](const std::vector<Vec2>& points) {
-        return std::equal(points.begin(), points.end(), params.points.begin(), params.points.end(), Same);
-    };
-    switch (slot.kind) {
-        case ShapeKind::Circle: return static_cast<const CircleCollider2D&>(collider).radius == params.radius;
-        case ShapeKind::Box: return Same(static_cast<const BoxCollider2D&>(collider).size, params.size);
-        case ShapeKind::Polygon: return samePoints(static_cast<const PolygonCollider2D&>(collider).points);
-        case ShapeKind::Edge: return samePoints(static_cast<const EdgeCollider2D&>(collider).points);
-    }
-    return false;
-}
-
-BodyKind DesiredKind(const BodyRecord& record) {
-    if (record.rigidbody != nullptr) {
-        switch (record.rigidbody->bodyType) {
-            case BodyType::Dynamic: return BodyKind::Dynamic;
-            case BodyType::Kinematic: return BodyKind::Kinematic;
-            case BodyType::Static: return BodyKind::Static;
-        }
-    }
-    if (record.colliders.empty()) return BodyKind::None;
-    const bool allTriggers = std::all_of(record.colliders.begin(), record.colliders.end(),
-                                         [](const ColliderSlot& slot) { return slot.collider->isTrigger; });
-    return allTriggers ? BodyKind::ImplicitTrigger : BodyKind::ImplicitStatic;
-}
-
-RigidbodyParams CaptureRigidbody(const Rigidbody2D& rigidbody) {
-    return {rigidbody.bullet, rigidbody.fixedRotation, rigidbody.gravityScale, rigidbody.mass};
-}
-
-void MaterialOf(const Collider2D& collider, float& friction, float& restitution) {
-    friction = collider.sharedMaterial ? collider.sharedMaterial->friction : kDefaultFriction;
-    restitution = collider.sharedMaterial ? collider.sharedMaterial->bounciness : 0.0f;
-}
-
-b2Filter FilterFor(int layer) {
-    b2Filter filter;
-    filter.categoryBits = 0xFFFF;
-    filter.maskBits = 0xFFFF;
-    filter.groupIndex = static_cast<int16>(layer);
-    return filter;
-}
-
-void DestroyFixtures(BodyRecord& record, ColliderSlot& slot) {
-    if (record.body != nullptr) {
-        for (b2Fixture* fixture : slot.fixtures) record.body->DestroyFixture(fixture);
-        if (!slot.fixtures.empty()) record.massDirty = true;
-    }
-    slot.fixtures.clear();
-    slot.built = false;
-    slot.collider->fixture = nullptr;
-}
-
-void BuildFixtures(BodyRecord& record, ColliderSlot& slot) {
-    slot.params = CaptureShape(slot);
-    slot.built = true;
-    const ShapeParams& params = slot.params;
-    const Vec2 scale = slot.scale;
-    const auto place = [&](Vec2 local) { return b2Vec2((local.x + params.offset.x) * scale.x, (local.y + params.offset.y) * scale.y); };
-
-    b2FixtureDef def;
-    MaterialOf(*slot.collider, def.friction, def.restitution);
-    def.restitutionThreshold = kRestitutionThreshold;
-    def.density = record.kind == BodyKind::Dynamic ? 1.0f : 0.0f;
-    def.isSensor = params.trigger || record.kind == BodyKind::ImplicitTrigger;
-    def.filter = FilterFor(record.filterLayer);
-    def.userData.pointer = reinterpret_cast<uintptr_t>(slot.collider);
-
-    const auto add = [&](const b2Shape& shape) {
-        def.shape = &shape;
-        slot.fixtures.push_back(record.body->CreateFixture(&def));
-    };
-    switch (slot.kind) {
-        case ShapeKind::Circle: {
-            const float radius = params.radius * std::max(std::abs(scale.x), std::abs(scale.y));
-            if (!(radius >= kMinExtent)) break;
-            b2CircleShape circle;
-            circle.m_radius = radius;
-            circle.m_p = place({0.0f, 0.0f});
-            add(circle);
-            break;
-        }
-        case ShapeKind::Box: {
-            const float halfWidth = 0.5f * std::abs(params.size.x * scale.x);
-            const float halfHeight = 0.5f * std::abs(params.size.y * scale.y);
-            if (!(halfWidth >= kMinExtent && halfHeight >= kMinExtent)) break;
-            b2PolygonShape box;
-            box.SetAsBox(halfWidth, halfHeight, place({0.0f, 0.0f}), 0.0f);
-            add(box);
-            break;
-        }
-        case ShapeKind::Polygon: {
-            const std::size_t count = params.points.size();
-            if (count < 3 || count > b2_maxPolygonVertices) {
-                log::Warn("PolygonCollider2D on '" + record.object->name() + "' needs 3 to 8 points; it has no shape");
-                break;
-            }
-            std::array<b2Vec2, b2_maxPolygonVertices> vertices{};
-            float twiceArea = 0.0f;
-            for (std::size_t index = 0; index < count; ++index) vertices[index] = place(params.points[index]);
-            for (std::size_t index = 0; index < count; ++index) {
-                twiceArea += b2Cross(vertices[index], vertices[(index + 1) % count]);
-            }
-            if (!(std::abs(twiceArea) >= kMinExtent * kMinExtent)) break;
-            b2PolygonShape polygon;
-            polygon.Set(vertices.data(), static_cast<int32>(count));
-            add(polygon);
-            break;
-        }
-        case ShapeKind::Edge: {
-            // Separate two-sided edges: Box2D chains are one-sided, and a wall must stop
-            // a ball from either side.
-            for (std::size_t index = 0; index + 1 < params.points.size(); ++index) {
-                const b2Vec2 from = place(params.points[index]);
-                const b2Vec2 to = place(params.points[index + 1]);
-                if (!(b2DistanceSquared(from, to) >= kMinExtent * kMinExtent)) continue;
-                b2EdgeShape edge;
-                edge.SetTwoSided(from, to);
-                add(edge);
-            }
-            break;
-        }
-    }
-    slot.collider->fixture = slot.fixtures.empty() ? nullptr : slot.fixtures.front();
-    record.massDirty = true;
-}
-
-void ApplyRigidbody(BodyRecord& record) {
-    if (record.rigidbody == nullptr || record.body == nullptr) return;
-    const RigidbodyParams params = CaptureRigidbody(*record.rigidbody);
-    b2Body& body = *record.body;
-    if (body.IsBullet() != params.bullet) body.SetBullet(params.bullet);
-    if (body.IsFixedRotation() != params.fixedRotation) body.SetFixedRotation(params.fixedRotation);
-    if (body.GetGravityScale() != params.gravityScale) body.SetGravityScale(params.gravityScale);
-    if (params.mass != record.rigidbodyParams.mass) record.massDirty = true;
-    record.rigidbodyParams = params;
-}
-
-void ApplyMass(BodyRecord& record) {
-    if (!record.massDirty || record.body == nullptr) return;
-    record.massDirty = false;
-    if (record.kind != BodyKind::Dynamic || record.rigidbody == nullptr) return;
-    // Box2D spreads the mass by area; the game states the total.
-    record.body->ResetMassData();
-    b2MassData data;
-    record.body->GetMassData(&data);
-    const float mass = record.rigidbody->mass;
-    if (data.mass > 0.0f && mass > 0.0f) {
-        data.I *= mass / data.mass;
-        data.mass = mass;
-        record.body->SetMassData(&data);
-    }
-}
-
-void RememberPose(BodyRecord& record) {
-    const Transform& transform = record.object->transform();
-    record.lastPosition = transform.position().xy();
-    record.lastRotation = transform.rotationZ();
-}
-
-void DestroyBody(BodyRecord& record) {
-    for (ColliderSlot& slot : record.colliders) {
-        slot.fixtures.clear();
-        slot.built = false;
-        slot.collider->fixture = nullptr;
-    }
-    if (record.rigidbody != nullptr) record.rigidbody->body = nullptr;
-    if (record.body != nullptr && State().world) State().world->DestroyBody(record.body);
-    record.body = nullptr;
-    record.kind = BodyKind::None;
-}
-
-void BuildBody(BodyRecord& record, BodyKind kind) {
-    b2Vec2 velocity(0.0f, 0.0f);
-    float angularVelocity = 0.0f;
-    if (record.body != nullptr) {
-        velocity = record.body->GetLinearVelocity();
-        angularVelocity = record.body->GetAngularVelocity();
-    } else if (record.rigidbody != nullptr) {
-        velocity = ToB2(record.rigidbody->pendingVelocity);
-        record.rigidbody->pendingVelocity = {};
-    }
-    DestroyBody(record);
-
-    RememberPose(record);
-    record.filterLayer = record.object->layer();
-    b2BodyDef def;
-    def.position = ToB2(record.lastPosition);
-    def.angle = record.lastRotation * kRadiansPerDegree;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
-    switch (kind) {
-        case BodyKind::Dynamic: def.type = b2_dynamicBody; break;
-        case BodyKind::Kinematic: def.type = b2_kinematicBody; break;
-        case BodyKind::ImplicitTrigger:
-            // Dynamic so that it meets static colliders too; it never moves by itself.
-            def.type = b2_dynamicBody;
-            def.gravityScale = 0.0f;
-            def.allowSleep = false;
-            break;
-        default: def.type = b2_staticBody; break;
-    }
-    if (record.rigidbody != nullptr) {
-        const RigidbodyParams params = CaptureRigidbody(*record.rigidbody);
-        def.bullet = params.bullet;
-        def.fixedRotation = params.fixedRotation;
-        def.gravityScale = params.gravityScale;
-        record.rigidbodyParams = params;
-    } else {
-        def.fixedRotation = true;
-    }
-    record.body = World().CreateBody(&def);
-    record.kind = kind;
-    for (ColliderSlot& slot : record.colliders) BuildFixtures(record, slot);
-    record.massDirty = true;
-    ApplyMass(record);
-    if (record.rigidbody != nullptr) {
-        record.rigidbody->body = record.body;
-        if (kind == BodyKind::Dynamic || kind == BodyKind::Kinematic) {
-            record.body->SetLinearVelocity(velocity);
-            if (!record.rigidbodyParams.fixedRotation) record.body->SetAngularVelocity(angularVelocity);
-        }
-    }
-}
-
-void RefreshMaterials(BodyRecord& record) {
-    for (ColliderSlot& slot : record.colliders) {
-        float friction = 0.0f;
-        float restitution = 0.0f;
-        MaterialOf(*slot.collider, friction, restitution);
-        for (b2Fixture* fixture : slot.fixtures) {
-            if (fixture->GetFriction() == friction && fixture->GetRestitution() == restitution) continue;
-            fixture->SetFriction(friction);
-            fixture->SetRestitution(restitution);
-            // Contacts mix the material when they are created; existing ones must mix again.
-            for (b2ContactEdge* edge = record.body->GetContactList(); edge != nullptr; edge = edge->next) {
-                b2Contact* contact = edge->contact;
-                if (contact->GetFixtureA() != fixture && contact->GetFixtureB() != fixture) continue;
-                contact->ResetFriction();
-                contact->ResetRestitution();
-            }
-        }
-    }
-}
-
-void PushPose(BodyRecord& record) {
-    const Transform& transform = record.object->transform();
-    const Vec2 position = transform.position().xy();
-    const float rotation = transform.rotationZ();
-    if (record.kind == BodyKind::ImplicitTrigger) {
-        record.body->SetTransform(ToB2(position), rotation * kRadiansPerDegree);
-        record.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
-        record.body->SetAngularVelocity(0.0f);
-    } else if (position.x != record.lastPosition.x || position.y != record.lastPosition.y ||
-               rotation != record.lastRotation) {
-        record.body->SetTransform(ToB2(position), rotation * kRadiansPerDegree);
-    }
-    record.lastPosition = position;
-    record.lastRotation = rotation;
-}
-
-// Drops a record whose object is gone, or which no longer has anything to simulate.
-void EraseRecord(BodyRecord& record) {
-    PhysicsState& state = State();
-    const bool objectAlive = static_cast<bool>(record.objectLife);
-    if (objectAlive) {
-        DestroyBody(record);
-    } else if (record.body != nullptr && state.world) {
-        // Its components are mid-destruction; only Box2D's side can be cleaned up.
-        state.world->DestroyBody(record.body);
-    }
-    for (const ColliderSlot& slot : record.colliders) state.byComponent.erase(slot.collider);
-    if (record.rigidbody != nullptr) state.byComponent.erase(record.rigidbody);
-    state.byObject.erase(record.object);
-    std::erase_if(state.records, [&record](const std::unique_ptr<BodyRecord>& owned) { return owned.get() == &record; });
-}
-
-// Brings one record's body in line with its components; false when the record went away.
-bool SyncRecord(BodyRecord& record, bool everyStep) {
-    if (!record.objectLife) {
-        EraseRecord(record);
-        return false;
-    }
-    if (everyStep) {
-        // Hooks skipped while a scene builds can leave a component registered that is off.
-        for (std::size_t index = 0; index < record.colliders.size();) {
-            ColliderSlot& slot = record.colliders[index];
-            if (slot.collider->isActiveAndEnabled()) {
-                ++index;
-                continue;
-            }
-            DestroyFixtures(record, slot);
-            State().byComponent.erase(slot.collider);
-            record.colliders.erase(record.colliders.begin() + static_cast<std::ptrdiff_t>(index));
-        }
-    }
-    const BodyKind kind = DesiredKind(record);
-    if (kind == BodyKind::None) {
-        EraseRecord(record);
-        return false;
-    }
-    if (record.body == nullptr || kind != record.kind) {
-        BuildBody(record, kind);
-    } else {
-        for (ColliderSlot& slot : record.colliders) {
-            if (StillMatches(slot)) continue;
-            DestroyFixtures(record, slot);
-            BuildFixtures(record, slot);
-        }
-        if (record.object->layer() != record.filterLayer) {
-            record.filterLayer = record.object->layer();
-            for (ColliderSlot& slot : record.colliders) {
-                for (b2Fixture* fixture : slot.fixtures) fixture->SetFilterData(FilterFor(record.filterLayer));
-            }
-        }
-        ApplyRigidbody(record);
-        ApplyMass(record);
-        PushPose(record);
-    }
-    record.dirty = false;
-    return true;
-}
+namespace {
 
 BodyRecord& RecordFor(GameObject& object) {
     PhysicsState& state = State();

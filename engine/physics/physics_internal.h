@@ -1,17 +1,25 @@
-// Internal to engine/physics, shared by physics2d.cpp and physics_queries.cpp.
+// Internal to engine/physics, shared by physics2d.cpp, physics_bodies.cpp and physics_queries.cpp.
 // Not for game code: it names Box2D types, which stay behind physics2d.h.
 #pragma once
 
 #include <box2d/box2d.h>
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <numbers>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/physics/physics2d.h"
 
 namespace engine::physics_internal {
 
 constexpr float kRadiansPerDegree = std::numbers::pi_v<float> / 180.0f;
+constexpr int kLayerCount = 32;
 
 inline b2Vec2 ToB2(Vec2 value) {
     return {value.x, value.y};
@@ -25,10 +33,125 @@ inline Collider2D* ColliderOf(b2Fixture* fixture) {
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }
 
+enum class ShapeKind { Circle, Box, Polygon, Edge };
+
+// What a body is, as far as Box2D cares; a change means a new body.
+enum class BodyKind { None, Dynamic, Kinematic, Static, ImplicitStatic, ImplicitTrigger };
+
+// The collider fields a fixture was built from, to notice game code changing them.
+struct ShapeParams {
+    float radius = 0.0f;
+    Vec2 size{};
+    Vec2 offset{};
+    std::vector<Vec2> points;
+    bool trigger = false;
+};
+
+struct RigidbodyParams {
+    bool bullet = false;
+    bool fixedRotation = true;
+    float gravityScale = 1.0f;
+    float mass = 1.0f;
+};
+
+struct ColliderSlot {
+    Collider2D* collider = nullptr;
+    ShapeKind kind = ShapeKind::Circle;
+    Vec2 scale{1.0f, 1.0f};  // lossy scale when the collider was enabled
+    bool built = false;
+    ShapeParams params;
+    std::vector<b2Fixture*> fixtures;  // an edge chain has one per segment
+};
+
+struct BodyRecord {
+    GameObject* object = nullptr;
+    Handle<GameObject> objectLife;
+    Rigidbody2D* rigidbody = nullptr;
+    std::vector<ColliderSlot> colliders;
+    b2Body* body = nullptr;
+    BodyKind kind = BodyKind::None;
+    RigidbodyParams rigidbodyParams;
+    Vec2 lastPosition{};
+    float lastRotation = 0.0f;  // degrees, as the transform reported it
+    int filterLayer = 0;
+    bool dirty = true;
+    bool massDirty = false;
+};
+
+struct ContactRecord {
+    Handle<Collider2D> a;
+    Handle<Collider2D> b;
+    Vec2 point{};
+    Vec2 normal{};  // from a toward b
+    bool sensor = false;
+};
+
+class ContactRecorder : public b2ContactListener {
+public:
+    void BeginContact(b2Contact* contact) override;
+};
+
+// Box2D's category bits are 16 wide and our layers go to 31, so the layer rides in
+// groupIndex and the matrix decides here.
+class LayerFilter : public b2ContactFilter {
+public:
+    bool ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB) override;
+};
+
+struct PhysicsState {
+    PhysicsState() { ResetMatrix(); }
+    ~PhysicsState();
+    PhysicsState(const PhysicsState&) = delete;
+    PhysicsState& operator=(const PhysicsState&) = delete;
+
+    void ResetMatrix() { matrix.fill(~0u); }
+
+    // The listener and filter outlive the world that points at them.
+    ContactRecorder recorder;
+    LayerFilter filter;
+    std::unique_ptr<b2World> world;
+    Vec2 gravity{};
+    std::array<std::uint32_t, kLayerCount> matrix{};
+    std::vector<std::unique_ptr<BodyRecord>> records;  // creation order keeps runs repeatable
+    std::unordered_map<const GameObject*, BodyRecord*> byObject;
+    std::unordered_map<const Component*, BodyRecord*> byComponent;
+    std::vector<ContactRecord> contacts;
+    std::vector<std::pair<const Collider2D*, const Collider2D*>> begunThisStep;
+    bool anyDirty = false;
+};
+
+// ---- defined in physics2d.cpp -------------------------------------------------
+
+/// The one physics state, made on first use.
+PhysicsState& State();
+
+/// The world, made on first use with the listener, the filter and the gravity.
+b2World& World();
+
 /// The world if one exists (none until a body is built); a query must not create one.
 b2World* ExistingWorld();
 
 /// Builds what enable/disable hooks changed, so queries see it before the next step.
 void SyncDirty();
+
+// ---- defined in physics_bodies.cpp --------------------------------------------
+
+/// Which of the four shapes the collider is.
+ShapeKind KindOf(const Collider2D& collider);
+
+/// Destroys the fixtures built for one collider of the record.
+void DestroyFixtures(BodyRecord& record, ColliderSlot& slot);
+
+/// Notes the transform's pose as the one the body was last given.
+void RememberPose(BodyRecord& record);
+
+/// Hands changed materials to the fixtures and the contacts they are in.
+void RefreshMaterials(BodyRecord& record);
+
+/// Drops a record whose object is gone, or which no longer has anything to simulate.
+void EraseRecord(BodyRecord& record);
+
+/// Brings one record's body in line with its components; false when the record went away.
+bool SyncRecord(BodyRecord& record, bool everyStep);
 
 }  // namespace engine::physics_internal

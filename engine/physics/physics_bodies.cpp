@@ -1,0 +1,380 @@
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/physics/physics2d.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine::physics_internal {
+namespace {
+
+// ---- building bodies and fixtures ---------------------------------------------
+
+constexpr float kDefaultFriction = 0.4f;
+// Box2D's default threshold (1 unit/s) swallows the bounce of slow balls.
+constexpr float kRestitutionThreshold = 0.01f;
+// Smaller shapes make Box2D divide by a zero area.
+constexpr float kMinExtent = 1e-4f;
+
+bool Same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
+
+ShapeParams CaptureShape(const ColliderSlot& slot) {
+    const Collider2D& collider = *slot.collider;
+    ShapeParams params;
+    params.offset = collider.offset;
+    params.trigger = collider.isTrigger;
+    switch (slot.kind) {
+        case ShapeKind::Circle: params.radius = static_cast<const CircleCollider2D&>(collider).radius; break;
+        case ShapeKind::Box: params.size = static_cast<const BoxCollider2D&>(collider).size; break;
+        case ShapeKind::Polygon: params.points = static_cast<const PolygonCollider2D&>(collider).points; break;
+        case ShapeKind::Edge: params.points = static_cast<const EdgeCollider2D&>(collider).points; break;
+    }
+    return params;
+}
+
+// Compared field by field every step, without copying the points.
+bool StillMatches(const ColliderSlot& slot) {
+    const Collider2D& collider = *slot.collider;
+    const ShapeParams& params = slot.params;
+    if (!slot.built || !Same(collider.offset, params.offset) || collider.isTrigger != params.trigger) return false;
+    const auto samePoints = [&params](const std::vector<Vec2>& points) {
+        return std::equal(points.begin(), points.end(), params.points.begin(), params.points.end(), Same);
+    };
+    switch (slot.kind) {
+        case ShapeKind::Circle: return static_cast<const CircleCollider2D&>(collider).radius == params.radius;
+        case ShapeKind::Box: return Same(static_cast<const BoxCollider2D&>(collider).size, params.size);
+        case ShapeKind::Polygon: return samePoints(static_cast<const PolygonCollider2D&>(collider).points);
+        case ShapeKind::Edge: return samePoints(static_cast<const EdgeCollider2D&>(collider).points);
+    }
+    return false;
+}
+
+BodyKind DesiredKind(const BodyRecord& record) {
+    if (record.rigidbody != nullptr) {
+        switch (record.rigidbody->bodyType) {
+            case BodyType::Dynamic: return BodyKind::Dynamic;
+            case BodyType::Kinematic: return BodyKind::Kinematic;
+            case BodyType::Static: return BodyKind::Static;
+        }
+    }
+    if (record.colliders.empty()) return BodyKind::None;
+    const bool allTriggers = std::all_of(record.colliders.begin(), record.colliders.end(),
+                                         [](const ColliderSlot& slot) { return slot.collider->isTrigger; });
+    return allTriggers ? BodyKind::ImplicitTrigger : BodyKind::ImplicitStatic;
+}
+
+RigidbodyParams CaptureRigidbody(const Rigidbody2D& rigidbody) {
+    return {rigidbody.bullet, rigidbody.fixedRotation, rigidbody.gravityScale, rigidbody.mass};
+}
+
+void MaterialOf(const Collider2D& collider, float& friction, float& restitution) {
+    friction = collider.sharedMaterial ? collider.sharedMaterial->friction : kDefaultFriction;
+    restitution = collider.sharedMaterial ? collider.sharedMaterial->bounciness : 0.0f;
+}
+
+b2Filter FilterFor(int layer) {
+    b2Filter filter;
+    filter.categoryBits = 0xFFFF;
+    filter.maskBits = 0xFFFF;
+    filter.groupIndex = static_cast<int16>(layer);
+    return filter;
+}
+
+void BuildFixtures(BodyRecord& record, ColliderSlot& slot) {
+    slot.params = CaptureShape(slot);
+    slot.built = true;
+    const ShapeParams& params = slot.params;
+    const Vec2 scale = slot.scale;
+    const auto place = [&](Vec2 local) { return b2Vec2((local.x + params.offset.x) * scale.x, (local.y + params.offset.y) * scale.y); };
+
+    b2FixtureDef def;
+    MaterialOf(*slot.collider, def.friction, def.restitution);
+    def.restitutionThreshold = kRestitutionThreshold;
+    def.density = record.kind == BodyKind::Dynamic ? 1.0f : 0.0f;
+    def.isSensor = params.trigger || record.kind == BodyKind::ImplicitTrigger;
+    def.filter = FilterFor(record.filterLayer);
+    def.userData.pointer = reinterpret_cast<uintptr_t>(slot.collider);
+
+    const auto add = [&](const b2Shape& shape) {
+        def.shape = &shape;
+        slot.fixtures.push_back(record.body->CreateFixture(&def));
+    };
+    switch (slot.kind) {
+        case ShapeKind::Circle: {
+            const float radius = params.radius * std::max(std::abs(scale.x), std::abs(scale.y));
+            if (!(radius >= kMinExtent)) break;
+            b2CircleShape circle;
+            circle.m_radius = radius;
+            circle.m_p = place({0.0f, 0.0f});
+            add(circle);
+            break;
+        }
+        case ShapeKind::Box: {
+            const float halfWidth = 0.5f * std::abs(params.size.x * scale.x);
+            const float halfHeight = 0.5f * std::abs(params.size.y * scale.y);
+            if (!(halfWidth >= kMinExtent && halfHeight >= kMinExtent)) break;
+            b2PolygonShape box;
+            box.SetAsBox(halfWidth, halfHeight, place({0.0f, 0.0f}), 0.0f);
+            add(box);
+            break;
+        }
+        case ShapeKind::Polygon: {
+            const std::size_t count = params.points.size();
+            if (count < 3 || count > b2_maxPolygonVertices) {
+                log::Warn("PolygonCollider2D on '" + record.object->name() + "' needs 3 to 8 points; it has no shape");
+                break;
+            }
+            std::array<b2Vec2, b2_maxPolygonVertices> vertices{};
+            float twiceArea = 0.0f;
+            for (std::size_t index = 0; index < count; ++index) vertices[index] = place(params.points[index]);
+            for (std::size_t index = 0; index < count; ++index) {
+                twiceArea += b2Cross(vertices[index], vertices[(index + 1) % count]);
+            }
+            if (!(std::abs(twiceArea) >= kMinExtent * kMinExtent)) break;
+            b2PolygonShape polygon;
+            polygon.Set(vertices.data(), static_cast<int32>(count));
+            add(polygon);
+            break;
+        }
+        case ShapeKind::Edge: {
+            // Separate two-sided edges: Box2D chains are one-sided, and a wall must stop
+            // a ball from either side.
+            for (std::size_t index = 0; index + 1 < params.points.size(); ++index) {
+                const b2Vec2 from = place(params.points[index]);
+                const b2Vec2 to = place(params.points[index + 1]);
+                if (!(b2DistanceSquared(from, to) >= kMinExtent * kMinExtent)) continue;
+                b2EdgeShape edge;
+                edge.SetTwoSided(from, to);
+                add(edge);
+            }
+            break;
+        }
+    }
+    slot.collider->fixture = slot.fixtures.empty() ? nullptr : slot.fixtures.front();
+    record.massDirty = true;
+}
+
+void ApplyRigidbody(BodyRecord& record) {
+    if (record.rigidbody == nullptr || record.body == nullptr) return;
+    const RigidbodyParams params = CaptureRigidbody(*record.rigidbody);
+    b2Body& body = *record.body;
+    if (body.IsBullet() != params.bullet) body.SetBullet(params.bullet);
+    if (body.IsFixedRotation() != params.fixedRotation) body.SetFixedRotation(params.fixedRotation);
+    if (body.GetGravityScale() != params.gravityScale) body.SetGravityScale(params.gravityScale);
+    if (params.mass != record.rigidbodyParams.mass) record.massDirty = true;
+    record.rigidbodyParams = params;
+}
+
+void ApplyMass(BodyRecord& record) {
+    if (!record.massDirty || record.body == nullptr) return;
+    record.massDirty = false;
+    if (record.kind != BodyKind::Dynamic || record.rigidbody == nullptr) return;
+    // Box2D spreads the mass by area; the game states the total.
+    record.body->ResetMassData();
+    b2MassData data;
+    record.body->GetMassData(&data);
+    const float mass = record.rigidbody->mass;
+    if (data.mass > 0.0f && mass > 0.0f) {
+        data.I *= mass / data.mass;
+        data.mass = mass;
+        record.body->SetMassData(&data);
+    }
+}
+
+void DestroyBody(BodyRecord& record) {
+    for (ColliderSlot& slot : record.colliders) {
+        slot.fixtures.clear();
+        slot.built = false;
+        slot.collider->fixture = nullptr;
+    }
+    if (record.rigidbody != nullptr) record.rigidbody->body = nullptr;
+    if (record.body != nullptr && State().world) State().world->DestroyBody(record.body);
+    record.body = nullptr;
+    record.kind = BodyKind::None;
+}
+
+void BuildBody(BodyRecord& record, BodyKind kind) {
+    b2Vec2 velocity(0.0f, 0.0f);
+    float angularVelocity = 0.0f;
+    if (record.body != nullptr) {
+        velocity = record.body->GetLinearVelocity();
+        angularVelocity = record.body->GetAngularVelocity();
+    } else if (record.rigidbody != nullptr) {
+        velocity = ToB2(record.rigidbody->pendingVelocity);
+        record.rigidbody->pendingVelocity = {};
+    }
+    DestroyBody(record);
+
+    RememberPose(record);
+    record.filterLayer = record.object->layer();
+    b2BodyDef def;
+    def.position = ToB2(record.lastPosition);
+    def.angle = record.lastRotation * kRadiansPerDegree;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&record);
+    switch (kind) {
+        case BodyKind::Dynamic: def.type = b2_dynamicBody; break;
+        case BodyKind::Kinematic: def.type = b2_kinematicBody; break;
+        case BodyKind::ImplicitTrigger:
+            // Dynamic so that it meets static colliders too; it never moves by itself.
+            def.type = b2_dynamicBody;
+            def.gravityScale = 0.0f;
+            def.allowSleep = false;
+            break;
+        default: def.type = b2_staticBody; break;
+    }
+    if (record.rigidbody != nullptr) {
+        const RigidbodyParams params = CaptureRigidbody(*record.rigidbody);
+        def.bullet = params.bullet;
+        def.fixedRotation = params.fixedRotation;
+        def.gravityScale = params.gravityScale;
+        record.rigidbodyParams = params;
+    } else {
+        def.fixedRotation = true;
+    }
+    record.body = World().CreateBody(&def);
+    record.kind = kind;
+    for (ColliderSlot& slot : record.colliders) BuildFixtures(record, slot);
+    record.massDirty = true;
+    ApplyMass(record);
+    if (record.rigidbody != nullptr) {
+        record.rigidbody->body = record.body;
+        if (kind == BodyKind::Dynamic || kind == BodyKind::Kinematic) {
+            record.body->SetLinearVelocity(velocity);
+            if (!record.rigidbodyParams.fixedRotation) record.body->SetAngularVelocity(angularVelocity);
+        }
+    }
+}
+
+void PushPose(BodyRecord& record) {
+    const Transform& transform = record.object->transform();
+    const Vec2 position = transform.position().xy();
+    const float rotation = transform.rotationZ();
+    if (record.kind == BodyKind::ImplicitTrigger) {
+        record.body->SetTransform(ToB2(position), rotation * kRadiansPerDegree);
+        record.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
+        record.body->SetAngularVelocity(0.0f);
+    } else if (position.x != record.lastPosition.x || position.y != record.lastPosition.y ||
+               rotation != record.lastRotation) {
+        record.body->SetTransform(ToB2(position), rotation * kRadiansPerDegree);
+    }
+    record.lastPosition = position;
+    record.lastRotation = rotation;
+}
+
+}  // namespace
+
+// ---- called by physics2d.cpp --------------------------------------------------
+
+ShapeKind KindOf(const Collider2D& collider) {
+    if (dynamic_cast<const BoxCollider2D*>(&collider) != nullptr) return ShapeKind::Box;
+    if (dynamic_cast<const PolygonCollider2D*>(&collider) != nullptr) return ShapeKind::Polygon;
+    if (dynamic_cast<const EdgeCollider2D*>(&collider) != nullptr) return ShapeKind::Edge;
+    return ShapeKind::Circle;
+}
+
+void DestroyFixtures(BodyRecord& record, ColliderSlot& slot) {
+    if (record.body != nullptr) {
+        for (b2Fixture* fixture : slot.fixtures) record.body->DestroyFixture(fixture);
+        if (!slot.fixtures.empty()) record.massDirty = true;
+    }
+    slot.fixtures.clear();
+    slot.built = false;
+    slot.collider->fixture = nullptr;
+}
+
+void RememberPose(BodyRecord& record) {
+    const Transform& transform = record.object->transform();
+    record.lastPosition = transform.position().xy();
+    record.lastRotation = transform.rotationZ();
+}
+
+void RefreshMaterials(BodyRecord& record) {
+    for (ColliderSlot& slot : record.colliders) {
+        float friction = 0.0f;
+        float restitution = 0.0f;
+        MaterialOf(*slot.collider, friction, restitution);
+        for (b2Fixture* fixture : slot.fixtures) {
+            if (fixture->GetFriction() == friction && fixture->GetRestitution() == restitution) continue;
+            fixture->SetFriction(friction);
+            fixture->SetRestitution(restitution);
+            // Contacts mix the material when they are created; existing ones must mix again.
+            for (b2ContactEdge* edge = record.body->GetContactList(); edge != nullptr; edge = edge->next) {
+                b2Contact* contact = edge->contact;
+                if (contact->GetFixtureA() != fixture && contact->GetFixtureB() != fixture) continue;
+                contact->ResetFriction();
+                contact->ResetRestitution();
+            }
+        }
+    }
+}
+
+void EraseRecord(BodyRecord& record) {
+    PhysicsState& state = State();
+    const bool objectAlive = static_cast<bool>(record.objectLife);
+    if (objectAlive) {
+        DestroyBody(record);
+    } else if (record.body != nullptr && state.world) {
+        // Its components are mid-destruction; only Box2D's side can be cleaned up.
+        state.world->DestroyBody(record.body);
+    }
+    for (const ColliderSlot& slot : record.colliders) state.byComponent.erase(slot.collider);
+    if (record.rigidbody != nullptr) state.byComponent.erase(record.rigidbody);
+    state.byObject.erase(record.object);
+    std::erase_if(state.records, [&record](const std::unique_ptr<BodyRecord>& owned) { return owned.get() == &record; });
+}
+
+bool SyncRecord(BodyRecord& record, bool everyStep) {
+    if (!record.objectLife) {
+        EraseRecord(record);
+        return false;
+    }
+    if (everyStep) {
+        // Hooks skipped while a scene builds can leave a component registered that is off.
+        for (std::size_t index = 0; index < record.colliders.size();) {
+            ColliderSlot& slot = record.colliders[index];
+            if (slot.collider->isActiveAndEnabled()) {
+                ++index;
+                continue;
+            }
+            DestroyFixtures(record, slot);
+            State().byComponent.erase(slot.collider);
+            record.colliders.erase(record.colliders.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+    }
+    const BodyKind kind = DesiredKind(record);
+    if (kind == BodyKind::None) {
+        EraseRecord(record);
+        return false;
+    }
+    if (record.body == nullptr || kind != record.kind) {
+        BuildBody(record, kind);
+    } else {
+        for (ColliderSlot& slot : record.colliders) {
+            if (StillMatches(slot)) continue;
+            DestroyFixtures(record, slot);
+            BuildFixtures(record, slot);
+        }
+        if (record.object->layer() != record.filterLayer) {
+            record.filterLayer = record.object->layer();
+            for (ColliderSlot& slot : record.colliders) {
+                for (b2Fixture* fixture : slot.fixtures) fixture->SetFilterData(FilterFor(record.filterLayer));
+            }
+        }
+        ApplyRigidbody(record);
+        ApplyMass(record);
+        PushPose(record);
+    }
+    record.dirty = false;
+    return true;
+}
+
+}  // namespace engine::physics_internal
