@@ -53,8 +53,11 @@ std::string_view Trim(std::string_view text) {
 // A 32-bit signed decimal integer with an optional sign and white space around it.
 std::optional<std::int32_t> ParseCell(std::string_view piece) {
     piece = Trim(piece);
-    if (!piece.empty() && piece.front() == '+') piece.remove_prefix(1);
-    if (piece.empty() || piece.front() == '+') return std::nullopt;
+    // One optional sign: from_chars takes '-' itself, so a '+' may stand alone in front of the digits.
+    if (!piece.empty() && piece.front() == '+') {
+        piece.remove_prefix(1);
+        if (piece.empty() || piece.front() == '-' || piece.front() == '+') return std::nullopt;
+    }
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     if (error != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
@@ -100,6 +103,13 @@ ObjectPooler* PoolForCode(std::int32_t code) {
 
 void SetActive(engine::GameObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
+}
+
+// "b" is one past the last level once every level is won; the last level is then the one to play
+// again, rather than a level that does not exist. Anything further out is broken data and is reported.
+std::int32_t FirstUnwonLevel(std::int32_t unlocked) {
+    const auto levels = static_cast<std::int32_t>(GameControll::startBalls.size());
+    return unlocked == levels + 1 && levels > 0 ? levels : unlocked;
 }
 
 }  // namespace
@@ -159,15 +169,16 @@ void GameControll::RunStartUp(StartKind kind) {
         if (kind == StartKind::SceneStart && levelPlaying == 0) {
             engine::Tweens::DelayedCall(2.0f, [] {
                 RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get();
-                if (remote != nullptr && remote->display_home_ads) {
-                    if (MoreAppController* moreApps = MoreAppController::instance.get()) moreApps->ShowSmartMoreApp();
+                MoreAppController* moreApps = MoreAppController::instance.get();
+                if (remote != nullptr && remote->display_home_ads && moreApps != nullptr) {
+                    moreApps->ShowSmartMoreApp();
                     BackDeviceGame::status = 1;
                 }
             });
         }
         if (levelPlaying == 0) {
             resume = playing != 0;
-            if (!resume) levelPlaying = unlocked;
+            if (!resume) levelPlaying = FirstUnwonLevel(unlocked);
         } else if (kind == StartKind::SceneStart) {
             resume = levelPlaying == unlocked && playing != 0 && savedLevel >= levelPlaying;
         }
@@ -234,8 +245,10 @@ void GameControll::FinishLevelStart(StartKind kind) {
     }
     if (kind == StartKind::SceneStart && levelPlaying > 7 && TQ_AdManager2::IsInternetConnection() &&
         Preferences::GetInt("hasreviewedd") != 1) {
-        if (ReviewClickWindow* review = ReviewClickWindow::instance.get()) review->Open();
-        Preferences::SetInt("hasreviewedd", 1);
+        if (ReviewClickWindow* review = ReviewClickWindow::instance.get()) {
+            review->Open();
+            Preferences::SetInt("hasreviewedd", 1);
+        }
     }
     endTurn = true;
     if (RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get()) {

@@ -109,7 +109,11 @@ engine::Routine GameControll::MoveNext() {
     SaveGame();
     switch (TestBoard()) {
         case BoardState::BricksOnBoard: break;
-        case BoardState::BricksToCome: StartRoutine(MoveNext()); break;
+        case BoardState::BricksToCome:
+            // Step on only while rows are still to enter: a brick code whose brick can no longer
+            // come onto the board would otherwise step the board without end.
+            if (loaded < static_cast<std::int32_t>(keys->size())) StartRoutine(MoveNext());
+            break;
         case BoardState::Clear: StartRoutine(ShowWin()); break;
     }
 }

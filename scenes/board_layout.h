@@ -25,8 +25,9 @@ constexpr float kFloorTop = kLaunchY - kBallRadius - 0.05f;
 constexpr float kDangerY = -3.6f;
 constexpr float kWarningY = -2.95f;
 
-/// The board box of the board-clear test, centred on the controller.
-constexpr engine::Vec2 kBoardCenter{0.0f, 1.9f};
-constexpr engine::Vec2 kBoardBoxSize{9.2f, 9.0f};
+/// The board box of the board-clear test, centred on the controller: from just above the
+/// danger line (a brick stepped below the lowest row still stands on the board) to the top row.
+constexpr engine::Vec2 kBoardCenter{0.0f, 1.45f};
+constexpr engine::Vec2 kBoardBoxSize{9.2f, 9.9f};
 
 }  // namespace brickvolley::layout

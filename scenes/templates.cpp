@@ -15,6 +15,7 @@
 #include "game/item_laser.h"
 #include "game/item_plus_ball.h"
 #include "game/item_xoay.h"
+#include "game/short_lived_area.h"
 #include "game/object_pooler_manager.h"
 #include "scenes/board_layout.h"
 #include "scenes/scene_kit.h"
@@ -296,8 +297,8 @@ GameObject& Strip(const char* name, int layer, Vec2 area, Vec2 look, Color color
     trigger.isTrigger = true;
     kit::SpriteChild(effect, "Glow", Shape::Square, color.WithAlpha(0.35f), {look.x * 1.0f, look.y * 1.8f}, {}, kOrderEffect);
     kit::SpriteChild(effect, "Core", Shape::Square, color, look, {}, kOrderEffect + 1);
-    kit::AddFadeAnimation(effect, "flash", 0.5f, 1.0f, 1.0f);
-    effect.AddComponent<BrokenControl>();
+    kit::AddFadeAnimation(effect, "flash", 0.3f, 1.0f, 1.0f);
+    effect.AddComponent<ShortLivedArea>();
     return effect;
 }
 
@@ -309,8 +310,8 @@ GameObject& BoomSquare() {
     trigger.isTrigger = true;
     kit::SpriteChild(effect, "Blast", Shape::SoftCircle, kBombMark, {3.2f, 3.2f}, {}, kOrderEffect);
     kit::SpriteChild(effect, "Ring", Shape::Ring, Color::Rgb(0xffd166), {2.6f, 2.6f}, {}, kOrderEffect + 1).sprite.thickness = 0.1f;
-    kit::AddFadeAnimation(effect, "flash", 0.5f, 0.6f, 1.1f);
-    effect.AddComponent<BrokenControl>();
+    kit::AddFadeAnimation(effect, "flash", 0.3f, 0.6f, 1.1f);
+    effect.AddComponent<ShortLivedArea>();
     return effect;
 }
 

@@ -71,7 +71,8 @@ TEST_F(GameTest, CellsThatAreNotIntegersTakeNoPlace) {
     for (const Case& entry : std::vector<Case>{{"3,,4", {4, 3}},
                                                {"3 , 4", {4, 3}},
                                                {"3,4,", {4, 3}},
-                                               {"\t+3,\n-4 ,x, 2147483648,7", {7, -4, 3}}}) {
+                                               {"\t+3,\n-4 ,x, 2147483648,7", {7, -4, 3}},
+                                               {"+-5,--5,++5,+ 5,5", {5}}}) {
         SCOPED_TRACE(entry.codes);
         brickvolley::GameControll controller;
         controller.valueData = {entry.codes, ""};
@@ -179,6 +180,15 @@ TEST_F(GameTest, ASavedGameIsResumedWhenNoLevelWasChosen) {
     EXPECT_EQ(dump["pieces"][0]["value"], 4);
 }
 
+TEST_F(GameTest, OnceEveryLevelIsWonTheLastOneIsPlayedAgain) {
+    levels.Write("ball_starting", "3\n4\n");
+    levels.Level(1, Rows(9), Rows(9));
+    levels.Level(2, {"1,0,0,0,0,0,0,0,0"}, {"6,0,0,0,0,0,0,0,0"});
+    Run("prefs set b 3\nstart 1\ndump\n");
+    EXPECT_EQ(dumps.back()["game"]["levelPlaying"], 2);
+    EXPECT_EQ(dumps.back()["game"]["totalBall"], 4);
+}
+
 struct BrokenData {
     const char* what;
     const char* ballStarting;
@@ -209,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenLevelData,
     ::testing::Values(BrokenData{"no full stop", "3\n", "1,1,1", 1, "mapdata1.txt: no full stop"},
                       BrokenData{"missing level", "3\n", nullptr, 1, "missing level resource"},
-                      BrokenData{"beyond ball counts", "3\n", "1.1", 2, "ball_starting.txt holds 1 levels"},
+                      BrokenData{"beyond ball counts", "3\n", "1.1", 3, "ball_starting.txt holds 1 levels"},
                       BrokenData{"bad ball count", "3\nmany\n", "1.1", 1, "ball_starting.txt:2"},
                       BrokenData{"missing ball counts", nullptr, "1.1", 1, "ball_starting.txt"},
                       BrokenData{"fewer numbers", "3\n", "1,1,1.5,5", 1, "3 codes but only 2 numbers"}),

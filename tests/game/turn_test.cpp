@@ -5,6 +5,7 @@
 #include "ads/remote_settings_handler.h"
 #include "engine/core/time.h"
 #include "flow/back_device_game.h"
+#include "game/item_laser.h"
 #include "game/check_game_end_fail.h"
 
 namespace {
@@ -334,6 +335,51 @@ TEST_F(GameTest, DecliningTheContinueShowsTheLoss) {
     Game().SkipAds();
     EXPECT_FALSE(brickvolley::ControlEndgame::win);
     EXPECT_TRUE(Game().panelEndgame->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameTest, TheBoardStopsSteppingWhenNoRowIsLeftToEnter) {
+    // A brick code stays in the cell data, but its brick is gone from the board (as the remover leaves it).
+    levels.Level(1, {"0,0,0,0,1,0,0,0,0"}, {"0,0,0,0,5,0,0,0,0"});
+    Run("start 1\n");
+    GameControll& game = Game();
+    Pools().squarePooler->DisableAllObject();
+    game.endTurn = false;
+    game.EndTurn();
+    Run("wait 5\n");
+    EXPECT_EQ(game.slMoveNext, 1) << "one step for the turn, none of its own after that";
+    EXPECT_TRUE(game.endTurn);
+}
+
+TEST_F(GameTest, ABeamReachesOnlyWhatStandsInItsLineWhenItFires) {
+    // A vertical laser in the lowest row; the row that enters after the turn has a brick in its column.
+    std::vector<std::string> codes{"0,0,0,0,1,0,0,0,0"};
+    std::vector<std::string> numbers{"0,0,0,0,5,0,0,0,0"};
+    for (int row = 0; row < 8; ++row) {
+        codes.push_back(row == 4 ? "0,0,0,0,1,0,0,0,0" : "0,0,0,0,0,0,0,0,0");
+        numbers.push_back(row == 4 ? "0,0,0,0,9,0,0,0,0" : "0,0,0,0,0,0,0,0,0");
+    }
+    codes.push_back("0,0,0,0,19,0,0,0,0");
+    numbers.push_back("0,0,0,0,0,0,0,0,0");
+    levels.Level(1, codes, numbers);
+    Run("start 1\n");
+    GameControll& game = Game();
+    brickvolley::ItemLaser* laser = nullptr;
+    for (engine::GameObject* copy : Pools().laserVerticalPooler->pooledObjects()) {
+        if (copy->activeSelf()) laser = copy->GetComponent<brickvolley::ItemLaser>();
+    }
+    ASSERT_NE(laser, nullptr);
+    laser->LaserVertical();
+    Run("frames 2\n");
+    EXPECT_EQ((*GameControll::valuesDim)[40], 8) << "the brick in the beam's column takes one";
+    game.endTurn = false;
+    game.EndTurn();
+    ASSERT_TRUE(FramesUntil([&] { return game.slMoveNext == 1; }, 120));
+    Run("frames 5\n");
+    EXPECT_EQ((*GameControll::valuesDim)[85], 5) << "the entering row was not in the line when the beam fired";
 }
 
 }  // namespace
