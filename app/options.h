@@ -9,14 +9,12 @@
 namespace app {
 
 struct Options {
-    enum class Command { Play, Script, LevelsCheck };
+    enum class Command { Play, Script };
     Command command = Command::Play;
     std::filesystem::path scriptFile;
-    std::filesystem::path levelsFolder;
     std::optional<std::filesystem::path> profile;
     std::optional<std::filesystem::path> data;
     std::uint32_t seed = 1;
-    bool seedGiven = false;
     std::string network = "system";
     int windowWidth = 450;
     int windowHeight = 800;

@@ -122,7 +122,7 @@ int Main(int argc, char** argv) {
     cli.add_option("--window", window, "window size WxH in pixels (default 450x800)");
     cli.require_subcommand(0, 1);
     cli.fallthrough();
-    CLI::App* play = cli.add_subcommand("play", "play in a window (the default)");
+    cli.add_subcommand("play", "play in a window (the default)");
     CLI::App* script = cli.add_subcommand("script", "run an input script headless and print its dumps");
     std::string scriptFile;
     script->add_option("FILE", scriptFile, "the input script")->required();
@@ -130,7 +130,6 @@ int Main(int argc, char** argv) {
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
     check->add_option("DIR", levelsFolder, "data folder (default: the game's)");
-    (void)play;
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -155,8 +154,6 @@ int Main(int argc, char** argv) {
         options.command = Options::Command::Script;
         options.scriptFile = scriptFile;
     } else if (check->parsed()) {
-        options.command = Options::Command::LevelsCheck;
-        options.levelsFolder = levelsFolder;
         engine::log::SetQuiet(true);
         return CheckLevels(levelsFolder.empty() ? DataFolder(options) : std::filesystem::path(levelsFolder), std::cout);
     }

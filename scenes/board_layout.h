@@ -23,7 +23,6 @@ constexpr float kLaunchY = -5.445f;
 /// A little below the resting ball, so a ball released on the launch line does not touch the floor.
 constexpr float kFloorTop = kLaunchY - kBallRadius - 0.05f;
 constexpr float kDangerY = -3.6f;
-constexpr float kWarningY = -2.95f;
 
 /// The board box of the board-clear test, centred on the controller: from just above the
 /// danger line (a brick stepped below the lowest row still stands on the board) to the top row.

@@ -80,9 +80,8 @@ void BuildWorld(GameControll& controller) {
 
     // The danger line and its warning; the warning's parent is switched on at every restart.
     GameObject& dangerZone = kit::Object("DangerZone", nullptr, {0.0f, layout::kDangerY});
-    auto& line = kit::SpriteChild(dangerZone, "Line", Shape::Square, palette::kDanger.WithAlpha(0.35f),
-                                  {layout::kWallInner * 2.0f, 0.03f}, {}, 2);
-    (void)line;
+    kit::SpriteChild(dangerZone, "Line", Shape::Square, palette::kDanger.WithAlpha(0.35f),
+                     {layout::kWallInner * 2.0f, 0.03f}, {}, 2);
     GameObject& warning = kit::Object("dangreous", &dangerZone, {}, false);
     kit::AddSprite(warning, Shape::SoftCircle, palette::kDanger.WithAlpha(0.45f), {layout::kWallInner * 2.2f, 0.9f}, 2);
     controller.dangreous = &warning;
