@@ -30,23 +30,33 @@ bool& QuitSent() {
     return sent;
 }
 
+// Every active, awoken and enabled component, persistent scene first, in
+// creation order (SceneManager::ForEachObject's order, without a call through
+// std::function for each of the thousands of objects a volley has).
 template <typename Hook>
-void ForEachActiveComponent(Hook hook) {
-    SceneManager::ForEachObject([&hook](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        const auto& components = object.components();
-        for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
-            Component& component = *components[index];
-            if (component.awoken && component.enabled()) hook(component);
+void ForEachActiveComponent(const Hook& hook) {
+    for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
+        const auto& objects = scene->objects();
+        const std::size_t count = objects.size();
+        // Objects created by a hook join from the next pass.
+        for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
+            GameObject& object = *objects[at];
+            if (!object.activeInHierarchy()) continue;
+            const auto& components = object.components();
+            for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
+                Component& component = *components[index];
+                if (component.awoken && component.enabled()) hook(component);
+            }
         }
-    });
+    }
 }
 
 // Start runs once per component, before its first FixedUpdate or Update.
 void RunPendingStarts() {
+    if (!Component::AnyReadyToStart()) return;
     ForEachActiveComponent([](Component& component) {
         if (component.started) return;
-        component.started = true;
+        component.MarkStarted();
         component.Start();
     });
 }

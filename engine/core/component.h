@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
@@ -53,9 +54,17 @@ public:
 
     const LifeToken& Life() const { return life_; }
 
-    // The engine's bookkeeping; not for game code.
+    // The engine's bookkeeping; not for game code. Set them through MarkAwoken
+    // and MarkStarted, which keep the list of components waiting for Start.
     bool awoken = false;
     bool started = false;
+    /// Routines of this component that have not finished (RoutineScheduler keeps it).
+    int runningRoutines = 0;
+    void MarkAwoken();
+    void MarkStarted();
+    /// Whether an awoken component whose Start has not run is active and enabled now;
+    /// the loop looks for such components only then.
+    static bool AnyReadyToStart();
 
 protected:
     Component() = default;
@@ -65,6 +74,8 @@ private:
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     LifeToken life_;
+    /// Awoken components whose Start has not run (usually none, or a few switched off again at once).
+    static std::vector<Component*>& WaitingForStart();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -80,7 +81,45 @@ Vec3 Transform::lossyScale() const {
 
 // ---- Component ---------------------------------------------------------------
 
-Component::~Component() { RoutineScheduler::StopAll(*this); }
+namespace {
+
+void ForgetWaiting(std::vector<Component*>& waiting, const Component* component) {
+    const auto found = std::find(waiting.begin(), waiting.end(), component);
+    if (found == waiting.end()) return;
+    *found = waiting.back();
+    waiting.pop_back();
+}
+
+}  // namespace
+
+std::vector<Component*>& Component::WaitingForStart() {
+    static std::vector<Component*> waiting;
+    return waiting;
+}
+
+Component::~Component() {
+    if (awoken && !started) ForgetWaiting(WaitingForStart(), this);
+    RoutineScheduler::StopAll(*this);
+}
+
+void Component::MarkAwoken() {
+    if (awoken) return;
+    awoken = true;
+    if (!started) WaitingForStart().push_back(this);
+}
+
+void Component::MarkStarted() {
+    if (started) return;
+    started = true;
+    if (awoken) ForgetWaiting(WaitingForStart(), this);
+}
+
+bool Component::AnyReadyToStart() {
+    const std::vector<Component*>& waiting = WaitingForStart();
+    return std::any_of(waiting.begin(), waiting.end(), [](const Component* component) {
+        return component->isActiveAndEnabled();
+    });
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 
@@ -119,7 +158,7 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     attached.owner_ = this;
     components_.push_back(std::move(component));
     if (!activeInHierarchy_ || SceneManager::IsBuilding()) return;
-    attached.awoken = true;
+    attached.MarkAwoken();
     attached.Awake();
     if (attached.enabled() && activeInHierarchy_) attached.OnEnable();
 }
@@ -144,7 +183,7 @@ void GameObject::ChangeActivity(bool nowActive, bool runHooks) {
             if (nowActive) {
                 if (!activeInHierarchy_) break;  // a hook switched the object off again
                 if (!component.awoken) {
-                    component.awoken = true;
+                    component.MarkAwoken();
                     component.Awake();
                 }
                 if (component.enabled() && activeInHierarchy_) component.OnEnable();
@@ -155,7 +194,17 @@ void GameObject::ChangeActivity(bool nowActive, bool runHooks) {
             }
         }
     }
-    // Children follow; a hook above may already have changed our state again.
+    // Children follow; a hook above may already have changed our state again, and
+    // may change the list of children: the ones there now follow. A handful of
+    // children fit on the stack, so switching a piece on or off allocates nothing.
+    constexpr std::size_t kOnStack = 16;
+    if (children_.size() <= kOnStack) {
+        std::array<GameObject*, kOnStack> children{};
+        const std::size_t count = children_.size();
+        std::copy(children_.begin(), children_.end(), children.begin());
+        for (std::size_t index = 0; index < count; ++index) children[index]->RefreshActivity(runHooks);
+        return;
+    }
     const std::vector<GameObject*> children = children_;
     for (GameObject* child : children) child->RefreshActivity(runHooks);
 }
@@ -164,7 +213,7 @@ void GameObject::RunAwakeAndEnable() {
     for (std::size_t index = 0; index < components_.size() && activeInHierarchy_; ++index) {
         Component& component = *components_[index];
         if (component.awoken) continue;
-        component.awoken = true;
+        component.MarkAwoken();
         component.Awake();
         if (component.enabled() && activeInHierarchy_) component.OnEnable();
     }

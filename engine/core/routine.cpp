@@ -17,6 +17,8 @@ struct RunningRoutine {
     std::weak_ptr<char> ownerLife;
     Routine::Handle handle;
     bool stopped = false;
+    /// Stopped while it ran: finished once it is suspended again.
+    bool stopRequested = false;
     bool running = false;
     /// The frame of its last suspension: a routine waiting for the next frame
     /// must not resume in the frame it started waiting in (e.g. one started in Update).
@@ -25,8 +27,11 @@ struct RunningRoutine {
 
 struct SchedulerState {
     std::vector<std::unique_ptr<RunningRoutine>> routines;
+    /// Entries of finished routines, kept for the next ones.
+    std::vector<std::unique_ptr<RunningRoutine>> spare;
     RoutineId lastId = 0;
     int resuming = 0;
+    bool anyStopped = false;
 };
 
 SchedulerState& State() {
@@ -34,12 +39,28 @@ SchedulerState& State() {
     return state;
 }
 
+// Freed coroutine frames by size, in blocks of kFrameGrain bytes, for the next
+// routine of that size. Never destroyed: a frame freed while the program ends
+// must still find it.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kPooledFrameClasses = 32;  // frames up to 2 KiB
+
+std::vector<void*>* FreeFrames() {
+    static auto* pools = new std::vector<void*>[kPooledFrameClasses];
+    return pools;
+}
+
 void Finish(RunningRoutine& entry) {
     if (entry.handle) {
         entry.handle.destroy();
         entry.handle = {};
     }
-    entry.stopped = true;
+    if (!entry.stopped) {
+        entry.stopped = true;
+        State().anyStopped = true;
+        // The owner hears of it only while it lives.
+        if (!entry.ownerLife.expired()) --const_cast<Component*>(entry.owner)->runningRoutines;
+    }
 }
 
 // Runs one routine up to its next wait. A routine that was stopped while it
@@ -56,17 +77,29 @@ void Resume(RunningRoutine& entry) {
     entry.handle.resume();
     entry.running = false;
     entry.suspendedFrame = Time::frameCount();
-    if (entry.stopped || entry.handle.done()) Finish(entry);
+    if (entry.stopRequested || entry.handle.done()) Finish(entry);
 }
 
+// Drops finished entries, keeping the order of the rest (routines resume in the order they started).
 void Sweep() {
-    auto& routines = State().routines;
-    if (State().resuming > 0) return;
-    std::erase_if(routines, [](const std::unique_ptr<RunningRoutine>& entry) { return entry->stopped; });
+    SchedulerState& state = State();
+    if (state.resuming > 0 || !state.anyStopped) return;
+    state.anyStopped = false;
+    auto& routines = state.routines;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < routines.size(); ++index) {
+        if (routines[index]->stopped) {
+            state.spare.push_back(std::move(routines[index]));
+        } else {
+            if (kept != index) routines[kept] = std::move(routines[index]);
+            ++kept;
+        }
+    }
+    routines.resize(kept);
 }
 
 bool Ready(const RunningRoutine& entry, bool fixedPhase) {
-    if (entry.stopped || !entry.handle || entry.running) return false;
+    if (entry.stopped || entry.stopRequested || !entry.handle || entry.running) return false;
     const RoutineWait& wait = entry.handle.promise().wait;
     using Kind = RoutineWait::Kind;
     if (fixedPhase) return wait.kind == Kind::NextFixedStep;
@@ -99,6 +132,31 @@ void ResumeReady(bool fixedPhase) {
 
 }  // namespace
 
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t grains = (size + kFrameGrain - 1) / kFrameGrain;
+    if (grains == 0 || grains > kPooledFrameClasses) return ::operator new(size);
+    std::vector<void*>& pool = FreeFrames()[grains - 1];
+    if (pool.empty()) return ::operator new(grains * kFrameGrain);
+    void* frame = pool.back();
+    pool.pop_back();
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t grains = (size + kFrameGrain - 1) / kFrameGrain;
+    if (grains == 0 || grains > kPooledFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    std::vector<void*>& pool = FreeFrames()[grains - 1];
+    // Keeping it must not throw; a frame that cannot be kept goes back to the heap.
+    try {
+        pool.push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
+
 void Routine::promise_type::unhandled_exception() {
     try {
         std::rethrow_exception(std::current_exception());
@@ -123,11 +181,19 @@ detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     auto& state = State();
-    auto entry = std::make_unique<RunningRoutine>();
+    std::unique_ptr<RunningRoutine> entry;
+    if (state.spare.empty()) {
+        entry = std::make_unique<RunningRoutine>();
+    } else {
+        entry = std::move(state.spare.back());
+        state.spare.pop_back();
+        *entry = RunningRoutine{};
+    }
     entry->id = ++state.lastId;
     entry->owner = &owner;
     entry->ownerLife = owner.Life().Watch();
     entry->handle = routine.Release();
+    ++owner.runningRoutines;
     RunningRoutine* raw = entry.get();
     state.routines.push_back(std::move(entry));
     ++state.resuming;
@@ -142,7 +208,7 @@ void RoutineScheduler::Stop(RoutineId id) {
     for (auto& entry : State().routines) {
         if (entry->id != id || entry->stopped) continue;
         if (entry->running) {
-            entry->stopped = true;
+            entry->stopRequested = true;
         } else {
             Finish(*entry);
         }
@@ -151,10 +217,12 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
+    // Most components never start a routine; they cost nothing here.
+    if (owner.runningRoutines == 0) return;
     for (auto& entry : State().routines) {
-        if (entry->owner != &owner || entry->stopped) continue;
+        if (entry->owner != &owner || entry->stopped || entry->stopRequested) continue;
         if (entry->running) {
-            entry->stopped = true;  // destroyed once it reaches its next wait
+            entry->stopRequested = true;  // destroyed once it reaches its next wait
         } else {
             Finish(*entry);
         }
@@ -167,23 +235,26 @@ void RoutineScheduler::ResumeFrame() { ResumeReady(false); }
 
 std::size_t RoutineScheduler::RunningCount() {
     return static_cast<std::size_t>(std::count_if(State().routines.begin(), State().routines.end(),
-                                                  [](const auto& entry) { return !entry->stopped; }));
+                                                  [](const auto& entry) { return !entry->stopped && !entry->stopRequested; }));
 }
 
 std::size_t RoutineScheduler::RunningCount(const Component& owner) {
     return static_cast<std::size_t>(
         std::count_if(State().routines.begin(), State().routines.end(),
-                      [&owner](const auto& entry) { return !entry->stopped && entry->owner == &owner; }));
+                      [&owner](const auto& entry) {
+                          return !entry->stopped && !entry->stopRequested && entry->owner == &owner;
+                      }));
 }
 
 void RoutineScheduler::Reset() {
     auto& state = State();
     for (auto& entry : state.routines) {
-        if (entry->handle && !entry->running) {
-            entry->handle.destroy();
-            entry->handle = {};
+        if (entry->stopped) continue;
+        if (entry->running) {
+            entry->stopRequested = true;  // finished once it is suspended again
+        } else {
+            Finish(*entry);
         }
-        entry->stopped = true;
     }
     if (state.resuming == 0) state.routines.clear();
 }
