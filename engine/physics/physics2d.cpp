@@ -325,7 +325,6 @@ void Physics2D::Step(float seconds) {
     // them itself as it moves them, unless a hook of theirs made them dirty.
     int fastMovers = 0;
     int movingBodies = 0;
-    std::uint32_t fastMoverLayers = 0;
     for (std::size_t index = 0; index < state.records.size();) {
         BodyRecord& record = *state.records[index];
         if (record.kind != BodyKind::FastMover || record.dirty) {
@@ -334,7 +333,6 @@ void Physics2D::Step(float seconds) {
         }
         if (record.kind == BodyKind::FastMover) {
             ++fastMovers;
-            fastMoverLayers |= LayerBit(record.filterLayer);
         } else if (record.kind == BodyKind::Dynamic || record.kind == BodyKind::Kinematic) {
             ++movingBodies;
         }
@@ -342,8 +340,6 @@ void Physics2D::Step(float seconds) {
     }
     state.anyDirty = false;
     state.movingBodyCount = movingBodies;
-    state.fastMoverCount = fastMovers;
-    state.fastMoverLayers = fastMoverLayers;
 
     // Before Box2D moves anything, so fast movers meet every body where the step begins.
     if (fastMovers > 0) {
@@ -456,10 +452,7 @@ void Physics2D::DispatchContacts() {
 int Physics2D::BodyCount() {
     SyncDirty();
     const PhysicsState& state = State();
-    const auto fastMovers = std::count_if(state.records.begin(), state.records.end(), [](const auto& record) {
-        return record->kind == BodyKind::FastMover;
-    });
-    return (state.world ? state.world->GetBodyCount() : 0) + static_cast<int>(fastMovers);
+    return (state.world ? state.world->GetBodyCount() : 0) + state.fastMoverCount;
 }
 
 void Physics2D::SetFastMoverPath(FastMoverPath path) {
@@ -522,7 +515,6 @@ void Physics2D::Reset() {
     state.drawnPoses.clear();
     state.fastMoverPath = FastMoverPath::Swept;
     state.fastMoverCount = 0;
-    state.fastMoverLayers = 0;
     state.drawFraction = 1.0f;
     ++state.geometryVersion;
 }

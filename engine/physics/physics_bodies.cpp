@@ -230,6 +230,7 @@ void DestroyBody(BodyRecord& record) {
     }
     if (record.body != nullptr && State().world) State().world->DestroyBody(record.body);
     if (record.body != nullptr) ++State().geometryVersion;
+    if (record.kind == BodyKind::FastMover) --State().fastMoverCount;
     record.body = nullptr;
     record.kind = BodyKind::None;
     record.movedLastStep = false;
@@ -265,6 +266,7 @@ void BuildBody(BodyRecord& record, BodyKind kind) {
         if (!awake) record.swept.SetVelocity({});
         record.rigidbody->sweptBody = &record.swept;
         record.rigidbodyParams = CaptureRigidbody(*record.rigidbody);
+        ++State().fastMoverCount;
         return;
     }
     b2BodyDef def;
@@ -389,6 +391,8 @@ void EraseRecord(BodyRecord& record) {
     } else if (record.body != nullptr && state.world) {
         // Its components are mid-destruction; only Box2D's side can be cleaned up.
         state.world->DestroyBody(record.body);
+    } else if (record.kind == BodyKind::FastMover) {
+        --state.fastMoverCount;
     }
     for (const ColliderSlot& slot : record.colliders) state.byComponent.erase(slot.collider);
     if (record.rigidbody != nullptr) state.byComponent.erase(record.rigidbody);

@@ -137,8 +137,7 @@ struct PhysicsState {
     /// Goes up whenever a collider that a fast mover could meet is built, moved or removed.
     std::uint64_t geometryVersion = 0;
     std::uint32_t nextFixtureSerial = 0;
-    /// Layers that fast movers were built on (a superset once one changes layer).
-    std::uint32_t fastMoverLayers = 0;
+    /// Records of kind FastMover.
     int fastMoverCount = 0;
     /// Bodies that move by themselves (dynamic and kinematic, fast movers aside), as of the last step.
     int movingBodyCount = 0;
