@@ -93,6 +93,8 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     }
     // A frame that hit the step limit drops the backlog instead of spiralling.
     if (steps == kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
+    // Drawing shows moving bodies this far between their last two steps.
+    Physics2D::SetDrawFraction(accumulator / Time::fixedDeltaTime());
 
     EventSystem::Process();
 

@@ -10,6 +10,7 @@
 #include "engine/gfx/line_renderer.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
+#include "engine/physics/physics2d.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -159,6 +160,8 @@ FrameRect CanvasToFrame(const Rect& rect) {
 
 void CollectDrawList(DrawList& list) {
     list.items.clear();
+    // Moving bodies stand between their last two steps while the frame is collected.
+    const Physics2D::DrawingPoses poses;
 
     if (const Camera* camera = Camera::main(); camera != nullptr) {
         std::vector<SortedItem> world;
