@@ -60,6 +60,10 @@ public:
     bool started = false;
     /// Routines of this component that have not finished (RoutineScheduler keeps it).
     int runningRoutines = 0;
+    /// What drawing collects from it: set by the drawing components of engine/gfx,
+    /// so a frame tells them from the others without a cast on every component.
+    enum class DrawKind : std::uint8_t { None, Sprite, Text, Line, Canvas };
+    DrawKind drawKind = DrawKind::None;
     void MarkAwoken();
     void MarkStarted();
     /// Whether an awoken component whose Start has not run is active and enabled now;

@@ -10,6 +10,7 @@ namespace engine {
 
 class LineRenderer : public Component {
 public:
+    LineRenderer() { drawKind = DrawKind::Line; }
     std::array<Vec3, 2> positions{};
     float width = 0.08f;
     Color color{};

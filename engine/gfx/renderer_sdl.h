@@ -1,5 +1,9 @@
 // Draws a frame's draw list through SDL_RenderGeometry: consecutive items that
-// share a texture (none for shapes, an atlas for text) go out as one batch.
+// share a texture go out as one batch. Circles and square rounded squares of
+// moderate size (a volley's balls, the bricks, their flashes) are one quad
+// each from a small texture of the shape, instead of a fan of some thirty
+// triangles: a software rasteriser pays for every triangle. Other shapes are
+// meshes without a texture; text comes from the glyph atlases.
 #pragma once
 
 #include <SDL.h>
@@ -26,8 +30,11 @@ public:
     void DrawFrame();
     /// Clears with `background` and draws `list` on the current render target.
     void Draw(const DrawList& list, Color background);
-    /// Uploads the glyph atlases again after the device lost its textures.
+    /// Uploads the glyph atlases and the disc again after the device lost its textures.
     void RecreateTextures();
+
+    /// Shapes drawn up to this many logical pixels across come from a shape texture.
+    static constexpr float kLargestTexturedShape = 128.0f;
 
     /// The main camera's background, or the dark default when there is no camera.
     static Color BackgroundColor();
@@ -41,9 +48,21 @@ private:
     void Add(const TextItem& item);
     void Add(const LineItem& item);
     void AppendMesh(const ShapeMesh& mesh, Vec2 center, Vec2 size, float rotationDegrees, Color color);
+    /// The item as one quad of its shape's texture; false for shapes that keep their mesh.
+    bool AppendTexturedShape(const ShapeItem& item);
+    /// The texture of a shape, made on first use; nullptr when it cannot be made.
+    SDL_Texture* ShapeTexture(Shape shape, float cornerRadius, int texels);
+
+    struct CachedShape {
+        Shape shape = Shape::None;
+        float cornerRadius = 0.0f;
+        int texels = 0;
+        SdlPtr<SDL_Texture> texture;
+    };
 
     SDL_Renderer* renderer_;
     GlyphCache glyphs_;
+    std::vector<CachedShape> shapeTextures_;
     DrawList list_;
     std::vector<SDL_Vertex> batch_;
     SDL_Texture* batchTexture_ = nullptr;

@@ -12,6 +12,7 @@ enum class TextAnchor { MiddleLeft, MiddleCenter, MiddleRight };
 
 class TextMesh : public Component {
 public:
+    TextMesh() { drawKind = DrawKind::Text; }
     std::string text;
     /// Height of a line in world units before the object's scale.
     float characterSize = 0.5f;
