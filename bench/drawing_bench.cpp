@@ -68,6 +68,7 @@ void Drawing(benchmark::State& state, int balls) {
     setenv("SDL_VIDEODRIVER", "x11", 1);
     engine::DisplayOptions options;
     options.vsync = false;
+    options.capFrameRate = false;
     std::unique_ptr<engine::Display> display = engine::Display::OpenWindow(options);
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!display) {

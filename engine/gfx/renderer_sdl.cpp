@@ -37,11 +37,13 @@ Sprite SpriteOf(const ShapeItem& item) {
 
 }  // namespace
 
-RendererSdl::RendererSdl(SDL_Renderer* renderer) : renderer_(renderer) { glyphs_.CreateTextures(renderer_); }
+RendererSdl::RendererSdl(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(GlyphCache::TakePrepared()) {
+    glyphs_->CreateTextures(renderer_);
+}
 
 RendererSdl::~RendererSdl() {
     shapeTextures_.clear();
-    glyphs_.DropTextures();
+    glyphs_->DropTextures();
 }
 
 SDL_Texture* RendererSdl::ShapeTexture(Shape shape, float cornerRadius, int texels) {
@@ -51,28 +53,24 @@ SDL_Texture* RendererSdl::ShapeTexture(Shape shape, float cornerRadius, int texe
         }
     }
     if (shapeTextures_.size() >= kMaxShapeTextures) return nullptr;
-    // White, with the share of each texel the shape covers (4 x 4 samples) as its
-    // alpha: tinted by the vertex colour and scaled smoothly.
-    constexpr int kSamples = 4;
-    const float corner = std::clamp(cornerRadius, 0.0f, 0.5f);
-    const auto inside = [shape, corner](float x, float y) {  // unit square, centre (0.5, 0.5)
-        if (shape == Shape::Circle) return (x - 0.5f) * (x - 0.5f) + (y - 0.5f) * (y - 0.5f) <= 0.25f;
-        const float dx = std::max(std::fabs(x - 0.5f) - (0.5f - corner), 0.0f);
-        const float dy = std::max(std::fabs(y - 0.5f) - (0.5f - corner), 0.0f);
-        return dx * dx + dy * dy <= corner * corner;
+    // White, with how much of each texel the shape covers as its alpha (from the
+    // distance to its edge, a texel of smoothing): tinted by the vertex colour, scaled smoothly.
+    const float corner = std::clamp(cornerRadius, 0.0f, 0.5f) * static_cast<float>(texels);
+    const float half = 0.5f * static_cast<float>(texels);
+    const auto distanceOutside = [shape, corner, half](float x, float y) {  // texels from the centre
+        if (shape == Shape::Circle) return std::sqrt(x * x + y * y) - half;
+        // A rounded box: the distance to the square shrunk by the corner radius, less that radius.
+        const float dx = std::fabs(x) - (half - corner);
+        const float dy = std::fabs(y) - (half - corner);
+        const float outside = std::sqrt(std::max(dx, 0.0f) * std::max(dx, 0.0f) + std::max(dy, 0.0f) * std::max(dy, 0.0f));
+        return outside + std::min(std::max(dx, dy), 0.0f) - corner;
     };
     std::vector<Uint32> pixels(static_cast<std::size_t>(texels * texels));
     for (int y = 0; y < texels; ++y) {
         for (int x = 0; x < texels; ++x) {
-            int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const float u = (static_cast<float>(x) + (static_cast<float>(sx) + 0.5f) / kSamples) / texels;
-                    const float v = (static_cast<float>(y) + (static_cast<float>(sy) + 0.5f) / kSamples) / texels;
-                    covered += inside(u, v) ? 1 : 0;
-                }
-            }
-            const auto alpha = static_cast<Uint32>(std::lround(255.0f * static_cast<float>(covered) / (kSamples * kSamples)));
+            const float distance = distanceOutside(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half);
+            const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
+            const auto alpha = static_cast<Uint32>(std::lround(255.0f * coverage));
             pixels[static_cast<std::size_t>(y * texels + x)] = (alpha << 24) | 0x00ffffffu;
         }
     }
@@ -131,8 +129,8 @@ void RendererSdl::DrawFrame() {
 
 void RendererSdl::RecreateTextures() {
     shapeTextures_.clear();  // made again on their next use
-    glyphs_.DropTextures();
-    glyphs_.CreateTextures(renderer_);
+    glyphs_->DropTextures();
+    glyphs_->CreateTextures(renderer_);
 }
 
 void RendererSdl::Draw(const DrawList& list, Color background) {
@@ -224,10 +222,10 @@ void RendererSdl::Add(const ShapeItem& item) {
 }
 
 void RendererSdl::Add(const TextItem& item) {
-    SDL_Texture* atlas = glyphs_.Texture(item.bold);
+    SDL_Texture* atlas = glyphs_->Texture(item.bold);
     if (atlas == nullptr) return;
     Use(atlas);
-    glyphs_.AppendText(item, batch_);
+    glyphs_->AppendText(item, batch_);
 }
 
 void RendererSdl::Add(const LineItem& item) {

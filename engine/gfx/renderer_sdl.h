@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -19,7 +20,8 @@ namespace engine {
 
 class RendererSdl {
 public:
-    /// Draws with `renderer`, which must outlive this object. Loads the fonts.
+    /// Draws with `renderer`, which must outlive this object. Takes the fonts'
+    /// atlases made in the background, or makes them (GlyphCache::TakePrepared).
     explicit RendererSdl(SDL_Renderer* renderer);
     ~RendererSdl();
     RendererSdl(const RendererSdl&) = delete;
@@ -39,7 +41,7 @@ public:
     /// The main camera's background, or the dark default when there is no camera.
     static Color BackgroundColor();
 
-    const GlyphCache& glyphs() const { return glyphs_; }
+    const GlyphCache& glyphs() const { return *glyphs_; }
 
 private:
     void Use(SDL_Texture* texture);
@@ -61,7 +63,7 @@ private:
     };
 
     SDL_Renderer* renderer_;
-    GlyphCache glyphs_;
+    std::unique_ptr<GlyphCache> glyphs_;
     std::vector<CachedShape> shapeTextures_;
     DrawList list_;
     std::vector<SDL_Vertex> batch_;
