@@ -500,6 +500,11 @@ void SweptPath::Move(PhysicsState& state, BodyRecord& record, float seconds) {
 
     Vec2 centre = body.position + body.offset;
     const Vec2 start = centre;
+    // A place or velocity that is not a number (game code's, or a save's) moves nothing and meets nothing.
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(body.velocity.x) ||
+        !std::isfinite(body.velocity.y)) {
+        return;
+    }
 
     // In open space, where nothing can be reached within this step, there is nothing to look for.
     if (!resting && moving_.empty() && body.insideCount == 0) {

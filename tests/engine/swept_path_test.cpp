@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -400,6 +401,18 @@ TEST_F(SweptPathTest, TheLayerMatrixDecidesWhatAFastMoverMeets) {
     ASSERT_EQ(Log(ball).heard.size(), 1u);
     EXPECT_EQ(Log(ball).heard.front().other, &wall);
     EXPECT_TRUE(Log(ignored.gameObject()).heard.empty());
+}
+
+TEST_F(SweptPathTest, APlaceOrVelocityThatIsNotANumberMovesNothingAndMeetsNothing) {
+    Box({1.0f, 0.0f}, {0.2f, 4.0f});
+    GameObject& lost = Ball({0.0f, 0.0f}, {std::nanf(""), 5.0f}, "lost");
+    GameObject& far = Ball({std::numeric_limits<float>::infinity(), 0.0f}, {5.0f, 0.0f}, "far");
+    GameObject& fine = Ball({0.0f, 1.0f}, {5.0f, 0.0f}, "fine");
+    Step(20);
+    EXPECT_TRUE(Log(lost).heard.empty());
+    EXPECT_TRUE(Log(far).heard.empty());
+    EXPECT_EQ(Log(fine).heard.size(), 1u);
+    EXPECT_EQ(Position(lost).x, 0.0f);
 }
 
 TEST_F(SweptPathTest, ABodyThatNoLongerFitsGoesToBox2DAndBack) {
