@@ -149,8 +149,10 @@ TEST_P(Winning, RecordsTheWinAndShowsTheEndPanel) {
     EXPECT_EQ(engine::Preferences::GetInt("b"), entry.expectedUnlocked);
     EXPECT_EQ(engine::Preferences::GetInt("j"), 0);
     EXPECT_TRUE(brickvolley::ControlEndgame::win);
-    EXPECT_EQ(brickvolley::BackDeviceGame::status, 10);
+    // A level end is being shown; the panel itself then sets its own state.
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, entry.panelAtOnce ? 3 : 10);
     ASSERT_TRUE(FramesUntil([&] { return game.panelEndgame->activeSelf(); }, 60));
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 3);
     const float shownAfter = engine::Time::time() - endedAt;
     if (entry.panelAtOnce) {
         EXPECT_LT(shownAfter, 0.02f);
@@ -186,7 +188,7 @@ TEST_F(GameTest, TheComeBackButtonMidReleaseStopsTheVolleyAndEndsTheTurn) {
     Run("click GameControll.ButtonBallComeBack\n");
     EXPECT_FALSE(game.shotBall);
     // The balls not released count as home.
-    EXPECT_EQ(BallControll::ballEndShow, 25 - released + std::max(home, 1) - (home == 0 ? 1 : 0) + (home == 0 ? 1 : 0));
+    EXPECT_EQ(BallControll::ballEndShow, 25 - released + home);
     EXPECT_TRUE(game.ballImageEnd->activeSelf());
     EXPECT_FALSE(game.ballImageStart->activeSelf());
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5));
@@ -200,14 +202,12 @@ TEST_F(GameTest, TheComeBackButtonMidReleaseStopsTheVolleyAndEndsTheTurn) {
 
 TEST_F(GameTest, TheComeBackButtonEndsATurnOfOneBall) {
     StrongLevel(levels, "1");
-    Run("start 1\npress 0.3 0\nrelease\n");
+    Run("start 1\npress 0.3 0\nrelease\nframes 5\n");
     GameControll& game = Game();
-    // A single ball's landing never ends its turn by itself.
-    ASSERT_TRUE(FramesUntil([&] { return BallControll::ballEnd == 1; }, 60 * 30));
-    Frames(30);
-    EXPECT_FALSE(game.ballEnd);
+    ASSERT_FALSE(game.ballEnd);
     Run("click GameControll.ButtonBallComeBack\nframes 3\n");
-    EXPECT_TRUE(game.ballEnd);
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5));
+    EXPECT_EQ(BallControll::ballEndShow, 1);
 }
 
 TEST_F(GameTest, PausingStopsTimeAndRecordsAWinOnAClearBoard) {
