@@ -164,6 +164,7 @@ void GameControll::StartPlay() { RunStartUp(StartKind::Restart); }
 
 void GameControll::RunStartUp(StartKind kind) {
     boardMoving_ = false;
+    lifting_ = false;
     try {
         if (AdManager* ads = AdManager::instance.get()) ads->ShowBanner();
         slMoveNext = 0;

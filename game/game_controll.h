@@ -221,6 +221,8 @@ private:
     std::string levelError_;
     // A board step or a lift is under way; a lift waits for a step to come to rest first.
     bool boardMoving_ = false;
+    // A continue's lift is on its way; the player aims again once it has arrived.
+    bool lifting_ = false;
 };
 
 }  // namespace brickvolley

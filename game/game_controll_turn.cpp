@@ -110,19 +110,20 @@ engine::Routine GameControll::MoveNext() {
     SaveGame();
     // The player may aim once the board has come to rest, not while it steps on by itself: a volley
     // ended or recalled during a step would stop the step halfway and leave the board off its grid.
+    // A continue taken during the step lets the player aim only after its lift.
     switch (TestBoard()) {
-        case BoardState::BricksOnBoard: endTurn = true; break;
+        case BoardState::BricksOnBoard: endTurn = !lifting_; break;
         case BoardState::BricksToCome:
             // Step on only while rows are still to enter: a brick code whose brick can no longer
             // come onto the board would otherwise step the board without end.
             if (loaded < static_cast<std::int32_t>(keys->size())) {
                 StartRoutine(MoveNext());
             } else {
-                endTurn = true;
+                endTurn = !lifting_;
             }
             break;
         case BoardState::Clear:
-            endTurn = true;
+            endTurn = !lifting_;
             StartRoutine(ShowWin());
             break;
     }
@@ -139,6 +140,7 @@ void GameControll::FinishAds() {
     BackDeviceGame::status = 0;
     // No volley during the lift: its end would stop the lift halfway, off the grid and with nothing saved.
     endTurn = false;
+    lifting_ = true;
     StartRoutine(ObjectMoveUp());
 }
 
@@ -153,6 +155,7 @@ engine::Routine GameControll::ObjectMoveUp() {
         SetBoardPosition(engine::MoveTowards(boardPosition(), target, 4.5f * engine::Time::deltaTime()));
         if (boardPosition() == target) {
             boardMoving_ = false;
+            lifting_ = false;
             slMoveNext -= 3;
             if (loaded >= 81) loaded -= 27;
             if (dangreous != nullptr) SetActive(dangreous->parent(), true);
