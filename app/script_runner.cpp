@@ -142,8 +142,9 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         long scene = brickvolley::scenes::kBoot;
         if (words.size() == 2) {
             const auto parsed = Integer(words[1]);
-            if (!parsed || (*parsed != brickvolley::scenes::kBoot && *parsed != brickvolley::scenes::kPlay)) {
-                return Fail("start: unknown scene \"" + words[1] + "\" (0 boot, 1 play)");
+            if (!parsed || (*parsed != brickvolley::scenes::kBoot && *parsed != brickvolley::scenes::kPlay &&
+                            *parsed != brickvolley::scenes::kMenu)) {
+                return Fail("start: unknown scene \"" + words[1] + "\" (0 boot, 1 play, 2 menu)");
             }
             scene = *parsed;
         }
