@@ -49,6 +49,8 @@ WIN_LEVEL_UNLOCKED = 2
 NEXT_BUTTON_BELOW_REWARD = (360, 980)   # the end panel's Next on a first win
 PAY_BUTTON_WITH_VIDEO = (360, 910)      # the continue offer's first price, under the video button
 STRAIGHT_UP = [(360, 700), (360, 600), (360, 500), (360, 400)]
+START_EFFECT_SECONDS = 2.2   # the level's opening effect
+PANEL_SECONDS = 2.0          # the end panel's stars light 0.5 s apart
 
 
 def to_window(wx, wy):
@@ -337,7 +339,7 @@ def scenario_win(args, window, game, profile):
 
     deadline = time.monotonic() + args.max_seconds
     prefs, turns = play_turns(window, game, profile, args, prefs, deadline, won, WIN_LEVEL_UNLOCKED, shots_of_turn)
-    settle(window)  # the end panel may fade in
+    time.sleep(PANEL_SECONDS)  # the end panel's banner keeps gleaming, so it never settles: wait for its stars
     window.screenshot("win.png")
     return f"won level 1 in {turns} turns"
 
@@ -359,16 +361,16 @@ def write_losing_levels(folder):
 def scenario_lose_continue_win(args, window, game, profile):
     deadline = time.monotonic() + args.max_seconds
     prefs = first_save_of(1, profile, game)
-    settle(window)
+    # The warning pulses while bricks stand in the lowest row, so these screens never settle: wait instead.
+    time.sleep(START_EFFECT_SECONDS)
     shoot(window, STRAIGHT_UP)
     wait_for(lambda: won(read_prefs(profile), 2), 20.0, game, "the first win")
-    time.sleep(2.0)  # the three stars light 0.5 s apart
-    settle(window)
+    time.sleep(PANEL_SECONDS)
     window.screenshot("first-win.png")
     click(window, NEXT_BUTTON_BELOW_REWARD)
 
     prefs = first_save_of(2, profile, game)
-    settle(window)
+    time.sleep(START_EFFECT_SECONDS)
     window.screenshot("warning.png")  # the bricks stand in the lowest row: the warning is up
     # A miss straight up the empty middle: the board steps and the bricks reach the line.
     steps_before = prefs.get("h")
@@ -387,7 +389,7 @@ def scenario_lose_continue_win(args, window, game, profile):
 
     prefs, turns = play_turns(window, game, profile, args, prefs, deadline, lambda p: won(p, 3), 3,
                               lambda turn, moment: False)
-    settle(window)
+    time.sleep(PANEL_SECONDS)
     window.screenshot("win-after-continue.png")
     return f"lost level 2, paid a continue and won it in {turns} more turns"
 
