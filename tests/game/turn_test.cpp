@@ -214,6 +214,7 @@ TEST_F(GameTest, TheComeBackButtonRightAfterTheFirstBallLeavesEndsTheTurn) {
     GameControll& game = Game();
     ASSERT_TRUE(FramesUntil([&] { return game.ballShooted == 1; }, 60));
     Run("click GameControll.ButtonBallComeBack\n");
+    ASSERT_GT(BallControll::ballEnd, game.ballShooted) << "the case of this test: more back than released";
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5)) << "the turn must end";
     EXPECT_EQ(game.ballShooted, 1);
     ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));
