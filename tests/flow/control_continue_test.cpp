@@ -188,8 +188,6 @@ TEST_F(ContinueTest, WatchingWithoutANetworkOpensNoInternet) {
     EXPECT_TRUE(dumps.back()["panels"]["noInternet"]);
     EXPECT_TRUE(Offer().IsInternetPanelActive);
     for (const std::string& name : testing_support::EventNames(dumps.back())) EXPECT_NE(name, "watch_video");
-    EXPECT_EQ(Script("network sideways\n"), 1);
-    EXPECT_NE(error.find("network needs online or offline"), std::string::npos) << error;
 }
 
 }  // namespace

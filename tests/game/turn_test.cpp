@@ -54,7 +54,6 @@ TEST_F(GameTest, AVolleyReleasesOneBallPerStepAtLeastAnEighthOfASecondApartAndTh
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 60)) << "the last ball home ends the turn";
     EXPECT_EQ(BallControll::ballEnd, 25);
     EXPECT_EQ(BallControll::ballEndShow, 25);
-    EXPECT_EQ(BallControll::duplicate, 1);
     EXPECT_FALSE(game.groupBallComeBack->activeSelf());
     EXPECT_TRUE(game.groupShootBall->activeSelf());
     EXPECT_EQ(game.loaded, 81);
@@ -187,7 +186,7 @@ TEST_F(GameTest, TheComeBackButtonMidReleaseStopsTheVolleyAndEndsTheTurn) {
     const int home = BallControll::ballEnd;
     Run("click GameControll.ButtonBallComeBack\n");
     EXPECT_FALSE(game.shotBall);
-    // The balls not released count as home.
+    // The balls not released count as home; the ones in the air count when they arrive.
     EXPECT_EQ(BallControll::ballEndShow, 25 - released + home);
     EXPECT_TRUE(game.ballImageEnd->activeSelf());
     EXPECT_FALSE(game.ballImageStart->activeSelf());
@@ -208,6 +207,22 @@ TEST_F(GameTest, TheComeBackButtonEndsATurnOfOneBall) {
     Run("click GameControll.ButtonBallComeBack\nframes 3\n");
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5));
     EXPECT_EQ(BallControll::ballEndShow, 1);
+}
+
+TEST_F(GameTest, TheComeBackButtonRightAfterTheFirstBallLeavesEndsTheTurn) {
+    // The recalled ball is still at the launch point, so it is home at once, during the recall itself.
+    // It once counted twice there (a recall before any landing counted one ball too many), and the
+    // count of balls back passed the number released before the turn's end was first looked for.
+    StrongLevel(levels, "3");
+    Run("start 1\npress 0.3 0\nrelease\n");
+    GameControll& game = Game();
+    ASSERT_TRUE(FramesUntil([&] { return game.ballShooted == 1; }, 60));
+    Run("click GameControll.ButtonBallComeBack\n");
+    EXPECT_EQ(BallControll::ballEnd, game.ballShooted) << "each ball counts once";
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5)) << "the turn must end";
+    EXPECT_EQ(game.ballShooted, 1);
+    ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));
+    EXPECT_EQ(game.slMoveNext, 1) << "and the board steps as after any turn";
 }
 
 TEST_F(GameTest, PausingStopsTimeAndRecordsAWinOnAClearBoard) {
