@@ -1,11 +1,13 @@
 // Reading level texts and placing the board from them.
 #include "game_fixture.h"
 
+#include "ads/remote_settings_handler.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/ui/text.h"
 
 namespace {
 
+using brickvolley::GameControll;
 using testing_support::GameTest;
 using testing_support::Rows;
 
@@ -138,7 +140,8 @@ TEST_F(GameTest, LoadedAndPositionsForShortFullAndLongLevels) {
 }
 
 TEST_F(GameTest, ANewLevelStartsWithItsBallCountTitleAndLaunchPoint) {
-    levels.Write("ball_starting", "3\n25\r\n");
+    // Blank lines at the end of the ball counts are no levels.
+    levels.Write("ball_starting", "3\n25\r\n\n \n\n");
     levels.Level(2, Rows(9), Rows(9));
     Run("prefs set b 2\nstart 1\ndump\n");
     const nlohmann::json& dump = dumps.back();
@@ -155,21 +158,30 @@ TEST_F(GameTest, ANewLevelStartsWithItsBallCountTitleAndLaunchPoint) {
     EXPECT_EQ(dump["events"][1]["params"]["level_number"], 2);
 }
 
-TEST_F(GameTest, TheRemoteBallBonusShowsOnlyAtTheFirstTouch) {
-    levels.Level(1, Rows(9), Rows(9));
+TEST_F(GameTest, TheRemoteBallBonusJoinsTheVolleyButShowsOnlyAtTheFirstTouch) {
+    levels.Level(1, {"1,1,1,1,1,1,1,1,1"}, {"900,900,900,900,900,900,900,900,900"});
     Run("start 1\n");
-    // The bonus is added after the count was written.
-    EXPECT_EQ(Game().txtSllBallStart->text, "x3");
-    EXPECT_TRUE(Game().tutorial->activeSelf());
+    brickvolley::RemoteSettingsHandler::remoteSettingsHandler->ball_bonus = 2;
+    // Replay starts the level again with the bonus in force.
+    Game().panelEndgame->SetActive(true);
+    Run("click ControlEndgame.ButtonRetry\nwait 0.5\n");
+    GameControll& game = Game();
+    EXPECT_EQ(GameControll::totalBall, 5);
+    EXPECT_EQ(game.txtSllBallStart->text, "x3") << "the bonus is added after the count was written";
+    EXPECT_TRUE(game.tutorial->activeSelf());
     Run("press 0 -5\n");
-    EXPECT_FALSE(Game().tutorial->activeSelf()) << "any press hides the hint";
-    EXPECT_FALSE(Game().down) << "a press at or below -4.8 starts no aim";
+    EXPECT_FALSE(game.tutorial->activeSelf()) << "any press hides the hint";
+    EXPECT_FALSE(game.down) << "a press at or below -4.8 starts no aim";
+    EXPECT_EQ(game.txtSllBallStart->text, "x5");
+    Run("press 1 0\nrelease\n");
+    ASSERT_TRUE(FramesUntil([&] { return !game.shotBall; }, 60 * 5));
+    EXPECT_EQ(game.ballShooted, 5);
 }
 
 TEST_F(GameTest, ASavedGameIsResumedWhenNoLevelWasChosen) {
     levels.Level(1, Rows(9), Rows(9));
     Run("prefs set j 1\nprefs set e 1\nprefs set f 7\nprefs set d 20\nprefs set h 0,0,1\nprefs set i 0,0,4\n"
-        "prefs set m 1.5\nprefs set n -5.445\nstart 1\ndump\n");
+        "prefs set m 1.5\nprefs set n -5.445\nprefs set o 1\nstart 1\ndump\n");
     const nlohmann::json& dump = dumps.back();
     EXPECT_EQ(dump["game"]["totalBall"], 7);
     EXPECT_EQ(dump["game"]["score"], 20);
@@ -219,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenLevelData,
     ::testing::Values(BrokenData{"no full stop", "3\n", "1,1,1", 1, "mapdata1.txt: no full stop"},
                       BrokenData{"missing level", "3\n", nullptr, 1, "missing level resource"},
-                      BrokenData{"beyond ball counts", "3\n", "1.1", 3, "ball_starting.txt holds 1 levels"},
+                      BrokenData{"no ball counts", "\n", "1.1", 1, "ball_starting.txt holds 0 levels"},
                       BrokenData{"bad ball count", "3\nmany\n", "1.1", 1, "ball_starting.txt:2"},
                       BrokenData{"missing ball counts", nullptr, "1.1", 1, "ball_starting.txt"},
                       BrokenData{"fewer numbers", "3\n", "1,1,1.5,5", 1, "3 codes but only 2 numbers"}),

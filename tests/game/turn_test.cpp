@@ -54,7 +54,6 @@ TEST_F(GameTest, AVolleyReleasesOneBallPerStepAtLeastAnEighthOfASecondApartAndTh
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 60)) << "the last ball home ends the turn";
     EXPECT_EQ(BallControll::ballEnd, 25);
     EXPECT_EQ(BallControll::ballEndShow, 25);
-    EXPECT_EQ(BallControll::duplicate, 1);
     EXPECT_FALSE(game.groupBallComeBack->activeSelf());
     EXPECT_TRUE(game.groupShootBall->activeSelf());
     EXPECT_EQ(game.loaded, 81);
@@ -149,8 +148,10 @@ TEST_P(Winning, RecordsTheWinAndShowsTheEndPanel) {
     EXPECT_EQ(engine::Preferences::GetInt("b"), entry.expectedUnlocked);
     EXPECT_EQ(engine::Preferences::GetInt("j"), 0);
     EXPECT_TRUE(brickvolley::ControlEndgame::win);
-    EXPECT_EQ(brickvolley::BackDeviceGame::status, 10);
+    // A level end is being shown; the panel itself then sets its own state.
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, entry.panelAtOnce ? 3 : 10);
     ASSERT_TRUE(FramesUntil([&] { return game.panelEndgame->activeSelf(); }, 60));
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 3);
     const float shownAfter = engine::Time::time() - endedAt;
     if (entry.panelAtOnce) {
         EXPECT_LT(shownAfter, 0.02f);
@@ -185,8 +186,8 @@ TEST_F(GameTest, TheComeBackButtonMidReleaseStopsTheVolleyAndEndsTheTurn) {
     const int home = BallControll::ballEnd;
     Run("click GameControll.ButtonBallComeBack\n");
     EXPECT_FALSE(game.shotBall);
-    // The balls not released count as home.
-    EXPECT_EQ(BallControll::ballEndShow, 25 - released + std::max(home, 1) - (home == 0 ? 1 : 0) + (home == 0 ? 1 : 0));
+    // The balls not released count as home; the ones in the air count when they arrive.
+    EXPECT_EQ(BallControll::ballEndShow, 25 - released + home);
     EXPECT_TRUE(game.ballImageEnd->activeSelf());
     EXPECT_FALSE(game.ballImageStart->activeSelf());
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5));
@@ -200,14 +201,28 @@ TEST_F(GameTest, TheComeBackButtonMidReleaseStopsTheVolleyAndEndsTheTurn) {
 
 TEST_F(GameTest, TheComeBackButtonEndsATurnOfOneBall) {
     StrongLevel(levels, "1");
+    Run("start 1\npress 0.3 0\nrelease\nframes 5\n");
+    GameControll& game = Game();
+    ASSERT_FALSE(game.ballEnd);
+    Run("click GameControll.ButtonBallComeBack\nframes 3\n");
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5));
+    EXPECT_EQ(BallControll::ballEndShow, 1);
+}
+
+TEST_F(GameTest, TheComeBackButtonRightAfterTheFirstBallLeavesEndsTheTurn) {
+    // The recalled ball is still at the launch point, so it is home at once, during the recall itself.
+    // It once counted twice there (a recall before any landing counted one ball too many), and the
+    // count of balls back passed the number released before the turn's end was first looked for.
+    StrongLevel(levels, "3");
     Run("start 1\npress 0.3 0\nrelease\n");
     GameControll& game = Game();
-    // A single ball's landing never ends its turn by itself.
-    ASSERT_TRUE(FramesUntil([&] { return BallControll::ballEnd == 1; }, 60 * 30));
-    Frames(30);
-    EXPECT_FALSE(game.ballEnd);
-    Run("click GameControll.ButtonBallComeBack\nframes 3\n");
-    EXPECT_TRUE(game.ballEnd);
+    ASSERT_TRUE(FramesUntil([&] { return game.ballShooted == 1; }, 60));
+    Run("click GameControll.ButtonBallComeBack\n");
+    EXPECT_EQ(BallControll::ballEnd, game.ballShooted) << "each ball counts once";
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5)) << "the turn must end";
+    EXPECT_EQ(game.ballShooted, 1);
+    ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));
+    EXPECT_EQ(game.slMoveNext, 1) << "and the board steps as after any turn";
 }
 
 TEST_F(GameTest, PausingStopsTimeAndRecordsAWinOnAClearBoard) {
