@@ -499,7 +499,10 @@ void Physics2D::Reset() {
     for (const auto& record : state.records) {
         if (!record->objectLife) continue;
         for (ColliderSlot& slot : record->colliders) slot.collider->fixture = nullptr;
-        if (record->rigidbody != nullptr) record->rigidbody->body = nullptr;
+        if (record->rigidbody != nullptr) {
+            record->rigidbody->body = nullptr;
+            record->rigidbody->sweptBody = nullptr;
+        }
     }
     state.records.clear();
     state.byObject.clear();

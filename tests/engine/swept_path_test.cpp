@@ -415,6 +415,21 @@ TEST_F(SweptPathTest, APlaceOrVelocityThatIsNotANumberMovesNothingAndMeetsNothin
     EXPECT_EQ(Position(lost).x, 0.0f);
 }
 
+TEST_F(SweptPathTest, ResetForgetsAFastMoverWhichJoinsTheNewWorldWhenEnabledAgain) {
+    GameObject& ball = Ball({0.0f, 0.0f}, {2.0f, 0.0f});
+    Step();
+    ASSERT_EQ(Physics2D::BodyCount(), 1);
+    Physics2D::Reset();
+    EXPECT_EQ(Physics2D::BodyCount(), 0);
+    EXPECT_EQ(Body(ball).velocity().x, 0.0f);  // no body: nothing of the old one is read
+    ball.SetActive(false);
+    ball.SetActive(true);
+    Body(ball).SetVelocity({3.0f, 0.0f});
+    Step();
+    EXPECT_EQ(Physics2D::BodyCount(), 1);
+    EXPECT_NEAR(Body(ball).velocity().x, 3.0f, 1e-6f);
+}
+
 TEST_F(SweptPathTest, ABodyThatNoLongerFitsGoesToBox2DAndBack) {
     GameObject& ball = Ball({0.0f, 0.0f}, {2.0f, 0.0f});
     Step();
