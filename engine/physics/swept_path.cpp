@@ -20,13 +20,7 @@ constexpr int kMaxBounces = 16;
 constexpr float kRestitutionThreshold = 0.01f;
 // A face counts as met only by motion into it, not by rounding along it.
 constexpr float kApproach = 1e-6f;
-// Cells per side at most, however large the world.
-constexpr int kMaxCellsPerSide = 128;
 constexpr float kNoImpact = std::numeric_limits<float>::infinity();
-// The clearance map: its cells per grid cell along each side, and how many grid
-// cells round each obstacle it looks (farther counts as that far).
-constexpr int kClearanceCellsPerCell = 4;
-constexpr float kClearanceReach = 2.0f;
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 Vec2 Rotated(Vec2 vector, float degrees) {
@@ -279,128 +273,6 @@ void ParentPoses::PlaceTurned(const Pose& pose, Transform& transform, Vec2 world
     transform.SetLocalPosition({pose.scale.x != 0.0f ? unrotated.x / pose.scale.x : 0.0f,
                                 pose.scale.y != 0.0f ? unrotated.y / pose.scale.y : 0.0f,
                                 transform.localPosition().z});
-}
-
-// ---- the grid -----------------------------------------------------------------------
-
-void ObstacleGrid::CellRange(Vec2 lower, Vec2 upper, int& column0, int& row0, int& column1, int& row1) const {
-    column0 = std::clamp(static_cast<int>((lower.x - origin_.x) * inverseCell_), 0, columns_ - 1);
-    row0 = std::clamp(static_cast<int>((lower.y - origin_.y) * inverseCell_), 0, rows_ - 1);
-    column1 = std::clamp(static_cast<int>((upper.x - origin_.x) * inverseCell_), 0, columns_ - 1);
-    row1 = std::clamp(static_cast<int>((upper.y - origin_.y) * inverseCell_), 0, rows_ - 1);
-}
-
-void ObstacleGrid::Build(const std::vector<Obstacle>& obstacles) {
-    columns_ = rows_ = 0;
-    cellStart_.assign(1, 0);
-    entries_.clear();
-    clearance_.clear();
-    if (obstacles.empty()) return;
-    Vec2 lower = obstacles.front().lower;
-    Vec2 upper = obstacles.front().upper;
-    scratch_.clear();
-    for (const Obstacle& obstacle : obstacles) {
-        lower = Min(lower, obstacle.lower);
-        upper = Max(upper, obstacle.upper);
-        scratch_.push_back(std::max(obstacle.upper.x - obstacle.lower.x, obstacle.upper.y - obstacle.lower.y));
-    }
-    // Cells the size of a typical obstacle: a few entries each, a few cells per query.
-    const auto middle = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
-    std::nth_element(scratch_.begin(), middle, scratch_.end());
-    const Vec2 extent = upper - lower;
-    float cell = std::max(*middle, 1e-3f);
-    cell = std::max({cell, extent.x / kMaxCellsPerSide, extent.y / kMaxCellsPerSide});
-    origin_ = lower;
-    inverseCell_ = 1.0f / cell;
-    columns_ = std::clamp(static_cast<int>(std::ceil(extent.x * inverseCell_)), 1, kMaxCellsPerSide);
-    rows_ = std::clamp(static_cast<int>(std::ceil(extent.y * inverseCell_)), 1, kMaxCellsPerSide);
-
-    const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
-    cellStart_.assign(cells + 1, 0);
-    for (const Obstacle& obstacle : obstacles) {
-        int column0 = 0, row0 = 0, column1 = 0, row1 = 0;
-        CellRange(obstacle.lower, obstacle.upper, column0, row0, column1, row1);
-        for (int row = row0; row <= row1; ++row) {
-            for (int column = column0; column <= column1; ++column) {
-                ++cellStart_[static_cast<std::size_t>(row * columns_ + column) + 1];
-            }
-        }
-    }
-    for (std::size_t index = 1; index <= cells; ++index) cellStart_[index] += cellStart_[index - 1];
-    entries_.resize(cellStart_.back());
-    fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
-    for (std::size_t index = 0; index < obstacles.size(); ++index) {
-        const Obstacle& obstacle = obstacles[index];
-        int column0 = 0, row0 = 0, column1 = 0, row1 = 0;
-        CellRange(obstacle.lower, obstacle.upper, column0, row0, column1, row1);
-        const Entry entry{obstacle.lower, obstacle.upper, obstacle.layerBit, static_cast<std::uint32_t>(index), column0, row0};
-        for (int row = row0; row <= row1; ++row) {
-            for (int column = column0; column <= column1; ++column) {
-                entries_[fill_[static_cast<std::size_t>(row * columns_ + column)]++] = entry;
-            }
-        }
-    }
-    MeasureClearance(obstacles);
-}
-
-void ObstacleGrid::MeasureClearance(const std::vector<Obstacle>& obstacles) {
-    const float cell = 1.0f / inverseCell_ / kClearanceCellsPerCell;
-    inverseClearanceCell_ = 1.0f / cell;
-    clearanceColumns_ = columns_ * kClearanceCellsPerCell;
-    clearanceRows_ = rows_ * kClearanceCellsPerCell;
-    const float cap = kClearanceReach / inverseCell_;
-    clearance_.assign(static_cast<std::size_t>(clearanceColumns_) * static_cast<std::size_t>(clearanceRows_), cap);
-    const auto index = [cell, this](float at, float from, int count) {
-        return std::clamp(static_cast<int>((at - from) / cell), 0, count - 1);
-    };
-    for (const Obstacle& obstacle : obstacles) {
-        const int column0 = index(obstacle.lower.x - cap, origin_.x, clearanceColumns_);
-        const int column1 = index(obstacle.upper.x + cap, origin_.x, clearanceColumns_);
-        const int row0 = index(obstacle.lower.y - cap, origin_.y, clearanceRows_);
-        const int row1 = index(obstacle.upper.y + cap, origin_.y, clearanceRows_);
-        for (int row = row0; row <= row1; ++row) {
-            const float bottom = origin_.y + static_cast<float>(row) * cell;
-            const float gapY = std::max({obstacle.lower.y - (bottom + cell), bottom - obstacle.upper.y, 0.0f});
-            for (int column = column0; column <= column1; ++column) {
-                const float left = origin_.x + static_cast<float>(column) * cell;
-                const float gapX = std::max({obstacle.lower.x - (left + cell), left - obstacle.upper.x, 0.0f});
-                float& clearance = clearance_[static_cast<std::size_t>(row * clearanceColumns_ + column)];
-                clearance = std::min(clearance, std::sqrt(gapX * gapX + gapY * gapY));
-            }
-        }
-    }
-}
-
-template <typename Visit>
-void ObstacleGrid::ForEachOverlapping(Vec2 lower, Vec2 upper, std::uint32_t layers, const Visit& visit) const {
-    if (columns_ == 0) return;
-    const float x0 = (lower.x - origin_.x) * inverseCell_;
-    const float y0 = (lower.y - origin_.y) * inverseCell_;
-    const float x1 = (upper.x - origin_.x) * inverseCell_;
-    const float y1 = (upper.y - origin_.y) * inverseCell_;
-    // Nothing lies outside the grid's bounds.
-    if (x1 < 0.0f || y1 < 0.0f || x0 >= static_cast<float>(columns_) || y0 >= static_cast<float>(rows_)) return;
-    const int column0 = std::max(static_cast<int>(x0), 0);
-    const int row0 = std::max(static_cast<int>(y0), 0);
-    const int column1 = std::min(static_cast<int>(x1), columns_ - 1);
-    const int row1 = std::min(static_cast<int>(y1), rows_ - 1);
-    for (int row = row0; row <= row1; ++row) {
-        const std::size_t rowStart = static_cast<std::size_t>(row * columns_);
-        for (int column = column0; column <= column1; ++column) {
-            const std::size_t cell = rowStart + static_cast<std::size_t>(column);
-            const Entry* entry = entries_.data() + cellStart_[cell];
-            const Entry* last = entries_.data() + cellStart_[cell + 1];
-            for (; entry != last; ++entry) {
-                if ((entry->layerBit & layers) == 0) continue;
-                if (entry->lower.x > upper.x || entry->upper.x < lower.x || entry->lower.y > upper.y ||
-                    entry->upper.y < lower.y) {
-                    continue;
-                }
-                if (column != std::max(column0, entry->column0) || row != std::max(row0, entry->row0)) continue;
-                visit(entry->index);
-            }
-        }
-    }
 }
 
 // ---- the path ---------------------------------------------------------------------
