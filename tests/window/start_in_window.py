@@ -73,6 +73,9 @@ def main():
                 env.pop(name, None)
             # ALSA without a configuration, and no sound server: no sound card to be found.
             env["SDL_AUDIODRIVER"] = "alsa"
+            # In the sanitizer build, the GL driver and D-Bus leave allocations behind at exit that
+            # are theirs, not the game's (the unit tests check the game's own under the leak checker).
+            env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
             game = subprocess.Popen([args.binary, "--profile", profile, "play"], env=env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
             lines = read_lines_until(game.stderr, [FIRST_FRAME, SOUND], 30.0)
