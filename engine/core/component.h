@@ -58,8 +58,8 @@ public:
     // and MarkStarted, which keep the list of components waiting for Start.
     bool awoken = false;
     bool started = false;
-    /// Routines of this component that have not finished (RoutineScheduler keeps it).
-    int runningRoutines = 0;
+    /// The first of this component's routines that have not finished (RoutineScheduler's chain).
+    void* firstRoutine = nullptr;
     /// What drawing collects from it: set by the drawing components of engine/gfx,
     /// so a frame tells them from the others without a cast on every component.
     enum class DrawKind : std::uint8_t { None, Sprite, Text, Line, Canvas };

@@ -40,15 +40,36 @@ Vec2 Transform::InverseTransformPoint(Vec2 world) const {
     return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f, scale.y != 0.0f ? unrotated.y / scale.y : 0.0f};
 }
 
+namespace {
+
+// Position, rotation and scale of a transform in the world, in one walk up the
+// chain (asking for each on its own walks the chain again for every level).
+struct WorldPose {
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+};
+
+WorldPose PoseOf(const Transform& transform) {
+    const GameObject* parent = transform.gameObject().parent();
+    const Vec3 local = transform.localPosition();
+    const Vec3 localScale = transform.localScale();
+    if (parent == nullptr) return {local, transform.localEulerAngles().z, localScale};
+    const WorldPose up = PoseOf(parent->transform());
+    const Vec2 offset = Rotated({local.x * up.scale.x, local.y * up.scale.y}, up.rotation);
+    return {{up.position.x + offset.x, up.position.y + offset.y, up.position.z + local.z},
+            transform.localEulerAngles().z + up.rotation,
+            {localScale.x * up.scale.x, localScale.y * up.scale.y, localScale.z * up.scale.z}};
+}
+
+}  // namespace
+
 Vec3 Transform::position() const {
     const GameObject* parent = owner_.parent();
     if (parent == nullptr) return localPosition_;
-    const Transform& parentTransform = parent->transform();
-    const Vec3 parentPosition = parentTransform.position();
-    const Vec3 parentScale = parentTransform.lossyScale();
-    const Vec2 offset = Rotated({localPosition_.x * parentScale.x, localPosition_.y * parentScale.y},
-                                parentTransform.rotationZ());
-    return {parentPosition.x + offset.x, parentPosition.y + offset.y, parentPosition.z + localPosition_.z};
+    const WorldPose up = PoseOf(parent->transform());
+    const Vec2 offset = Rotated({localPosition_.x * up.scale.x, localPosition_.y * up.scale.y}, up.rotation);
+    return {up.position.x + offset.x, up.position.y + offset.y, up.position.z + localPosition_.z};
 }
 
 void Transform::SetPosition(Vec3 position) {

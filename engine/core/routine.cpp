@@ -23,6 +23,11 @@ struct RunningRoutine {
     /// The frame of its last suspension: a routine waiting for the next frame
     /// must not resume in the frame it started waiting in (e.g. one started in Update).
     std::int64_t suspendedFrame = 0;
+    /// Waiting for the next physics step (counted, so steps without such routines skip the search).
+    bool waitsForStep = false;
+    /// The owner's routines that have not finished, in the order they started.
+    RunningRoutine* ownerPrevious = nullptr;
+    RunningRoutine* ownerNext = nullptr;
 };
 
 struct SchedulerState {
@@ -32,6 +37,7 @@ struct SchedulerState {
     RoutineId lastId = 0;
     int resuming = 0;
     bool anyStopped = false;
+    int waitingForStep = 0;
 };
 
 SchedulerState& State() {
@@ -58,9 +64,25 @@ void Finish(RunningRoutine& entry) {
     if (!entry.stopped) {
         entry.stopped = true;
         State().anyStopped = true;
-        // The owner hears of it only while it lives.
-        if (!entry.ownerLife.expired()) --const_cast<Component*>(entry.owner)->runningRoutines;
+        if (entry.waitsForStep) --State().waitingForStep;
+        entry.waitsForStep = false;
+        // Out of its owner's chain; the owner's own end of it only while the owner lives.
+        if (entry.ownerPrevious != nullptr) {
+            entry.ownerPrevious->ownerNext = entry.ownerNext;
+        } else if (!entry.ownerLife.expired()) {
+            const_cast<Component*>(entry.owner)->firstRoutine = entry.ownerNext;
+        }
+        if (entry.ownerNext != nullptr) entry.ownerNext->ownerPrevious = entry.ownerPrevious;
+        entry.ownerPrevious = entry.ownerNext = nullptr;
     }
+}
+
+// Notes what a routine that just suspended waits for.
+void Suspended(RunningRoutine& entry) {
+    if (entry.stopped || !entry.handle) return;
+    const bool forStep = entry.handle.promise().wait.kind == RoutineWait::Kind::NextFixedStep;
+    if (forStep != entry.waitsForStep) State().waitingForStep += forStep ? 1 : -1;
+    entry.waitsForStep = forStep;
 }
 
 // Runs one routine up to its next wait. A routine that was stopped while it
@@ -77,7 +99,11 @@ void Resume(RunningRoutine& entry) {
     entry.handle.resume();
     entry.running = false;
     entry.suspendedFrame = Time::frameCount();
-    if (entry.stopRequested || entry.handle.done()) Finish(entry);
+    if (entry.stopRequested || entry.handle.done()) {
+        Finish(entry);
+    } else {
+        Suspended(entry);
+    }
 }
 
 // Drops finished entries, keeping the order of the rest (routines resume in the order they started).
@@ -116,6 +142,7 @@ bool Ready(const RunningRoutine& entry, bool fixedPhase) {
 
 void ResumeReady(bool fixedPhase) {
     auto& state = State();
+    if (fixedPhase && state.waitingForStep == 0) return;
     // Take the ready set first, so a routine resumed here is not resumed again
     // in the same phase, and routines started here wait for their own turn.
     // Kept between phases so a steady frame allocates nothing; phases never nest.
@@ -193,7 +220,15 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     entry->owner = &owner;
     entry->ownerLife = owner.Life().Watch();
     entry->handle = routine.Release();
-    ++owner.runningRoutines;
+    // Last in its owner's chain.
+    auto* last = static_cast<RunningRoutine*>(owner.firstRoutine);
+    while (last != nullptr && last->ownerNext != nullptr) last = last->ownerNext;
+    entry->ownerPrevious = last;
+    if (last != nullptr) {
+        last->ownerNext = entry.get();
+    } else {
+        owner.firstRoutine = entry.get();
+    }
     RunningRoutine* raw = entry.get();
     state.routines.push_back(std::move(entry));
     ++state.resuming;
@@ -217,15 +252,19 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
-    // Most components never start a routine; they cost nothing here.
-    if (owner.runningRoutines == 0) return;
-    for (auto& entry : State().routines) {
-        if (entry->owner != &owner || entry->stopped || entry->stopRequested) continue;
-        if (entry->running) {
-            entry->stopRequested = true;  // destroyed once it reaches its next wait
-        } else {
-            Finish(*entry);
+    // Through the owner's own chain: most components have no routine, a few have one.
+    auto* entry = static_cast<RunningRoutine*>(owner.firstRoutine);
+    if (entry == nullptr) return;
+    while (entry != nullptr) {
+        RunningRoutine* next = entry->ownerNext;  // Finish takes the entry out of the chain
+        if (!entry->stopRequested) {
+            if (entry->running) {
+                entry->stopRequested = true;  // destroyed once it reaches its next wait
+            } else {
+                Finish(*entry);
+            }
         }
+        entry = next;
     }
     Sweep();
 }
