@@ -3,8 +3,10 @@
 // balls up (the volley scene of volley_scene.h), and Allocations/aiming, the
 // player dragging the aim around on a full board, through the same pointer
 // path as the window (the interface event system, then the play area).
-// Each iteration is one frame; the counter is allocations_per_frame, with
-// the frames that allocated and the most any frame made.
+// Each iteration is one frame. Counters: allocations_per_frame, the frames
+// that allocated and the most any frame made; frames_that_grew_a_pool and
+// pool_copies_added (a pool that runs out makes a copy, as the game's pools
+// do); allocations_outside_pool_growth, those of every other frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,10 +20,13 @@
 #include "app/script_runner.h"
 #include "engine/gfx/display.h"
 #include "bench_support.h"
+#include "engine/core/game_object.h"
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
+#include "game/object_pooler.h"
+#include "game/object_pooler_manager.h"
 #include "game/game_controll.h"
 #include "volley_scene.h"
 
@@ -29,13 +34,30 @@ namespace {
 
 // Frames of play before counting: pools and buffers reach their steady sizes.
 constexpr int kSettleFrames = 300;
+// The flash pool keeps growing now and then for minutes, when a burst of hits
+// needs one more flash than ever before (a copy is about fifteen allocations):
+// frames that grew a pool are counted apart.
 
 struct Count {
     std::uint64_t total = 0;
     std::uint64_t framesThatAllocated = 0;
     std::uint64_t most = 0;
     std::uint64_t frames = 0;
+    std::uint64_t framesThatGrewAPool = 0;
+    std::uint64_t copiesAdded = 0;
+    std::uint64_t allocationsOutsidePoolGrowth = 0;
 };
+
+// Copies in all the game's pools together.
+std::size_t PoolCopies() {
+    const brickvolley::ObjectPoolerManager* pools = brickvolley::ObjectPoolerManager::Instance();
+    if (pools == nullptr) return 0;
+    std::size_t copies = 0;
+    for (const engine::GameObject* child : pools->gameObject().children()) {
+        if (const auto* pool = child->GetComponent<brickvolley::ObjectPooler>()) copies += pool->pooledObjects().size();
+    }
+    return copies;
+}
 
 template <typename BeforeFrame>
 Count CountFrames(benchmark::State& state, const BeforeFrame& beforeFrame) {
@@ -43,8 +65,16 @@ Count CountFrames(benchmark::State& state, const BeforeFrame& beforeFrame) {
     for (auto _ : state) {
         beforeFrame(count.frames);
         const std::uint64_t before = bench::AllocationCount();
+        const std::size_t copiesBefore = PoolCopies();
         engine::FrameLoop::RunFrame(app::ScriptRunner::kFrameSeconds);
         const std::uint64_t made = bench::AllocationCount() - before;
+        const std::size_t copiesAfter = PoolCopies();
+        if (copiesAfter != copiesBefore) {
+            ++count.framesThatGrewAPool;
+            count.copiesAdded += copiesAfter - copiesBefore;
+        } else {
+            count.allocationsOutsidePoolGrowth += made;
+        }
         count.total += made;
         count.framesThatAllocated += made > 0 ? 1 : 0;
         count.most = std::max(count.most, made);
@@ -59,6 +89,9 @@ void Report(benchmark::State& state, const Count& count) {
         static_cast<double>(count.total) / static_cast<double>(std::max<std::uint64_t>(count.frames, 1));
     state.counters["frames_that_allocated"] = static_cast<double>(count.framesThatAllocated);
     state.counters["most_in_a_frame"] = static_cast<double>(count.most);
+    state.counters["frames_that_grew_a_pool"] = static_cast<double>(count.framesThatGrewAPool);
+    state.counters["pool_copies_added"] = static_cast<double>(count.copiesAdded);
+    state.counters["allocations_outside_pool_growth"] = static_cast<double>(count.allocationsOutsidePoolGrowth);
 }
 
 void VolleyAllocations(benchmark::State& state) {
