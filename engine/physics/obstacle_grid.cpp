@@ -85,7 +85,7 @@ void ObstacleGrid::MeasureClearance(const std::vector<Obstacle>& obstacles) {
     clearanceRows_ = rows_ * kClearanceCellsPerCell;
     const float cap = kClearanceReach / inverseCell_;
     clearance_.assign(static_cast<std::size_t>(clearanceColumns_) * static_cast<std::size_t>(clearanceRows_), cap);
-    const auto index = [cell, this](float at, float from, int count) {
+    const auto index = [cell](float at, float from, int count) {
         return std::clamp(static_cast<int>((at - from) / cell), 0, count - 1);
     };
     for (const Obstacle& obstacle : obstacles) {
