@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/os/network.h"
 
 namespace brickvolley {
 
@@ -17,6 +18,10 @@ void AdManager::ShowBanner() {
     ++bannerRequests;
     engine::log::Info("AdManager.ShowBanner");
 }
+
+void AdManager::HideBanner() { engine::log::Info("AdManager.HideBanner"); }
+
+bool AdManager::isInternetAvailable() const { return engine::Network::IsReachable(); }
 
 void AdManager::ShowInterstitial() {
     ++interstitialRequests;

@@ -15,7 +15,10 @@ public:
     void OnDestroy() override;
 
     void ShowBanner();
+    void HideBanner();
     void ShowInterstitial();
+    /// True when the device reaches a network (nothing is sent).
+    bool isInternetAvailable() const;
 
     int bannerRequests = 0;
     int interstitialRequests = 0;

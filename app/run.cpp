@@ -20,6 +20,7 @@
 #include "engine/frame_loop.h"
 #include "engine/gfx/display.h"
 #include "engine/os/analytics.h"
+#include "engine/os/instant_app_cookie.h"
 #include "engine/os/network.h"
 #include "scenes/scenes.h"
 
@@ -41,18 +42,19 @@ int PlayInWindow(const Options& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!engine::Application::quitRequested()) {
-        if (!display->PollEvents()) {
-            engine::FrameLoop::SendApplicationQuit();
-            break;
-        }
+        // Closing the window quits like the exit dialog's Yes.
+        if (!display->PollEvents()) engine::Application::Quit(0);
+        if (engine::Application::quitRequested()) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a dragged window, a debugger) counts as one tenth of a second.
         const double seconds = std::min(0.1, static_cast<double>(now - last) / frequency);
         last = now;
         engine::FrameLoop::RunFrame(static_cast<float>(seconds));
-        display->Render();
+        if (!display->minimised()) display->Render();
         if (!display->focused()) SDL_Delay(30);  // no need to run flat out behind other windows
     }
+    // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.
+    if (!engine::Application::failed()) engine::FrameLoop::SendApplicationQuit();
     engine::SceneManager::Reset(true);
     engine::AudioOutput::Close();
     if (engine::Application::failed()) {
@@ -100,6 +102,7 @@ int Run(const Options& options) {
         std::error_code error;
         std::filesystem::create_directories(*profile, error);
         engine::Analytics::SetOutputFile(*profile / "analytics.jsonl");
+        engine::InstantAppCookie::SetFile(*profile / "instant_app_cookie.txt");
     }
     ProfileStore store(profile);
 

@@ -92,6 +92,9 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     });
     RoutineScheduler::ResumeFrame();
     Tweens::Update();
+    ForEachActiveComponent([](Component& component) {
+        if (component.started) component.LateUpdate();
+    });
 
     SceneManager::ProcessEndOfFrame();
     Preferences::CommitFrame();

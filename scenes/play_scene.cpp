@@ -1,7 +1,7 @@
 // The play scene: camera, walls and floor, the board's controller and its
 // wiring, the launch point pictures, the aim lines, and the interface (top
 // bar with level, score and star bar; slider; come-back and pause buttons;
-// the end, pause and continue panels).
+// the end and continue panels; the pause panel and the back key come from pause_panel.cpp).
 #include "ads/remote_settings_handler.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
@@ -17,12 +17,13 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "flow/control_endgame.h"
-#include "flow/setting_pause.h"
+#include "flow/auto_resize.h"
 #include "game/effect_star.h"
 #include "game/game_controll.h"
 #include "game/game_layers.h"
 #include "game/speed_up_indicator.h"
 #include "scenes/board_layout.h"
+#include "scenes/pause_panel.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
@@ -61,6 +62,9 @@ void BuildWorld(GameControll& controller) {
     auto& view = camera.AddComponent<engine::Camera>();
     view.orthographicSize = layout::kCameraSize;
     view.backgroundColor = palette::kBackground;
+    auto& fit = camera.AddComponent<AutoResize>();
+    fit.camera = &view;
+    fit.expectedFieldWidth = view.HalfWidth();
 
     const float wallThickness = 1.0f;
     const float halfWall = wallThickness * 0.5f;
@@ -191,14 +195,6 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
                     Shape::IconRetry, "Replay", "ControlEndgame.ButtonRetry", [&endgame] { endgame.ButtonRetry(); });
     controller.panelEndgame = &endPanel;
 
-    GameObject& pausePanel = kit::MakePanel(canvas, "panelPause", "Paused");
-    GameObject* card = pausePanel.FindChild("Card");
-    auto& settings = pausePanel.AddComponent<SettingPause>();
-    kit::MakeButton(*card, "ButContinue", {0.5f, 0.5f}, {0.0f, -60.0f}, {300.0f, 96.0f}, palette::kAccent,
-                    Shape::IconPlay, "Continue", "SettingPause.ButContinue", [&settings] { settings.ButContinue(); });
-    settings.panelPause = &pausePanel;
-    controller.panelPause = &pausePanel;
-
     controller.panelContinue = &kit::MakePanel(canvas, "panelContinue", "Continue?");
 }
 
@@ -269,6 +265,7 @@ void BuildInterface(GameControll& controller) {
     controller.tutorial = &tutorial;
 
     BuildPanels(canvas, controller);
+    BuildBackKey(controller, BuildPausePanel(canvas, controller));
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ public:
     }
 
     bool focused() const override { return focused_; }
+    bool minimised() const override { return minimised_; }
 
 private:
     void Handle(const SDL_Event& event) {
@@ -116,13 +117,21 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 PointerAt(event.button.x, event.button.y);
+                lastPointer_ = ToCanvas(event.button.x, event.button.y);
                 Input::SetPointerHeld(true);
                 EventSystem::QueuePointerDown(ToCanvas(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 PointerAt(event.motion.x, event.motion.y);
-                EventSystem::QueuePointerMove(ToCanvas(event.motion.x, event.motion.y));
+                lastPointer_ = ToCanvas(event.motion.x, event.motion.y);
+                EventSystem::QueuePointerMove(lastPointer_);
                 break;
+            case SDL_MOUSEWHEEL: {
+                float notches = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches != 0.0f) EventSystem::QueueWheel(lastPointer_, notches);
+                break;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 PointerAt(event.button.x, event.button.y);
@@ -137,6 +146,12 @@ private:
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
+                // A minimised window is the app going to the background; showing it again brings it back.
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SetMinimised(true);
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    SetMinimised(false);
+                }
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 screenshotTarget_.reset();
@@ -160,6 +175,12 @@ private:
         FrameLoop::SendApplicationFocus(focused);
     }
 
+    void SetMinimised(bool minimised) {
+        if (minimised == minimised_) return;
+        minimised_ = minimised;
+        FrameLoop::SendApplicationPause(minimised);
+    }
+
     void ToggleFullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
@@ -171,6 +192,8 @@ private:
     // A new window is about to get focus; counting it as focused keeps menus
     // from throttling before the window manager's first focus event.
     bool focused_ = true;
+    bool minimised_ = false;
+    Vec2 lastPointer_{};
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
     std::unique_ptr<RendererSdl> drawing_;

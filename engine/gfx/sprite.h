@@ -32,6 +32,13 @@ enum class Shape {
     IconSpiral,           ///< a four-armed pinwheel (rotators)
     IconCross,            ///< an X
     IconBomb,             ///< a round bomb with a fuse
+    StarOutline,          ///< a five-pointed star's outline (a star not earned)
+    IconSoundOff,         ///< a speaker with a cross
+    IconGear,             ///< a cog wheel (settings)
+    IconTrophy,           ///< a cup on a stand (leaderboard)
+    IconGrid,             ///< four squares (more games)
+    IconPower,            ///< a power symbol (quit)
+    IconQuestion,         ///< a question mark (how to play)
 };
 
 /// What a SpriteRenderer or an Image draws.

@@ -48,7 +48,7 @@ TEST_F(CommandLineTest, HelpAndVersion) {
 }
 
 TEST_F(CommandLineTest, AScriptPrintsOneJsonLinePerDump) {
-    Write("run.script", "start\ndump\nwait 0.5\ndump\n");
+    Write("run.script", "start 1\ndump\nwait 0.5\ndump\n");
     const Outcome outcome = RunBinary("script " + (folder / "run.script").string());
     EXPECT_EQ(outcome.code, 0) << outcome.output;
     EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 2);
@@ -58,7 +58,7 @@ TEST_F(CommandLineTest, AScriptPrintsOneJsonLinePerDump) {
 TEST_F(CommandLineTest, BrokenLevelDataEndsTheRunWithItsNameAndANonZeroCode) {
     Write("data/ball_starting.txt", "3\n");
     Write("data/mapdata1.txt", "1,1,1");
-    Write("run.script", "start\ndump\n");
+    Write("run.script", "start 1\ndump\n");
     const Outcome outcome =
         RunBinary("--data " + (folder / "data").string() + " script " + (folder / "run.script").string());
     EXPECT_EQ(outcome.code, 2);
@@ -74,7 +74,7 @@ TEST_F(CommandLineTest, ABadScriptLineIsReportedWithItsNumber) {
 }
 
 TEST_F(CommandLineTest, AProfileKeepsPreferencesBetweenRuns) {
-    Write("first.script", "start\nwait 0.5\nquit\n");
+    Write("first.script", "start 1\nwait 0.5\nquit\n");
     const std::string profile = "--profile " + (folder / "profile").string();
     EXPECT_EQ(RunBinary(profile + " script " + (folder / "first.script").string()).code, 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "profile" / "prefs.sqlite"));

@@ -187,7 +187,7 @@ TEST_F(DrawListTest, InterfaceFollowsCanvasOrderThenHierarchyAndSkipsInactive) {
 // ---- shapes ------------------------------------------------------------------
 
 constexpr Shape kFirstShape = Shape::Square;
-constexpr Shape kLastShape = Shape::IconBomb;
+constexpr Shape kLastShape = Shape::IconQuestion;
 
 Sprite MakeSprite(Shape shape, float cornerRadius = 0.18f, float thickness = 0.2f) {
     Sprite sprite;

@@ -26,6 +26,7 @@ LOWEST_AIM_Y = -4.8          # presses below this world y do not aim
 PLAY_TOP, PLAY_BOTTOM = 140, 1080
 BOTTOM_BAR = (1090, 1280)    # slider while idle, recall button while balls fly
 RECALL_BUTTON = (360, 1183)
+PLAY_BUTTON = (360, 1157)    # on the menu
 
 # The board's grid, as the play scene lays it out.
 COLUMNS = 9
@@ -205,6 +206,18 @@ def aim_points(launch, target):
     return points
 
 
+def click(window, point):
+    window.move(*point)
+    window.button("mousedown")
+    window.button("mouseup")
+
+
+def open_newest_level(window):
+    """The game opens on the menu; its Play button starts the newest open level (level 1 on a new profile)."""
+    settle(window)
+    click(window, PLAY_BUTTON)
+
+
 def wait_for(condition, timeout, game, what, interval=0.1):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -232,6 +245,7 @@ def play(args, shots, log):
         game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}"],
                                 env=env, stdout=log, stderr=log, start_new_session=True)
         run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
+        open_newest_level(window)
         prefs = wait_for(lambda: (lambda p: p if p and p.get("h") else None)(read_prefs(profile)),
                          30.0, game, "the level's first save")
         if int(prefs.get("e", 0)) != 1:
