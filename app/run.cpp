@@ -19,6 +19,7 @@
 #include "engine/core/scene.h"
 #include "engine/frame_loop.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/screen.h"
 #include "engine/os/analytics.h"
 #include "engine/os/instant_app_cookie.h"
 #include "engine/os/network.h"
@@ -64,6 +65,8 @@ int PlayInWindow(const Options& options) {
 }
 
 int RunScript(const Options& options) {
+    // A headless run has no window; --window still says what screen it stands for (a tall one fits its camera).
+    engine::Screen::SetSize(options.windowWidth, options.windowHeight);
     std::ifstream file(options.scriptFile);
     if (!file) {
         std::cerr << "brickvolley: cannot read script " << options.scriptFile << '\n';
@@ -133,10 +136,23 @@ int Main(int argc, char** argv) {
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
     check->add_option("DIR", levelsFolder, "data folder (default: the game's)");
+    cli.footer(
+        "Exit codes:\n"
+        "  0  the game was closed or quit, the script ran to its end, the levels are sound\n"
+        "  1  the command line, a script or its file was not understood; no window could be opened;\n"
+        "     'levels' was given no tool; 'levels check' found broken levels\n"
+        "  2  the game's level data is missing or broken, so a level could not start");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return cli.exit(error);
+        // --help and --version end here too, with 0; every mistake on the command line is a 1.
+        return cli.exit(error) == 0 ? 0 : 1;
+    }
+    if (levels->parsed() && levels->get_subcommands().empty()) {
+        std::string usage = levels->help();
+        if (const auto at = usage.find("Usage: levels"); at != std::string::npos) usage.insert(at + 7, "brickvolley ");
+        std::cout << usage;
+        return 1;
     }
     if (!profile.empty()) options.profile = std::filesystem::path(profile);
     if (!data.empty()) options.data = std::filesystem::path(data);

@@ -74,7 +74,7 @@ HowtoPlay& BuildTutorial(GameObject& pause) {
     Resize(card, {640.0f, 960.0f}, 64.0f);
     auto& tutorial = panel.AddComponent<HowtoPlay>();
 
-    GameObject& frame = kit::Ui("imgSlide", card, {0.5f, 0.5f}, {0.0f, 40.0f}, {580.0f, 720.0f});
+    GameObject& frame = kit::Ui("imgSlide", card, {0.5f, 0.5f}, {0.0f, 10.0f}, {580.0f, 680.0f});
     engine::Image& backing = kit::AddImage(frame, Shape::RoundedSquare, palette::kBackground, true);
     backing.sprite.cornerRadius = 0.05f;
     tutorial.imgSlide = &backing;
@@ -111,7 +111,7 @@ HowtoPlay& BuildTutorial(GameObject& pause) {
 PausePanel BuildPausePanel(GameObject& canvas, GameControll& controller) {
     GameObject& pause = kit::MakePanel(canvas, "panelPause", "Paused");
     GameObject& card = *pause.FindChild("Card");
-    Resize(card, {560.0f, 700.0f}, 76.0f);
+    Resize(card, {560.0f, 640.0f}, 76.0f);
     auto& settings = pause.AddComponent<SettingPause>();
     controller.panelPause = &pause;
 
@@ -143,7 +143,7 @@ PausePanel BuildPausePanel(GameObject& canvas, GameControll& controller) {
 
     settings.soundOn = kit::Shape(Shape::IconSound);
     settings.soundOff = kit::Shape(Shape::IconSoundOff);
-    engine::Button& sound = kit::MakeButton(card, "ButSound", {0.5f, 0.0f}, {0.0f, 90.0f}, {320.0f, 90.0f},
+    engine::Button& sound = kit::MakeButton(card, "ButSound", {0.5f, 0.0f}, {0.0f, 96.0f}, {320.0f, 90.0f},
                                             palette::kPanelLight, Shape::None, "", "SettingPause.ButSound",
                                             [&settings] { settings.ButSound(); });
     GameObject& icon = kit::Ui("imgSound", sound.gameObject(), {0.0f, 0.5f}, {56.0f, 0.0f}, {50.0f, 50.0f});

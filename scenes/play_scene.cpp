@@ -64,13 +64,18 @@ void BuildWorld(GameControll& controller) {
     view.backgroundColor = palette::kBackground;
     auto& fit = camera.AddComponent<AutoResize>();
     fit.camera = &view;
-    fit.expectedFieldWidth = view.HalfWidth();
+    fit.expectedFieldWidth = layout::kCameraSize * engine::Camera::kFrameWidth / engine::Camera::kFrameHeight;
 
     const float wallThickness = 1.0f;
     const float halfWall = wallThickness * 0.5f;
-    Wall("WallLeft", {-layout::kWallInner - halfWall, 1.0f}, {wallThickness, 20.0f}, true);
-    Wall("WallRight", {layout::kWallInner + halfWall, 1.0f}, {wallThickness, 20.0f}, true);
+    Wall("WallLeft", {-layout::kWallInner - halfWall, 1.0f}, {wallThickness, 30.0f}, true);
+    Wall("WallRight", {layout::kWallInner + halfWall, 1.0f}, {wallThickness, 30.0f}, true);
     Wall("WallTop", {0.0f, layout::kTopWallInner + halfWall}, {12.0f, wallThickness}, true);
+    // Above the top wall the top bar carries on: on a screen taller than 9:16 the bar looks as deep as the gap.
+    const float topBarEdge = (engine::Camera::kFrameHeight * 0.5f - kTopBarHeight) / engine::Camera::kFrameHeight *
+                             layout::kCameraSize * 2.0f;
+    kit::SpriteChild(kit::Object("Ceiling"), "Fill", Shape::Square, palette::kPanel, {12.0f, 10.0f},
+                     {0.0f, topBarEdge + 5.0f}, 2);
     GameObject& floor = Wall("Bottom", {0.0f, layout::kFloorTop - halfWall}, {12.0f, wallThickness}, false);
     floor.SetTag(layers::kTagBottom);
     kit::SpriteChild(floor, "Line", Shape::Square, palette::kWall, {12.0f, 0.04f}, {0.0f, halfWall}, 1);
@@ -204,9 +209,9 @@ void BuildInterface(GameControll& controller) {
     canvas.AddComponent<engine::RectTransform>().Stretch();
 
     // The play area takes what no control takes: press, drag, release and exit aim the volley.
-    GameObject& area = kit::Ui("PlayArea", canvas, {0.5f, 0.0f},
-                               {0.0f, kBottomBarHeight + (kCanvasHeight - kTopBarHeight - kBottomBarHeight) * 0.5f},
-                               {kCanvasWidth, kCanvasHeight - kTopBarHeight - kBottomBarHeight});
+    // Between the bars, however tall the screen is.
+    GameObject& area = engine::GameObject::Create("PlayArea", &canvas);
+    area.AddComponent<engine::RectTransform>().Stretch(0.0f, kBottomBarHeight, 0.0f, kTopBarHeight);
     kit::AddImage(area, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
     auto& pointer = area.AddComponent<engine::PointerArea>();
     pointer.binding = "GameControll.PointerDown/PointerDrag/PointerUp/PointerExit";

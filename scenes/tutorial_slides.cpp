@@ -32,8 +32,8 @@ constexpr Color kRotator = Color::Rgb(0xc77dff);
 
 constexpr float kCell = 62.0f;
 constexpr float kBoardWidth = 520.0f;
-constexpr float kBoardHeight = 440.0f;
-constexpr float kLaunchY = -186.0f;
+constexpr float kBoardHeight = 420.0f;
+constexpr float kLaunchY = -176.0f;
 
 engine::Image& Box(GameObject& parent, const std::string& name, Vec2 at, Vec2 size, Shape shape, Color color) {
     GameObject& element = kit::Ui(name, parent, {0.5f, 0.5f}, at, size);
@@ -107,15 +107,15 @@ void Laser(GameObject& board, Vec2 at) {
 // A slide: its heading, the little board its picture stands on, and the text under it.
 GameObject& Slide(GameObject& frame, int number, const std::string& heading, const std::string& caption,
                   GameObject** board) {
-    GameObject& slide = kit::Ui("tut" + std::to_string(number), frame, {0.5f, 0.5f}, {}, {580.0f, 720.0f}, false);
-    Label(slide, heading, {0.0f, 318.0f}, {560.0f, 56.0f}, 42.0f, palette::kGold);
-    GameObject& area = kit::Ui("Board", slide, {0.5f, 0.5f}, {0.0f, 60.0f}, {kBoardWidth, kBoardHeight});
+    GameObject& slide = kit::Ui("tut" + std::to_string(number), frame, {0.5f, 0.5f}, {}, {580.0f, 680.0f}, false);
+    Label(slide, heading, {0.0f, 298.0f}, {560.0f, 56.0f}, 42.0f, palette::kGold);
+    GameObject& area = kit::Ui("Board", slide, {0.5f, 0.5f}, {0.0f, 50.0f}, {kBoardWidth, kBoardHeight});
     kit::AddImage(area, Shape::RoundedSquare, Color::Rgb(0x11121c)).sprite.cornerRadius = 0.04f;
     Box(area, "WallLeft", {-kBoardWidth * 0.5f + 3.0f, 0.0f}, {6.0f, kBoardHeight - 20.0f}, Shape::Square,
         palette::kWall);
     Box(area, "WallRight", {kBoardWidth * 0.5f - 3.0f, 0.0f}, {6.0f, kBoardHeight - 20.0f}, Shape::Square,
         palette::kWall);
-    GameObject& text = kit::Ui("Caption", slide, {0.5f, 0.5f}, {0.0f, -262.0f}, {540.0f, 180.0f});
+    GameObject& text = kit::Ui("Caption", slide, {0.5f, 0.5f}, {0.0f, -245.0f}, {540.0f, 170.0f});
     engine::Text& words = kit::AddText(text, caption, 27.0f, palette::kText);
     words.wrap = true;
     words.bold = false;
@@ -131,7 +131,7 @@ GameObject& AimSlide(GameObject& frame) {
                               &board);
     const int numbers[] = {2, 4, 3, 5, 1, 2, 3};
     for (int column = 0; column < 7; ++column) {
-        Brick(*board, {-186.0f + kCell * static_cast<float>(column), 170.0f}, numbers[column],
+        Brick(*board, {-186.0f + kCell * static_cast<float>(column), 160.0f}, numbers[column],
               column % 2 == 0 ? kBlue : kGreen);
     }
     const Vec2 launch{-40.0f, kLaunchY};
@@ -153,7 +153,7 @@ GameObject& VolleySlide(GameObject& frame) {
                               &board);
     const int numbers[] = {3, 6, 2, 4, 5, 1, 3};
     for (int column = 0; column < 7; ++column) {
-        Brick(*board, {-186.0f + kCell * static_cast<float>(column), 170.0f}, numbers[column],
+        Brick(*board, {-186.0f + kCell * static_cast<float>(column), 160.0f}, numbers[column],
               column % 2 == 0 ? kPurple : kBlue);
     }
     const Vec2 launch{-60.0f, kLaunchY};
@@ -259,11 +259,11 @@ GameObject& ExtraBallsSlide(GameObject& frame) {
     Box(*board, "Plus", ring + Vec2{24.0f, 24.0f}, {22.0f, 22.0f}, Shape::IconPlus, kPlus);
     Dots(*board, {-40.0f, kLaunchY}, ring + Vec2{-10.0f, -28.0f});
     Ball(*board, {-40.0f, kLaunchY});
-    Label(*board, "x5", {-150.0f, -110.0f}, {120.0f, 50.0f}, 40.0f, palette::kTextDim);
-    Arrow(*board, {-100.0f, -110.0f}, {-40.0f, -110.0f}, kPlus);
-    Label(*board, "x6", {10.0f, -110.0f}, {120.0f, 50.0f}, 40.0f, kPlus);
+    Label(*board, "x5", {96.0f, -120.0f}, {100.0f, 50.0f}, 40.0f, palette::kTextDim);
+    Arrow(*board, {136.0f, -120.0f}, {176.0f, -120.0f}, kPlus);
+    Label(*board, "x6", {216.0f, -120.0f}, {100.0f, 50.0f}, 40.0f, kPlus);
     for (int column = 0; column < 5; ++column) {
-        Brick(*board, {-124.0f + kCell * static_cast<float>(column), 175.0f}, 3 + column, kPurple);
+        Brick(*board, {-124.0f + kCell * static_cast<float>(column), 160.0f}, 3 + column, kPurple);
     }
     return slide;
 }

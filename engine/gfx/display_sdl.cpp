@@ -12,6 +12,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/glyph_cache.h"
 #include "engine/gfx/renderer_sdl.h"
+#include "engine/gfx/screen.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 
@@ -20,13 +21,15 @@ namespace {
 
 constexpr int kLogicalWidth = static_cast<int>(Camera::kFrameWidth);
 constexpr int kLogicalHeight = static_cast<int>(Camera::kFrameHeight);
+
+int FrameHeightPixels() { return static_cast<int>(Camera::FrameHeight()); }
 constexpr Uint32 kVideoSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
 /// SDL's logical coordinates (y down) as canvas points (y up).
 Vec2 ToCanvas(int x, int y) {
-    return {static_cast<float>(x), Camera::kFrameHeight - static_cast<float>(y)};
+    return {static_cast<float>(x), Camera::FrameHeight() - static_cast<float>(y)};
 }
 
 class SdlDisplay final : public Display {
@@ -35,6 +38,7 @@ public:
     SdlDisplay(SdlPtr<SDL_Window> window, SdlPtr<SDL_Renderer> renderer, bool offscreen)
         : offscreen_(offscreen), window_(std::move(window)), renderer_(std::move(renderer)) {
         drawing_ = std::make_unique<RendererSdl>(renderer_.get());
+        if (!offscreen_) FollowWindowSize();
     }
 
     ~SdlDisplay() override {
@@ -69,9 +73,12 @@ public:
     bool SaveScreenshot(const std::filesystem::path& file) override {
         // A target texture of the logical size holds the frame without the
         // window's letterbox bars or its screen scale.
+        const int frameHeight = FrameHeightPixels();
+        if (screenshotTarget_ != nullptr && screenshotHeight_ != frameHeight) screenshotTarget_.reset();
         if (screenshotTarget_ == nullptr) {
+            screenshotHeight_ = frameHeight;
             screenshotTarget_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_TARGET, kLogicalWidth, kLogicalHeight));
+                                                      SDL_TEXTUREACCESS_TARGET, kLogicalWidth, frameHeight));
             if (screenshotTarget_ == nullptr) {
                 log::Error(SdlError("screenshot: cannot create the frame texture"));
                 return false;
@@ -83,7 +90,7 @@ public:
         }
         drawing_->DrawFrame();
         SdlPtr<SDL_Surface> pixels(
-            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888));
         const bool read = pixels != nullptr && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                                                     pixels->pixels, pixels->pitch) == 0;
         if (!read) log::Error(SdlError("screenshot: cannot read the frame"));
@@ -144,6 +151,7 @@ private:
                 if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
                 // A minimised window is the app going to the background; showing it again brings it back.
@@ -175,6 +183,15 @@ private:
         FrameLoop::SendApplicationFocus(focused);
     }
 
+    // A window taller than 9:16 gets a taller logical frame instead of bars above and below.
+    void FollowWindowSize() {
+        int width = 0;
+        int height = 0;
+        if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0 || width <= 0 || height <= 0) return;
+        Screen::SetSize(width, height);
+        SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, FrameHeightPixels());
+    }
+
     void SetMinimised(bool minimised) {
         if (minimised == minimised_) return;
         minimised_ = minimised;
@@ -198,6 +215,7 @@ private:
     SdlPtr<SDL_Renderer> renderer_;
     std::unique_ptr<RendererSdl> drawing_;
     SdlPtr<SDL_Texture> screenshotTarget_;
+    int screenshotHeight_ = 0;
 };
 
 bool StartVideo() {

@@ -46,7 +46,7 @@ TextAlign AlignOf(TextAnchor anchor) {
 class WorldCollector {
 public:
     WorldCollector(const Camera& camera, std::vector<SortedItem>& out)
-        : camera_(camera), pixelsPerUnit_(Camera::kFrameHeight / (camera.orthographicSize * 2.0f)), out_(out) {}
+        : camera_(camera), pixelsPerUnit_(Camera::FrameHeight() / (camera.orthographicSize * 2.0f)), out_(out) {}
 
     bool usable() const { return std::isfinite(pixelsPerUnit_) && pixelsPerUnit_ > 0.0f; }
 
@@ -204,11 +204,11 @@ void CollectCanvasTree(const GameObject& object, bool isRoot, const FrameRect* c
 
 Vec2 WorldToFramePixel(const Camera& camera, Vec2 worldPoint) {
     const Vec2 canvasPoint = camera.WorldToScreenPoint(worldPoint);
-    return {canvasPoint.x, Camera::kFrameHeight - canvasPoint.y};
+    return {canvasPoint.x, Camera::FrameHeight() - canvasPoint.y};
 }
 
 FrameRect CanvasToFrame(const Rect& rect) {
-    return {rect.x, Camera::kFrameHeight - (rect.y + rect.height), rect.width, rect.height};
+    return {rect.x, Camera::FrameHeight() - (rect.y + rect.height), rect.width, rect.height};
 }
 
 void CollectDrawList(DrawList& list) {
