@@ -70,6 +70,7 @@ int RecyclingList::RowsNeeded() const {
 
 void RecyclingList::SetContentY(float y) {
     if (RectTransform* layout = LayoutOf(content)) layout->anchoredPosition.y = y;
+    ownPosition_ = y;
 }
 
 void RecyclingList::SetScrollPosition(float position) {
@@ -94,6 +95,7 @@ void RecyclingList::Start() {
         layout->pivot = {0.5f, 1.0f};
         layout->sizeDelta = {0.0f, ContentHeight()};
     }
+    ownPosition_ = scrollPosition();
     GrowRows();
     started_ = true;
     Refill();
@@ -155,13 +157,26 @@ void RecyclingList::LateUpdate() {
     if (!started_) return;
     GrowRows();
     const float deltaTime = Time::unscaledDeltaTime();
+    if (!dragging_ && scrollPosition() != ownPosition_) {
+        // Something else moved the content (a tween): follow it, and leave it where it is taken.
+        settling_ = false;
+        velocity_ = 0.0f;
+        ownPosition_ = scrollPosition();
+    }
     if (!dragging_ && settling_ && deltaTime > 0.0f) {
         const float position = scrollPosition();
         const float low = 0.0f;
         const float high = maxScrollPosition();
         if (position < low || position > high) {
             const float end = position < low ? low : high;
-            SetContentY(SmoothDamp(position, end, velocity_, elasticity, deltaTime));
+            const float next = SmoothDamp(position, end, velocity_, elasticity, deltaTime);
+            // Within half a pixel it is there, and it rests there.
+            if (std::fabs(next - end) < 0.5f) {
+                SetContentY(end);
+                velocity_ = 0.0f;
+            } else {
+                SetContentY(next);
+            }
         } else if (std::fabs(velocity_) > 1.0f) {
             velocity_ *= std::pow(decelerationRate, deltaTime);
             SetContentY(position + velocity_ * deltaTime);

@@ -99,6 +99,8 @@ private:
     float dragStartPointer_ = 0.0f;
     float dragStartPosition_ = 0.0f;
     float lastDragPosition_ = 0.0f;
+    // Where the list itself last put the content; anything else is another mover's.
+    float ownPosition_ = 0.0f;
 };
 
 }  // namespace engine
