@@ -10,7 +10,10 @@ namespace brickvolley {
 
 class DeletePrefs : public engine::Component {
 public:
-    void Start() override { engine::Preferences::DeleteAll(); }
+    void Start() override {
+        engine::Preferences::DeleteAll();
+        engine::Preferences::Obscured().DeleteAll();
+    }
 };
 
 }  // namespace brickvolley

@@ -47,6 +47,29 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_NE(version.output.find("brickvolley"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, LevelsAloneShowsItsUsageAndHelpListsEveryExitCode) {
+    const Outcome levels = RunBinary("levels");
+    EXPECT_EQ(levels.code, 1);
+    EXPECT_NE(levels.output.find("Usage: brickvolley levels"), std::string::npos) << levels.output;
+    EXPECT_NE(levels.output.find("check"), std::string::npos) << levels.output;
+    const Outcome help = RunBinary("--help");
+    for (const char* code : {"0  ", "1  ", "2  "}) {
+        EXPECT_NE(help.output.find(std::string("\n  ") + code), std::string::npos) << code << help.output;
+    }
+    EXPECT_EQ(RunBinary("--seed").code, 1) << "a mistake on the command line is a 1";
+}
+
+TEST_F(CommandLineTest, EveryRunStartsWithTheSoundOnAndTheMenu) {
+    Write("first.script", "start\nclick SettingStart.Show\nclick SettingStart.ButtonSound\ndump\nquit\n");
+    const std::string profile = "--profile " + (folder / "profile").string();
+    const Outcome first = RunBinary(profile + " script " + (folder / "first.script").string());
+    EXPECT_NE(first.output.find("\"sound\":false"), std::string::npos) << first.output;
+    Write("second.script", "start\ndump\n");
+    const Outcome second = RunBinary(profile + " script " + (folder / "second.script").string());
+    EXPECT_NE(second.output.find("\"sound\":true"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("\"scene\":2"), std::string::npos) << second.output;
+}
+
 TEST_F(CommandLineTest, AScriptPrintsOneJsonLinePerDump) {
     Write("run.script", "start 1\ndump\nwait 0.5\ndump\n");
     const Outcome outcome = RunBinary("script " + (folder / "run.script").string());
