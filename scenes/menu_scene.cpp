@@ -362,10 +362,10 @@ void BuildUnlockWindow(GameObject& canvas) {
     GameObject& amount = kit::Ui("Amount", price, {0.5f, 0.5f}, {30.0f, 0.0f}, {100.0f, 70.0f});
     kit::AddText(amount, std::to_string(UnlockLevel::kPrice), 52.0f, palette::kText);
 
-    kit::MakeButton(*card, "ButtonUnlock", {0.5f, 0.0f}, {-120.0f, 80.0f}, {220.0f, 90.0f},
-                    Color::Rgb(0x2a9d8f), Shape::IconLock, "Unlock", "UnlockLevel.TapButton",
+    kit::MakeButton(*card, "ButtonUnlock", {0.5f, 0.0f}, {-124.0f, 80.0f}, {232.0f, 90.0f},
+                    Color::Rgb(0x2a9d8f), Shape::None, "Unlock", "UnlockLevel.TapButton",
                     [&unlock] { unlock.TapButton(); });
-    kit::MakeButton(*card, "ButtonShop", {0.5f, 0.0f}, {120.0f, 80.0f}, {220.0f, 90.0f}, palette::kPanelLight,
+    kit::MakeButton(*card, "ButtonShop", {0.5f, 0.0f}, {124.0f, 80.0f}, {232.0f, 90.0f}, palette::kPanelLight,
                     Shape::Diamond, "Shop", "UnlockLevel.OpenShopF", [&unlock] { unlock.OpenShopF(); });
     kit::MakeButton(*card, "ButtonClose", {1.0f, 1.0f}, {-44.0f, -44.0f}, {64.0f, 64.0f}, palette::kPanelLight,
                     Shape::IconCross, "", "UnlockLevel.CloseWindow", [&unlock] { unlock.CloseWindow(); });
@@ -412,6 +412,8 @@ void BuildMenuScene() {
     SettingStart& settings = BuildSettings(canvas);
     BuildHeader(canvas, menu, settings);
     BuildFooter(canvas, menu);
+    // The settings panel dims the header and the footer too.
+    settings.gameObject().SetAsLastSibling();
     BuildUnlockWindow(canvas);
     OutGame& exit = BuildExitDialog(canvas);
     menu.panelOutGame = &exit.gameObject();
