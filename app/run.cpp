@@ -58,6 +58,9 @@ int PlayInWindow(const Options& options) {
     if (!engine::Application::failed()) engine::FrameLoop::SendApplicationQuit();
     engine::SceneManager::Reset(true);
     engine::AudioOutput::Close();
+    display.reset();
+    // What SDL started besides video and sound (its desktop-bus connection) ends with it.
+    SDL_Quit();
     if (engine::Application::failed()) {
         std::cerr << "brickvolley: " << engine::Application::failureMessage() << '\n';
     }
