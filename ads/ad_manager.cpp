@@ -1,5 +1,7 @@
 #include "ads/ad_manager.h"
 
+#include <string>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/os/network.h"
@@ -21,11 +23,26 @@ void AdManager::ShowBanner() {
 
 void AdManager::HideBanner() { engine::log::Info("AdManager.HideBanner"); }
 
-bool AdManager::isInternetAvailable() const { return engine::Network::IsReachable(); }
-
 void AdManager::ShowInterstitial() {
     ++interstitialRequests;
     engine::log::Info("AdManager.ShowInterstitial");
+}
+
+bool AdManager::isInternetAvailable() const { return engine::Network::IsReachable(); }
+
+bool AdManager::IsRewardedVideoReady() {
+    ++rewardedVideoChecks;
+    // No rewarded video is ever loaded until the ad network is wired in.
+    engine::log::Info("AdManager.IsRewardedVideoReady: no video loaded");
+    return false;
+}
+
+void AdManager::ShowRewardedVideo(float delay) { StartRoutine(CRShowRewardedVideoAd(delay)); }
+
+engine::Routine AdManager::CRShowRewardedVideoAd(float delay) {
+    co_await engine::WaitRealSeconds(delay);
+    ++rewardedVideoShows;
+    engine::log::Info("AdManager.CRShowRewardedVideoAd: no video loaded");
 }
 
 }  // namespace brickvolley

@@ -1,10 +1,10 @@
 #include "flow/back_device_game.h"
 
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "flow/back_to_menu.h"
 #include "flow/back_to_retry.h"
+#include "flow/control_continue.h"
 #include "flow/control_endgame.h"
 #include "flow/howto_play.h"
 #include "flow/setting_pause.h"
@@ -29,10 +29,10 @@ void BackDeviceGame::Update() {
             status = 0;
             break;
         case 3:
-            engine::log::Info("BackDeviceGame: the end panel's Close goes here");
+            if (controlEndgame != nullptr) controlEndgame->ButtonClose();
             break;
         case 4:
-            engine::log::Info("BackDeviceGame: the continue offer's Close goes here");
+            if (controlContinue != nullptr) controlContinue->ButtonClose();
             break;
         case 5:
             if (backToRetry != nullptr) backToRetry->ButNo();

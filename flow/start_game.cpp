@@ -1,11 +1,15 @@
 #include "flow/start_game.h"
 
+#include <algorithm>
+
 #include "ads/ad_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/store/preferences.h"
 #include "flow/back_device_start.h"
+#include "flow/no_internet.h"
 #include "flow/select_level.h"
+#include "flow/shop.h"
 #include "game/control_sound.h"
 #include "game/data_string.h"
 #include "game/game_controll.h"
@@ -38,13 +42,15 @@ void StartGame::ButtonOutGame() {
 
 void StartGame::OpenLeaderboards() {
     AdManager* ads = AdManager::instance.get();
-    if (ads == nullptr || !ads->isInternetAvailable()) engine::log::Info("StartGame.OpenLeaderboards: no network");
+    if (ads == nullptr || !ads->isInternetAvailable()) {
+        if (NoInternet* noInternet = NoInternet::instance.get()) noInternet->OpenWindow();
+    }
     if (GooglePlayServices* services = GooglePlayServices::instance.get()) services->ShowLeaderboardsUI();
 }
 
 void StartGame::ButtonShop() {
     PlayButtonSound();
-    engine::log::Info("StartGame.ButtonShop: the shop opens here");
+    if (Shop* shop = Shop::instance.get()) shop->OpenShop();
 }
 
 void StartGame::ButtonBall() { PlayButtonSound(); }
@@ -53,7 +59,9 @@ void StartGame::ButtonClassic() { PlayButtonSound(); }
 
 void StartGame::PlayNewestLevel() {
     if (SelectLevel::levelUnlock < 1) return;
-    GameControll::levelPlaying = SelectLevel::levelUnlock;
+    // Once every level is won, "b" stands one past the last: the last one is played again.
+    GameControll::levelPlaying =
+        lastLevel > 0 ? std::min(SelectLevel::levelUnlock, lastLevel) : SelectLevel::levelUnlock;
     if (panelLoading != nullptr) panelLoading->SetActive(true);
 }
 

@@ -3,6 +3,7 @@
 // rating prompt and the sister games' page.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
@@ -21,6 +22,8 @@ public:
     engine::GameObject* panelOutGame = nullptr;
     /// The loading panel.
     engine::GameObject* panelLoading = nullptr;
+    /// The last level there is (0: no end); Play never asks for one past it.
+    std::int32_t lastLevel = 0;
 
     /// The menu's start: before any level button shows, so each shows the stored progress.
     void Awake() override;

@@ -2,18 +2,22 @@
 
 #include "ads/ad_manager.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
 #include "engine/core/tween.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/content.h"
+#include "flow/control_continue.h"
+#include "flow/diamond_wallet.h"
+#include "flow/no_diamonds.h"
+#include "flow/no_internet.h"
+#include "flow/popup_window.h"
+#include "flow/shop.h"
 #include "flow/select_level.h"
 #include "game/data_string.h"
 
 namespace brickvolley {
 namespace {
 
-constexpr float kPopSeconds = 0.5f;
 // Far enough that the list wraps every row on the way out and back.
 constexpr float kRedrawDistance = 10000.0f;
 
@@ -40,38 +44,32 @@ void UnlockLevel::OnDestroy() {
 }
 
 void UnlockLevel::OpenWindow() {
-    if (window == nullptr) return;
-    engine::Tweens::KillAll(*window);
-    engine::TweenOptions options;
-    options.ease = engine::Ease::OutBack;
-    engine::Tweens::Scale(*window, {1.0f, 1.0f, 1.0f}, kPopSeconds, options);
-    window->SetAsLastSibling();
+    if (window != nullptr) PopupWindow::Open(*window);
 }
 
 void UnlockLevel::Close() {
-    if (window == nullptr) return;
-    engine::Tweens::KillAll(*window);
-    engine::Tweens::Scale(*window, {0.0f, 0.0f, 0.0f}, kPopSeconds);
+    if (window != nullptr) PopupWindow::Close(*window);
 }
 
 void UnlockLevel::CloseWindow() {
     Close();
+    if (ControlContinue* offer = ControlContinue::instance.get()) offer->IsInternetPanelActive = false;
 }
 
 void UnlockLevel::OpenShopF() {
     Close();
-    engine::log::Info("UnlockLevel.OpenShopF: the shop opens here");
+    if (Shop* shop = Shop::instance.get()) shop->OpenShop();
 }
 
 void UnlockLevel::TapButton() {
     if (unlocking_) return;
     AdManager* ads = AdManager::instance.get();
     if (ads == nullptr || !ads->isInternetAvailable()) {
-        engine::log::Info("UnlockLevel.TapButton: no network");
+        if (NoInternet* noInternet = NoInternet::instance.get()) noInternet->OpenWindow();
         return;
     }
-    if (engine::Preferences::Obscured().GetInt("diamonds") < kPrice) {
-        engine::log::Info("UnlockLevel.TapButton: not enough diamonds");
+    if (DiamondWallet::Balance() < kPrice) {
+        if (NoDiamonds* noDiamonds = NoDiamonds::instance.get()) noDiamonds->OpenWindow();
         return;
     }
     StartRoutine(DoIt());
@@ -79,9 +77,11 @@ void UnlockLevel::TapButton() {
 
 engine::Routine UnlockLevel::DoIt() {
     unlocking_ = true;
-    engine::ObscuredStore& wallet = engine::Preferences::Obscured();
-    wallet.SetInt("diamonds", wallet.GetInt("diamonds") - kPrice);
-    engine::Preferences::Save();
+    // Takes the price, writes both stores to disk and shows the new balance in the shop.
+    if (!DiamondWallet::Spend(kPrice)) {
+        unlocking_ = false;
+        co_return;
+    }
 
     const std::int32_t unlocked = engine::Preferences::GetInt(DataString::levelUnlock) + 1;
     engine::Preferences::SetInt(DataString::levelUnlock, unlocked);

@@ -1,6 +1,6 @@
 // The menu scene: the title, the scrolling level list with its snake of
 // level buttons, the Play button and the round buttons around it, and the
-// menu's dialogs (exit, settings, unlock, loading).
+// menu's dialogs (exit, settings, unlock, the diamond windows, loading).
 #include <string>
 
 #include "ads/tq_ad_manager2.h"
@@ -34,6 +34,7 @@
 #include "flow/start_game.h"
 #include "flow/unlock_level.h"
 #include "scenes/board_layout.h"
+#include "scenes/panels.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "services/google_play_services.h"
@@ -401,6 +402,7 @@ void BuildMenuScene() {
     GameObject& menuObject = engine::GameObject::Create("StartGame");
     auto& menu = menuObject.AddComponent<StartGame>();
     menu.urlMoregame = kMoreGamesAddress;
+    menu.lastLevel = LevelCount();
 
     GameObject& canvas = engine::GameObject::Create("Canvas");
     canvas.AddComponent<engine::Canvas>();
@@ -417,6 +419,7 @@ void BuildMenuScene() {
     BuildUnlockWindow(canvas);
     OutGame& exit = BuildExitDialog(canvas);
     menu.panelOutGame = &exit.gameObject();
+    BuildWalletWindows(canvas);
     menu.panelLoading = &loading;
     // The loading panel covers everything else.
     loading.SetAsLastSibling();

@@ -252,6 +252,21 @@ void BuildCross(MeshBuilder& builder) {
     builder.Fan({0.0f, 0.0f}, rim);
 }
 
+void BuildRibbon(MeshBuilder& builder) {
+    // The tails hang behind the band's ends; the folds between them are darker still.
+    builder.SetShade(-0.3f);
+    builder.Polygon({{-0.5f, 0.22f}, {-0.36f, 0.22f}, {-0.36f, -0.5f}, {-0.5f, -0.5f}, {-0.43f, -0.14f}});
+    builder.Polygon({{0.5f, 0.22f}, {0.43f, -0.14f}, {0.5f, -0.5f}, {0.36f, -0.5f}, {0.36f, 0.22f}});
+    builder.SetShade(-0.55f);
+    builder.Triangle({-0.42f, -0.3f}, {-0.36f, -0.3f}, {-0.36f, -0.5f});
+    builder.Triangle({0.36f, -0.3f}, {0.42f, -0.3f}, {0.36f, -0.5f});
+    builder.SetShade(0.0f);
+    builder.Rect(-0.42f, -0.3f, 0.42f, 0.5f);
+    // A lighter edge along the top reads as a fold of cloth.
+    builder.SetShade(0.18f);
+    builder.Rect(-0.42f, 0.36f, 0.42f, 0.5f);
+}
+
 void BuildIcon(MeshBuilder& builder, Shape shape) {
     switch (shape) {
         case Shape::IconPause:
@@ -349,6 +364,10 @@ void BuildIcon(MeshBuilder& builder, Shape shape) {
             builder.Segment(Polar({0.0f, 0.18f}, 0.2f, -60.0f), {0.0f, -0.12f}, 0.12f);
             builder.Disc({0.0f, -0.36f}, 0.08f, 12);
             break;
+        case Shape::IconVideo:
+            builder.Rect(-0.44f, -0.24f, 0.14f, 0.24f);
+            builder.Quad({0.18f, -0.06f}, {0.44f, -0.24f}, {0.44f, 0.24f}, {0.18f, 0.06f});
+            break;
         case Shape::IconBomb:
             builder.Disc({-0.05f, -0.08f}, 0.34f);
             builder.Segment({0.14f, 0.11f}, {0.25f, 0.22f}, 0.14f);
@@ -424,6 +443,9 @@ ShapeMesh BuildShapeMesh(const Sprite& sprite, float aspect) {
             break;
         case Shape::Diamond:
             BuildDiamond(builder);
+            break;
+        case Shape::Ribbon:
+            BuildRibbon(builder);
             break;
         default:
             BuildIcon(builder, sprite.shape);

@@ -2,6 +2,10 @@
 // a lost focus or a minimised window brings.
 #include "tests/flow/flow_fixture.h"
 
+#include "ads/remote_settings_handler.h"
+#include "game/game_controll.h"
+#include "tests/game/losing_fixture.h"
+
 #include "engine/core/log.h"
 #include "flow/back_device_game.h"
 #include "flow/back_device_start.h"
@@ -60,6 +64,30 @@ TEST_F(BackKeyTest, InThePlaySceneEachStateDoesItsOwnThing) {
     EXPECT_EQ(Last()["back"]["game"], 10);
     EXPECT_EQ(Last()["panels"], dumps[dumps.size() - 2]["panels"]);
     EXPECT_FLOAT_EQ(Last()["timeScale"].get<float>(), 1.0f);
+}
+
+TEST_F(BackKeyTest, OnTheContinueOfferItGivesUpAndOnTheEndPanelItGoesToTheMenu) {
+    testing_support::BricksInRow(levels, 1, 0);
+    Run("start 1\n");
+    brickvolley::RemoteSettingsHandler::remoteSettingsHandler->display_home_ads = false;
+    brickvolley::GameControll& game = Game();
+    game.placementIntersAds = brickvolley::GameControll::BEFORE;
+    ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));
+    for (int step = 0; step < 6 && !game.panelContinue->activeSelf(); ++step) {
+        testing_support::EndTurnNow(game);
+        ASSERT_TRUE(FramesUntil([&] { return game.endTurn || game.panelContinue->activeSelf(); }, 120));
+    }
+    Run("dump\nback\nwait 0.3\ndump\n");
+    EXPECT_EQ(dumps[0]["back"]["game"], 4);
+    EXPECT_EQ(dumps[0]["panels"]["panelContinue"], true);
+    EXPECT_EQ(Last()["panels"]["panelContinue"], false);
+    EXPECT_EQ(Last()["panels"]["panelEndgame"], true);
+    EXPECT_EQ(Last()["endgame"]["win"], false) << "the continue given up: the loss";
+    EXPECT_EQ(Last()["back"]["game"], 3);
+
+    Run("back\nwait 0.5\ndump\n");
+    EXPECT_EQ(Last()["scene"], 2);
+    EXPECT_EQ(Last()["back"]["start"], 0);
 }
 
 TEST_F(BackKeyTest, InTheMenuItOpensAndClosesTheExitDialogAndHidesTheCrossPromotion) {

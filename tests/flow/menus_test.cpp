@@ -187,12 +187,17 @@ TEST_F(MenusTest, MenuButtonsReachTheirServices) {
     EXPECT_NE(said.find("ReviewClickWindow.Open"), std::string::npos);
     EXPECT_NE(said.find("GooglePlayServices.ShowLeaderboardsUI"), std::string::npos);
 
-    // Without a network the leaderboard is still asked to show itself.
+    // Without a network the no-internet window opens, and the leaderboard is still asked to show itself.
     engine::Network::SetMode(engine::Network::Mode::Offline);
-    Run("click StartGame.OpenLeaderboards\ndump\n");
+    Run("click StartGame.OpenLeaderboards\nwait 0.6\ndump\n");
     const std::string offline = LogFrom(Last(), dumps[0]["log"].size());
-    EXPECT_NE(offline.find("no network"), std::string::npos) << offline;
+    EXPECT_EQ(Last()["panels"]["noInternet"], true);
     EXPECT_NE(offline.find("GooglePlayServices.ShowLeaderboardsUI"), std::string::npos) << offline;
+
+    // The wallet opens the shop.
+    Run("click NoInternet.CloseWindow\nwait 0.6\nclick StartGame.ButtonShop\nwait 0.6\ndump\n");
+    EXPECT_EQ(Last()["panels"]["shop"], true);
+    EXPECT_EQ(Last()["panels"]["noInternet"], false);
 }
 
 TEST_F(MenusTest, TheExitDialogsYesQuitsTheGame) {

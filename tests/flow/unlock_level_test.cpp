@@ -35,9 +35,10 @@ TEST_F(UnlockLevelTest, TooFewDiamondsOrNoNetworkChangeNothing) {
         int diamonds;
         bool online;
         const char* why;
+        const char* window;  // the window that opens instead
     } cases[] = {
-        {74, true, "one diamond short"},
-        {500, false, "no network"},
+        {74, true, "one diamond short", "noDiamonds"},
+        {500, false, "no network", "noInternet"},
     };
     for (const auto& c : cases) {
         brickvolley::scenes::StartFreshRun(1);
@@ -49,7 +50,14 @@ TEST_F(UnlockLevelTest, TooFewDiamondsOrNoNetworkChangeNothing) {
         EXPECT_EQ(Last()["prefs"]["b"], 7) << c.why;
         EXPECT_EQ((*LevelButton(8))["locked"], true) << c.why;
         EXPECT_EQ(Last()["panels"]["unlockWindow"], true) << c.why;
+        EXPECT_EQ(Last()["panels"][c.window], true) << c.why;
     }
+}
+
+TEST_F(UnlockLevelTest, TheShopButtonClosesTheWindowAndOpensTheShop) {
+    Run("prefs set b 7\nstart\nclick level:8\nwait 0.6\nclick UnlockLevel.OpenShopF\nwait 0.6\ndump\n");
+    EXPECT_EQ(Last()["panels"]["unlockWindow"], false);
+    EXPECT_EQ(Last()["panels"]["shop"], true);
 }
 
 TEST_F(UnlockLevelTest, ASecondTapWhileTheFirstUnlocksBuysNothingMore) {

@@ -3,10 +3,13 @@
 
 Launch on a fresh profile, the menu, level 1 from the level list with its
 hint, a volley, Escape to pause and Escape to go on, the level played to a
-win, the end panel, Next, then the pause panel's way back to the menu, and
-the exit dialog's Quit. The mouse and the keys go through the game's own SDL
-event path (xdotool); what the window shows is read from its pixels, the
-profile's preference store and the game's debug log.
+win, the end panel, Next, level 2 lost at the danger line, a continue paid
+with the first win's diamonds, the pause panel's way back to the menu, and
+the exit dialog's Quit. Level 1 is the game's own; level 2 is one made to be
+lost at once (bricks at both edges of the lowest row). The mouse and the
+keys go through the game's own SDL event path (xdotool); what the window
+shows is read from its pixels, the profile's preference store and the
+game's debug log.
 
 Exits 0 when every step happened as a player would expect; otherwise prints
 what was seen and exits 1.
@@ -22,8 +25,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from play_level_in_window import (  # noqa: E402  (the shared helpers)
-    Failure, Window, aim_points, board_steps, launch_point, read_prefs, remaining_bricks, run, settle, start_xvfb,
-    stop, wait_for, won, WIDTH, HEIGHT, RECALL_BUTTON, BOTTOM_BAR)
+    Failure, Window, aim_points, board_steps, launch_point, read_prefs, remaining_bricks, run, settle, shoot,
+    start_xvfb, stop, wait_for, won, write_losing_levels, WIDTH, HEIGHT, RECALL_BUTTON, BOTTOM_BAR,
+    NEXT_BUTTON_BELOW_REWARD, PAY_BUTTON_WITH_VIDEO, STRAIGHT_UP, START_EFFECT_SECONDS, PANEL_SECONDS)
 
 # Where things stand in the 720 x 1280 window (the logical frame, one pixel each).
 LEVEL_ONE = (88, 399)            # the first level button of the menu's list
@@ -32,8 +36,7 @@ CONTINUE_PROBE = (174, 470)      # inside the pause panel's Continue button, lef
 PAUSE_MENU_BUTTON = (510, 620)   # the pause panel's Menu button
 LEAVE_YES = (480, 700)           # the leave dialog's Menu button
 EXIT_QUIT = (480, 700)           # the exit dialog's Quit button
-END_NEXT = (360, 620)            # the end panel's Next button
-END_NEXT_PROBE = (215, 620)      # inside it, left of its icon
+
 ACCENT = (0x4c, 0xc9, 0xf0)      # the game's cyan
 
 
@@ -115,6 +118,12 @@ def play_turn(window, game, profile, prefs, turn):
 
 def first_minutes(args, shots, log_path, log):
     profile = Path(tempfile.mkdtemp(prefix="brickvolley-profile-"))
+    # The game's own level 1, and a level 2 made to be lost at once.
+    data = profile / "levels"
+    write_losing_levels(data)
+    game_data = Path(__file__).resolve().parents[2] / "data"
+    shutil.copy2(game_data / "mapdata1.txt", data / "mapdata1.txt")
+    (data / "ball_starting.txt").write_text((game_data / "ball_starting.txt").read_text().splitlines()[0] + "\n5\n")
     xvfb, game, window = None, None, None
     seen = []
     started = time.monotonic()
@@ -127,7 +136,8 @@ def first_minutes(args, shots, log_path, log):
         # are still caught, and the unit tests check the game's own code for leaks.
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         window = Window(env, shots)
-        game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}"],
+        game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}",
+                                 "--data", str(data), "--network", "online"],
                                 env=env, stdout=log, stderr=log, start_new_session=True)
         run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
 
@@ -163,21 +173,37 @@ def first_minutes(args, shots, log_path, log):
             if turn > args.max_turns or time.monotonic() - started > args.max_seconds:
                 raise Failure(f"level 1 not won after {turn} turns")
             prefs = play_turn(window, game, profile, prefs, turn)
-        wait_for(lambda: near(pixel(window, END_NEXT_PROBE), ACCENT), 10.0, game, "the end panel after the win")
-        settle(window)
+        time.sleep(PANEL_SECONDS)  # the end panel lights its stars one by one
         window.screenshot("first-win.png")
         seen.append(f"won level 1 in {turn} turns")
+        if int((read_prefs(profile) or {}).get("1", 0)) < 1:
+            raise Failure("the win of level 1 kept no stars")
 
         # Next: level 2 starts in the same scene.
         mark = log_size(log_path)
-        tap(window, END_NEXT)
-        wait_for(lambda: (lambda p: p and int(p.get("e", 0)) == 2 and int(p.get("j", 0)) == 1)(read_prefs(profile)),
-                 15.0, game, "Next to start level 2")
+        tap(window, NEXT_BUTTON_BELOW_REWARD)
+        prefs = wait_for(lambda: (lambda p: p if p and int(p.get("e", 0)) == 2 and int(p.get("j", 0)) == 1 else None)(
+            read_prefs(profile)), 15.0, game, "Next to start level 2")
         if logged(log_path, "scene 1 loaded", mark):
             raise Failure("Next loaded the play scene again instead of starting the level in it")
-        settle(window)
+        time.sleep(START_EFFECT_SECONDS)
         window.screenshot("level-2.png")
         seen.append("Next starts level 2")
+
+        # A miss up the empty middle: the bricks step down to the danger line and the continue offer comes.
+        before = prefs.get("h")
+        shoot(window, STRAIGHT_UP)
+        wait_for(lambda: (lambda p: p and int(p.get("j", 1)) == 0 and int(p.get("b", 0)) == 2)(read_prefs(profile)),
+                 20.0, game, "the bricks to reach the danger line")
+        time.sleep(1.5)
+        window.screenshot("continue-offer.png")
+        seen.append("level 2 lost at the danger line")
+        tap(window, PAY_BUTTON_WITH_VIDEO)
+        wait_for(lambda: (lambda p: p and int(p.get("j", 0)) == 1 and p.get("h") != before)(read_prefs(profile)),
+                 10.0, game, "the continue to lift the board")
+        time.sleep(1.0)
+        window.screenshot("after-continue.png")
+        seen.append("a continue for 5 diamonds")
 
         # Back to the menu through the pause panel.
         tap(window, PAUSE_BUTTON)
@@ -203,7 +229,7 @@ def first_minutes(args, shots, log_path, log):
         if code != 0:
             raise Failure(f"the game quit with code {code}")
         prefs = read_prefs(profile)
-        if not prefs or int(prefs.get("b", 0)) < 2:
+        if not prefs or int(prefs.get("b", 0)) != 2 or int(prefs.get("1", 0)) < 1:
             raise Failure(f"the win of level 1 was not kept: {prefs}")
         seen.append("Quit")
         print("; ".join(seen) + f" in {time.monotonic() - started:.1f} s; screenshots in {shots}", flush=True)
