@@ -50,8 +50,13 @@ int PlayInWindow(const Options& options) {
         // A long stall (a dragged window, a debugger) counts as one tenth of a second.
         const double seconds = std::min(0.1, static_cast<double>(now - last) / frequency);
         last = now;
+        if (display->minimised()) {
+            // Like a phone app in the background, a minimised game stands still: no countdown runs out meanwhile.
+            SDL_Delay(50);
+            continue;
+        }
         engine::FrameLoop::RunFrame(static_cast<float>(seconds));
-        if (!display->minimised()) display->Render();
+        display->Render();
         if (!display->focused()) SDL_Delay(30);  // no need to run flat out behind other windows
     }
     // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.
