@@ -49,7 +49,6 @@ using engine::Vec2;
 namespace palette = kit::palette;
 
 constexpr float kCanvasWidth = 720.0f;
-constexpr float kCanvasHeight = 1280.0f;
 constexpr float kTopBarHeight = 140.0f;
 constexpr float kBottomBarHeight = 200.0f;
 
