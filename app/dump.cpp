@@ -123,8 +123,8 @@ json Pools(const ObjectPoolerManager* pools) {
 
 json Prefs() {
     json prefs = json::object();
-    for (const auto& [key, value] : engine::Preferences::Store().Entries()) {
-        std::visit([&prefs, &key](const auto& held) { prefs[key] = held; }, value);
+    for (const auto& entry : engine::Preferences::Store().Entries()) {
+        std::visit([&prefs, &entry](const auto& held) { prefs[entry.first] = held; }, entry.second);
     }
     return prefs;
 }
@@ -133,8 +133,8 @@ json Events() {
     json events = json::array();
     for (const engine::AnalyticsEvent& event : engine::Analytics::Events()) {
         json params = json::object();
-        for (const auto& [key, value] : event.params) {
-            std::visit([&params, &key](const auto& held) { params[key] = held; }, value);
+        for (const auto& param : event.params) {
+            std::visit([&params, &param](const auto& held) { params[param.first] = held; }, param.second);
         }
         events.push_back({{"name", event.name}, {"params", params}});
     }
