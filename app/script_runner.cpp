@@ -214,7 +214,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         if (!screenshotsAllowed) return Fail("screenshot: not allowed in this run");
         if (!display_) display_ = engine::Display::OpenOffscreen();
         if (!display_) return Fail("screenshot: no offscreen display could be opened");
-        if (!display_->SaveScreenshot(words[1])) return Fail("screenshot: could not write " + words[1]);
+        if (const auto shot = display_->SaveScreenshot(words[1]); !shot) return Fail("screenshot: " + shot.error);
         return true;
     }
     if (command == "dump") {

@@ -23,6 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const ObscuringKeys kKeys{"the profile's secret", {}};
+
 class TempFolder {
 public:
     TempFolder() {
@@ -106,7 +108,7 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 TEST(PreferenceStoreTest, EachTypeSurvivesReopen) {
     TempFolder folder;
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         ASSERT_TRUE(store.IsPersistent());
         store.SetInt("level", 7);
         store.SetInt("lowest", std::numeric_limits<std::int32_t>::min());
@@ -119,7 +121,7 @@ TEST(PreferenceStoreTest, EachTypeSurvivesReopen) {
         store.DeleteKey("gone");
         // No Commit: closing the store must write what is pending.
     }
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     EXPECT_EQ(store.GetInt("level"), 7);
     EXPECT_EQ(store.GetInt("lowest"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(store.GetFloat("volume"), 0.25f);
@@ -132,7 +134,7 @@ TEST(PreferenceStoreTest, EachTypeSurvivesReopen) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : store.Entries()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"level", "lowest", "mode", "name", "undefined", "volume"}));
-    EXPECT_EQ(RawDatabase(folder.Prefs()).Number("PRAGMA user_version"), 1);
+    EXPECT_EQ(RawDatabase(folder.Prefs()).Number("PRAGMA user_version"), 2);
 }
 
 TEST(PreferenceStoreTest, AbsentAndMismatchedKeysReadTheFallback) {
@@ -163,7 +165,7 @@ TEST(PreferenceStoreTest, AbsentAndMismatchedKeysReadTheFallback) {
 
 TEST(PreferenceStoreTest, WritesOfAFrameReachTheDiskTogetherAtCommit) {
     TempFolder folder;
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     store.SetInt("a", 1);
     store.SetFloat("b", 2.0f);
     store.SetString("c", "three");
@@ -178,7 +180,7 @@ TEST(PreferenceStoreTest, WritesOfAFrameReachTheDiskTogetherAtCommit) {
     EXPECT_EQ(disk.Number("SELECT count(*) FROM obscured"), 1);
     EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'a'"), 1);
 
-    PreferenceStore reopened(folder.Prefs());
+    PreferenceStore reopened(folder.Prefs(), kKeys);
     EXPECT_EQ(reopened.GetInt("a"), 1);
     EXPECT_EQ(reopened.GetFloat("b"), 2.0f);
     EXPECT_EQ(reopened.GetString("c"), "three");
@@ -187,7 +189,7 @@ TEST(PreferenceStoreTest, WritesOfAFrameReachTheDiskTogetherAtCommit) {
 
 TEST(PreferenceStoreTest, FailedCommitKeepsWritesAndRetries) {
     TempFolder folder;
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     RawDatabase other(folder.Prefs());
     ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
 
@@ -210,7 +212,7 @@ TEST(PreferenceStoreTest, FailedCommitKeepsWritesAndRetries) {
 TEST(PreferenceStoreTest, DeleteAllReachesTheDisk) {
     TempFolder folder;
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         store.SetInt("a", 1);
         store.SetInt("b", 2);
         store.Commit();
@@ -218,7 +220,7 @@ TEST(PreferenceStoreTest, DeleteAllReachesTheDisk) {
         store.SetInt("c", 3);
         EXPECT_FALSE(store.HasKey("a"));
     }
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     ASSERT_EQ(store.Entries().size(), 1u);
     EXPECT_EQ(store.GetInt("c"), 3);
 }
@@ -229,10 +231,10 @@ TEST(PreferenceStoreTest, KeysAndValuesThatLookLikeSqlRoundTrip) {
         "it's", "say \"hi\"", "x'); DROP TABLE preferences; --", "a;b;c", "", "n\xC3\xBCll \0 byte"s};
     TempFolder folder;
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         for (const std::string& text : texts) store.SetString(text, text + "!");
     }
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     for (const std::string& text : texts) EXPECT_EQ(store.GetString(text), text + "!") << text;
     EXPECT_EQ(RawDatabase(folder.Prefs()).Number("SELECT count(*) FROM preferences"),
               static_cast<std::int64_t>(texts.size()));
@@ -246,7 +248,7 @@ TEST(PreferenceStoreTest, CorruptFileIsMovedAsideAndAFreshOneUsed) {
 
     log::Clear();
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         EXPECT_TRUE(store.IsPersistent());
         EXPECT_TRUE(store.Entries().empty());
         store.SetInt("level", 2);
@@ -264,7 +266,7 @@ TEST(PreferenceStoreTest, CorruptFileIsMovedAsideAndAFreshOneUsed) {
     EXPECT_EQ(fs::file_size(moved[0].string() + "-wal"), 16u);
 
     log::Clear();
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     EXPECT_EQ(store.GetInt("level"), 2);
     EXPECT_FALSE(Logged("corrupt"));
 }
@@ -274,7 +276,7 @@ TEST(PreferenceStoreTest, UnusableLocationKeepsWorkingInMemory) {
     WriteFile(folder.Path() / "blocker", "a file where a folder should be");
 
     log::Clear();
-    PreferenceStore store(folder.Path() / "blocker" / "prefs.sqlite");
+    PreferenceStore store(folder.Path() / "blocker" / "prefs.sqlite", kKeys);
     EXPECT_FALSE(store.IsPersistent());
     EXPECT_TRUE(Logged("in memory only"));
     store.SetInt("level", 3);
@@ -285,7 +287,7 @@ TEST(PreferenceStoreTest, UnusableLocationKeepsWorkingInMemory) {
 TEST(ObscuredStoreTest, ValuesSurviveReopenAndAreNotStoredPlain) {
     TempFolder folder;
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         store.Obscured().SetInt("diamonds", 1250);
         store.Obscured().SetFloat("multiplier", 1.5f);
         store.Obscured().SetString("token", "plaintext-marker");
@@ -299,7 +301,7 @@ TEST(ObscuredStoreTest, ValuesSurviveReopenAndAreNotStoredPlain) {
         const std::vector<unsigned char> blob = disk.Blob("token");
         EXPECT_EQ(std::string(blob.begin(), blob.end()).find("plaintext-marker"), std::string::npos);
     }
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     EXPECT_EQ(store.Obscured().GetInt("diamonds"), 1250);
     EXPECT_EQ(store.Obscured().GetFloat("multiplier"), 1.5f);
     EXPECT_EQ(store.Obscured().GetString("token"), "plaintext-marker");
@@ -320,20 +322,20 @@ TEST(ObscuredStoreTest, TamperedValuesReadAsAbsentAndStayOnDisk) {
              blob.back() ^= 0x01;
              disk.SetBlob("diamonds", blob);
          },
-         std::string(kDefaultObscuringSecret), "diamonds"},
+         std::string(kKeys.secret), "diamonds"},
         {"copied to another key",
          [](RawDatabase& disk) {
              ASSERT_EQ(disk.Exec("INSERT INTO obscured(key, blob) SELECT 'gems', blob FROM obscured "
                                  "WHERE key = 'diamonds'"),
                        SQLITE_OK);
          },
-         std::string(kDefaultObscuringSecret), "gems"},
+         std::string(kKeys.secret), "gems"},
         {"wrong secret", [](RawDatabase&) {}, "another-secret", "diamonds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        { PreferenceStore(folder.Prefs()).Obscured().SetInt("diamonds", 1250); }
+        { PreferenceStore(folder.Prefs(), kKeys).Obscured().SetInt("diamonds", 1250); }
         {
             RawDatabase disk(folder.Prefs());
             c.tamper(disk);
@@ -341,7 +343,7 @@ TEST(ObscuredStoreTest, TamperedValuesReadAsAbsentAndStayOnDisk) {
 
         log::Clear();
         {
-            PreferenceStore store(folder.Prefs(), c.secret);
+            PreferenceStore store(folder.Prefs(), {c.secret, {}});
             EXPECT_EQ(store.Obscured().GetInt(c.key, -1), -1);
             EXPECT_FALSE(store.Obscured().HasKey(c.key));
         }
@@ -359,7 +361,7 @@ TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
     EXPECT_FALSE(Preferences::Store().IsPersistent());
 
     TempFolder folder;
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     Preferences::Use(&store);
     EXPECT_FALSE(Preferences::HasKey("b"));
     Preferences::SetInt("b", 5);
