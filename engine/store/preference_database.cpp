@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -76,6 +77,28 @@ std::string UriOf(const std::filesystem::path& file) {
         }
     }
     return uri;
+}
+
+// A reader that could not write the database (this game, while the file was
+// read-only) leaves a -shm file behind as read-only as the database was. Once the
+// database may be written again its side files must be too, or SQLite reads it
+// through that -shm forever and refuses every write.
+void MatchSideFilesToDatabase(const std::filesystem::path& file) {
+    const int database = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    if (database < 0) return;
+    struct stat status {};
+    const bool known = ::fstat(database, &status) == 0;
+    ::close(database);
+    if (!known) return;
+    for (const char* side : {"-shm", "-wal"}) {
+        const std::string sideFile = file.string() + side;
+        const int descriptor = ::open(sideFile.c_str(), O_RDWR | O_CLOEXEC);
+        if (descriptor >= 0) {
+            ::close(descriptor);
+        } else if (errno == EACCES) {
+            ::chmod(sideFile.c_str(), status.st_mode & 0666);
+        }
+    }
 }
 
 struct StatementFinalizer {
@@ -159,6 +182,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
     if (access == Access::ReadWrite) flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (access == Access::Unlocked) flags |= SQLITE_OPEN_URI;
     const std::string uriSuffix = access == Access::Unlocked ? "?immutable=1" : "";
+    if (access == Access::ReadWrite) MatchSideFilesToDatabase(file);
     const int opened = sqlite3_open_v2((name + uriSuffix).c_str(), &database->db_, flags, nullptr);
     sqlite3* db = database->db_;
     // Closing would otherwise checkpoint the log into a file that may be broken,
