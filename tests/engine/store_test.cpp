@@ -11,12 +11,14 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/store/obscured_store.h"
 #include "engine/store/preference_store.h"
 #include "engine/store/preferences.h"
+#include "engine/store/secret_file.h"
 
 namespace engine {
 namespace {
@@ -352,6 +354,179 @@ TEST(ObscuredStoreTest, TamperedValuesReadAsAbsentAndStayOnDisk) {
         EXPECT_FALSE(Logged(c.secret));
         EXPECT_FALSE(RawDatabase(folder.Prefs()).Blob(c.key).empty());
     }
+}
+
+TEST(PreferenceStoreTest, TellsItsListenerOnceWhenSavingStopsAndOnceWhenItResumes) {
+    TempFolder folder;
+    PreferenceStore store(folder.Prefs(), kKeys);
+    std::vector<StoreHealth> heard;
+    store.SetHealthListener([&heard](const StoreHealth& health) { heard.push_back(health); });
+    EXPECT_TRUE(heard.empty());
+
+    RawDatabase other(folder.Prefs());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    for (int frame = 0; frame < 5; ++frame) {
+        store.SetInt("score", frame);
+        store.Commit();
+    }
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_FALSE(heard[0].saving);
+    EXPECT_EQ(heard[0].problem, StoreProblem::InUse);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_TRUE(store.HasUnsavedChanges());
+
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    store.Commit();
+    store.SetInt("score", 9);
+    store.Commit();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(heard[1].saving);
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_EQ(other.Number("SELECT value FROM preferences WHERE key = 'score'"), 9);
+
+    // A listener set while saving fails hears of it at once.
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    store.SetInt("score", 10);
+    store.Commit();
+    std::vector<StoreHealth> late;
+    store.SetHealthListener([&late](const StoreHealth& health) { late.push_back(health); });
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].problem, StoreProblem::InUse);
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    store.SetHealthListener(nullptr);
+}
+
+TEST(PreferenceStoreTest, PathsThatCanNeverHoldTheFile) {
+    TempFolder folder;
+    WriteFile(folder.Path() / "blocker", "a file");
+    fs::create_directories(folder.Path() / "a-folder");
+    // SQLite's own limit: 512 bytes of buffer, less room for "-journal".
+    const auto pathOf = [&folder](std::size_t length) {
+        std::string path = (folder.Path() / "deep").string();
+        while (path.size() + 1 < length - 20) path += "/" + std::string(std::min<std::size_t>(60, length - 22 - path.size()), 'd');
+        fs::create_directories(path);
+        path += "/";
+        path += std::string(length - path.size(), 'x');
+        return fs::path(path);
+    };
+    const struct {
+        const char* name;
+        fs::path path;
+        const char* problem;  // nullptr: usable
+    } cases[] = {
+        {"a new file", folder.Path() / "sub" / "prefs.sqlite", nullptr},
+        {"a folder", folder.Path() / "a-folder", "is a folder"},
+        {"under a file", folder.Path() / "blocker" / "prefs.sqlite", "is a file, not a folder"},
+        {"a device", "/dev/null", "is not a regular file"},
+        {"as long as SQLite allows", pathOf(504), nullptr},
+        {"one character longer", pathOf(505), "longer than SQLite's limit of 504 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem = PreferenceStore::PathProblem(c.path);
+        if (c.problem == nullptr) {
+            EXPECT_FALSE(problem) << *problem;
+            PreferenceStore store(c.path, kKeys);
+            store.SetInt("b", 2);
+            store.Commit();
+            EXPECT_TRUE(store.IsPersistent());
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+            PreferenceStore store(c.path, kKeys);
+            EXPECT_FALSE(store.health().saving);
+            EXPECT_EQ(store.health().problem, StoreProblem::BadPath);
+        }
+    }
+}
+
+TEST(ObscuredStoreTest, AProfileSealedWithTheFormerKeyIsCarriedOverOnce) {
+    const ObscuringKeys former{"the former built-in secret", {}};
+    const ObscuringKeys profiles{"the profile's secret", "the former built-in secret"};
+    TempFolder folder;
+    // A profile of an earlier version: sealed with the former secret, schema 1.
+    { PreferenceStore(folder.Prefs(), former).Obscured().SetInt("diamonds", 1250); }
+    ASSERT_EQ(RawDatabase(folder.Prefs()).Exec("PRAGMA user_version=1"), SQLITE_OK);
+    const std::vector<unsigned char> sealedBefore = RawDatabase(folder.Prefs()).Blob("diamonds");
+
+    {
+        PreferenceStore store(folder.Prefs(), profiles);
+        EXPECT_EQ(store.Obscured().GetInt("diamonds"), 1250);
+        store.Commit();
+    }
+    {
+        RawDatabase disk(folder.Prefs());
+        EXPECT_EQ(disk.Number("PRAGMA user_version"), 2);
+        EXPECT_NE(disk.Blob("diamonds"), sealedBefore);
+    }
+    // Now the profile's own key opens it, with or without the former one.
+    EXPECT_EQ(PreferenceStore(folder.Prefs(), {profiles.secret, {}}).Obscured().GetInt("diamonds"), 1250);
+
+    // Past schema 1 the former secret opens nothing: a balance sealed with it now is a forgery.
+    { PreferenceStore(folder.Prefs(), former).Obscured().SetInt("diamonds", 99999); }
+    log::Clear();
+    PreferenceStore store(folder.Prefs(), profiles);
+    EXPECT_FALSE(store.Obscured().HasKey("diamonds"));
+    EXPECT_TRUE(Logged("'diamonds' does not authenticate"));
+}
+
+TEST(ObscuredStoreTest, WithoutAKeyValuesReadAsAbsentAndTheFileKeepsWhatItHad) {
+    TempFolder folder;
+    { PreferenceStore(folder.Prefs(), kKeys).Obscured().SetInt("diamonds", 1250); }
+    const std::vector<unsigned char> sealed = RawDatabase(folder.Prefs()).Blob("diamonds");
+    {
+        PreferenceStore store(folder.Prefs(), {});
+        EXPECT_FALSE(store.Obscured().HasKey("diamonds"));
+        store.Obscured().SetInt("diamonds", 5);
+        EXPECT_EQ(store.Obscured().GetInt("diamonds"), 5);
+        store.Obscured().DeleteAll();
+        store.Obscured().SetInt("diamonds", 6);
+        store.SetInt("b", 3);
+    }
+    EXPECT_EQ(RawDatabase(folder.Prefs()).Blob("diamonds"), sealed);
+    PreferenceStore store(folder.Prefs(), kKeys);
+    EXPECT_EQ(store.Obscured().GetInt("diamonds"), 1250);
+    EXPECT_EQ(store.GetInt("b"), 3);
+}
+
+TEST(SecretFileTest, MakesAPrivateSecretOnceAndReadsTheSameOneAfter) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "profile" / "obscuring.key";
+    const SecretFile::Result made = SecretFile::ReadOrCreate(file);
+    ASSERT_TRUE(made.error.empty()) << made.error;
+    EXPECT_TRUE(made.created);
+    EXPECT_EQ(made.secret.size(), SecretFile::kSecretBytes);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    const SecretFile::Result read = SecretFile::ReadOrCreate(file);
+    EXPECT_FALSE(read.created);
+    EXPECT_EQ(read.secret, made.secret);
+    // Another profile gets a secret of its own.
+    EXPECT_NE(SecretFile::ReadOrCreate(folder.Path() / "other" / "obscuring.key").secret, made.secret);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+
+    // Opened up to others, it is made private again when read.
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    EXPECT_EQ(SecretFile::ReadOrCreate(file).secret, made.secret);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(SecretFileTest, AFileWithoutASecretIsLeftAloneAndReported) {
+    TempFolder folder;
+    for (const std::string& text : {std::string("not hex at all"), std::string(64, 'a') + "00", std::string(63, 'b')}) {
+        SCOPED_TRACE(text);
+        const fs::path file = folder.Path() / "obscuring.key";
+        WriteFile(file, text);
+        const SecretFile::Result result = SecretFile::ReadOrCreate(file);
+        EXPECT_TRUE(result.secret.empty());
+        EXPECT_FALSE(result.created);
+        EXPECT_NE(result.error.find("does not hold a secret"), std::string::npos) << result.error;
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+    fs::create_directories(folder.Path() / "folder.key");
+    EXPECT_NE(SecretFile::ReadOrCreate(folder.Path() / "folder.key").error, "");
 }
 
 TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
