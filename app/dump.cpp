@@ -8,6 +8,7 @@
 #include "engine/os/analytics.h"
 #include "engine/store/obscured_store.h"
 #include "engine/store/preferences.h"
+#include "engine/ui/notice_overlay.h"
 #include "game/ball_controll.h"
 #include "game/game_controll.h"
 #include "game/item.h"
@@ -170,6 +171,11 @@ json DumpState() {
         {"events", Events()},
         {"log", engine::log::Lines()},
     };
+    // The notice on screen and how many wait behind it; whether the file takes the player's changes.
+    const std::optional<std::string> notice = engine::NoticeOverlay::Current();
+    state["notice"] = {{"text", notice ? json(*notice) : json(nullptr)},
+                       {"waiting", engine::NoticeOverlay::WaitingCount()}};
+    state["saving"] = engine::Preferences::Store().health().saving;
     return state;
 }
 

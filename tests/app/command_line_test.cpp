@@ -202,6 +202,8 @@ TEST_F(CommandLineTest, AProfileThatCannotBeSavedIsPlayedInMemoryAndSaysSoOnStde
     EXPECT_NE(outcome.output.find("the progress of this run was not saved (read-only)"), std::string::npos);
     // The game itself went on, with the profile's progress read and the new value in memory.
     EXPECT_NE(outcome.output.find("\"marker\":5"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("\"notice\":{\"text\":\"Progress cannot be saved: read-only\""), std::string::npos);
+    EXPECT_NE(outcome.output.find("\"saving\":false"), std::string::npos);
     EXPECT_NE(outcome.output.find("\"j\":1"), std::string::npos) << outcome.output;
 
     std::filesystem::permissions(profile / "prefs.sqlite", std::filesystem::perms::owner_write,
