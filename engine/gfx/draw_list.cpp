@@ -147,9 +147,10 @@ void CollectCanvasTree(const GameObject& object, bool isRoot, std::vector<DrawIt
     for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, out);
 }
 
-// The notice overlay, above everything: a dark rounded band in the lower part of
-// the frame, sized to the text by an estimate of its width (DejaVu Sans Bold
-// runs about 0.6 of its height per character), wrapping onto a second line.
+// The notice overlay, above everything: a dark rounded band high in the frame,
+// clear of a launch point or a slider near the bottom, sized to the text by an
+// estimate of its width (DejaVu Sans Bold runs about 0.6 of its height per
+// character), wrapping onto a second line.
 void CollectNotice(std::vector<DrawItem>& out) {
     const std::optional<std::string> text = NoticeOverlay::Current();
     const float opacity = NoticeOverlay::CurrentOpacity();
@@ -157,12 +158,12 @@ void CollectNotice(std::vector<DrawItem>& out) {
     constexpr float kLineHeight = 34.0f;
     constexpr float kPadding = 28.0f;
     constexpr float kMaxTextWidth = Camera::kFrameWidth - 4.0f * kPadding;
-    const float estimate = static_cast<float>(text->size()) * kLineHeight * 0.6f;
+    const float estimate = static_cast<float>(text->size()) * kLineHeight * 0.56f;
     const float lines = estimate > kMaxTextWidth ? 2.0f : 1.0f;
     const float textWidth = std::min(estimate, kMaxTextWidth);
     const float width = textWidth + 2.0f * kPadding;
     const float height = lines * kLineHeight * 1.25f + kPadding;
-    const Vec2 center{Camera::kFrameWidth * 0.5f, Camera::kFrameHeight * 0.8f};
+    const Vec2 center{Camera::kFrameWidth * 0.5f, Camera::kFrameHeight * 0.17f};
 
     ShapeItem band;
     band.shape = Shape::RoundedSquare;
