@@ -23,6 +23,7 @@ bench: build
 
 # Each fuzz target for FUZZ_SECONDS (see fuzz/CMakeLists.txt for the list);
 # fuzz-smoke is the CI's short check: the seed corpus and a few hundred inputs.
+# The fuzz build is clang's: it compiles the tests too, so both compilers see every file.
 FUZZ_SECONDS ?= 120
 fuzz-build: deps
 	@cmake --preset fuzz $(CMAKE_ARGS) > /dev/null
