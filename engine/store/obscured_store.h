@@ -50,8 +50,13 @@ public:
     /// Commits now (same as Commit).
     void Save();
 
+    /// The layout this build seals values in (the first byte of the sealed text); a value sealed
+    /// in any other layout reads as absent rather than being misread.
+    static constexpr unsigned char kLayout = 1;
+
 private:
     friend class PreferenceStore;
+    friend struct ObscuredStoreTestAccess;  // seals a value in another layout, as another build would
     using Blob = std::vector<unsigned char>;
 
     using Key = std::array<unsigned char, 32>;
@@ -60,7 +65,7 @@ private:
     /// Takes the rows of a file; a database below schema version 2 may hold values sealed with the former secret.
     void Load(std::vector<std::pair<std::string, Blob>> rows, int schemaVersion);
     void Set(std::string_view key, PreferenceValue value);
-    Blob Seal(std::string_view key, const PreferenceValue& value) const;
+    Blob Seal(std::string_view key, const PreferenceValue& value, unsigned char layout = kLayout) const;
     static std::optional<PreferenceValue> Unseal(const Key& secretKey, std::string_view key,
                                                  std::span<const unsigned char> blob);
 
