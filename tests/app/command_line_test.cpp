@@ -283,6 +283,9 @@ TEST_F(CommandLineTest, AScreenshotThatCannotBeWrittenFailsTheLine) {
         {"a full disk", "/dev/full", "cannot write /dev/full: No space left on device"},
         {"a folder that cannot be made", (folder / "a-file" / "shots" / "x.png").string(),
          "cannot create the folder " + (folder / "a-file" / "shots").string() + ": Not a directory"},
+        // The folder can be made but the file cannot: the folder made for it goes again.
+        {"a name too long for the file system", (folder / "new" / "shots" / (std::string(300, 'x') + ".png")).string(),
+         "File name too long"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,6 +296,7 @@ TEST_F(CommandLineTest, AScreenshotThatCannotBeWrittenFailsTheLine) {
         EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
     }
     EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "new"));
 }
 
 TEST_F(CommandLineTest, AProfileThatCannotBeSavedIsPlayedInMemoryAndSaysSoOnStderr) {
