@@ -32,7 +32,6 @@ namespace {
 using testing_support::FlowTest;
 using SmallBehaviourTest = FlowTest;
 
-constexpr float kFrame = 1.0f / 60.0f;
 
 TEST_F(SmallBehaviourTest, PulsateSwellsAndShrinksEverySecondAndPulsesAgainAfterBeingHidden) {
     engine::GameObject& object = engine::GameObject::Create("Highlight");
