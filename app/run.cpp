@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -19,8 +22,11 @@
 #include "engine/core/scene.h"
 #include "engine/frame_loop.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/screen.h"
 #include "engine/os/analytics.h"
+#include "engine/os/instant_app_cookie.h"
 #include "engine/os/network.h"
+#include "engine/ui/notice_overlay.h"
 #include "scenes/scenes.h"
 
 namespace app {
@@ -42,14 +48,18 @@ int PlayInWindow(const Options& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!engine::Application::quitRequested()) {
-        if (!display->PollEvents()) {
-            engine::FrameLoop::SendApplicationQuit();
-            break;
-        }
+        // Closing the window quits like the exit dialog's Yes.
+        if (!display->PollEvents()) engine::Application::Quit(0);
+        if (engine::Application::quitRequested()) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a dragged window, a debugger) counts as one tenth of a second.
         const double seconds = std::min(0.1, static_cast<double>(now - last) / frequency);
         last = now;
+        if (display->minimised()) {
+            // Like a phone app in the background, a minimised game stands still: no countdown runs out meanwhile.
+            SDL_Delay(50);
+            continue;
+        }
         engine::FrameLoop::RunFrame(static_cast<float>(seconds));
         display->Render();
         // The sound device opens once the first frame is up, off the main thread: a
@@ -61,27 +71,67 @@ int PlayInWindow(const Options& options) {
         engine::AudioOutput::Poll();
         if (!display->focused()) SDL_Delay(30);  // no need to run flat out behind other windows
     }
+    // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.
+    if (!engine::Application::failed()) engine::FrameLoop::SendApplicationQuit();
     engine::SceneManager::Reset(true);
     engine::AudioOutput::Close();
+    display.reset();
+    // What SDL started besides video and sound (its desktop-bus connection) ends with it.
+    SDL_Quit();
     if (engine::Application::failed()) {
         std::cerr << "brickvolley: " << engine::Application::failureMessage() << '\n';
     }
     return engine::Application::exitCode();
 }
 
-int RunScript(const Options& options) {
-    std::ifstream file(options.scriptFile);
-    if (!file) {
-        std::cerr << "brickvolley: cannot read script " << options.scriptFile << '\n';
-        return 1;
-    }
+// The script's text, or nothing with the reason on stderr.
+std::optional<std::string> ReadScript(const std::filesystem::path& path) {
+    const auto refuse = [&path](const std::string& why) {
+        std::cerr << "brickvolley: cannot read script " << path.string() << ": " << why << '\n';
+        return std::nullopt;
+    };
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) return refuse("no such file");
+    if (type == std::filesystem::file_type::directory) return refuse("it is a folder");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return refuse(std::strerror(errno));
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) return refuse("reading it failed");
+    return text.str();
+}
+
+int RunScript(const Options& options) {
+    // A headless run has no window; --window still says what screen it stands for (a tall one fits its camera).
+    engine::Screen::SetSize(options.windowWidth, options.windowHeight);
+    const std::optional<std::string> text = ReadScript(options.scriptFile);
+    if (!text) return 1;
     ScriptRunner runner(std::cout);
-    const int code = runner.Run(text.str(), options.scriptFile.string());
+    const int code = runner.Run(*text, options.scriptFile.string());
     if (code != 0) std::cerr << "brickvolley: " << runner.error() << '\n';
     engine::SceneManager::Reset(true);
     return code;
+}
+
+// "450x800" and nothing else: no signs, blanks or trailing text.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    const auto separator = text.find('x');
+    if (separator == std::string::npos) return std::nullopt;
+    const auto side = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || digits.front() < '0' || digits.front() > '9' || error != std::errc() ||
+            end != digits.data() + digits.size() || value < 100 || value > 8000) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    const std::string_view all(text);
+    const auto width = side(all.substr(0, separator));
+    const auto height = side(all.substr(separator + 1));
+    if (!width || !height) return std::nullopt;
+    return std::pair{*width, *height};
 }
 
 }  // namespace
@@ -105,14 +155,29 @@ int Run(const Options& options) {
     std::optional<std::filesystem::path> profile;
     if (!headless || options.profile) profile = ProfileFolder(options);
     if (profile) {
-        std::error_code error;
-        std::filesystem::create_directories(*profile, error);
+        // A path that can never hold the profile is the player's to fix, not something to play around.
+        if (const auto problem = ProfileProblem(*profile)) {
+            std::cerr << "brickvolley: cannot use the profile: " << *problem << '\n';
+            return 1;
+        }
         engine::Analytics::SetOutputFile(*profile / "analytics.jsonl");
+        engine::InstantAppCookie::SetFile(*profile / "instant_app_cookie.txt");
+    }
+    // A script run has no screen: what the player would read there goes to stderr.
+    if (headless) {
+        engine::NoticeOverlay::SetEcho([](const std::string& text) { std::cerr << "brickvolley: " << text << '\n'; });
     }
     ProfileStore store(profile);
 
     brickvolley::scenes::RegisterScenes();
-    return headless ? RunScript(options) : PlayInWindow(options);
+    int code = headless ? RunScript(options) : PlayInWindow(options);
+    std::string problem;
+    if (!store.SaveBeforeExit(problem)) {
+        std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";
+        if (code == 0) code = 3;
+    }
+    engine::NoticeOverlay::SetEcho(nullptr);
+    return code;
 }
 
 int Main(int argc, char** argv) {
@@ -138,25 +203,35 @@ int Main(int argc, char** argv) {
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
     check->add_option("DIR", levelsFolder, "data folder (default: the game's)");
+    cli.footer(
+        "Exit codes:\n"
+        "  0  the game was closed or quit, the script ran to its end, the levels are sound\n"
+        "  1  the command line, a script or its file was not understood; the profile folder cannot hold a\n"
+        "     profile; no window could be opened; 'levels' was given no tool; 'levels check' found broken levels\n"
+        "  2  the game's level data is missing or broken, so a level could not start\n"
+        "  3  the run went well, but its progress could not be saved to the profile");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return cli.exit(error);
+        // --help and --version end here too, with 0; every mistake on the command line is a 1.
+        return cli.exit(error) == 0 ? 0 : 1;
+    }
+    if (levels->parsed() && levels->get_subcommands().empty()) {
+        std::string usage = levels->help();
+        if (const auto at = usage.find("Usage: levels"); at != std::string::npos) usage.insert(at + 7, "brickvolley ");
+        std::cout << usage;
+        return 1;
     }
     if (!profile.empty()) options.profile = std::filesystem::path(profile);
     if (!data.empty()) options.data = std::filesystem::path(data);
     if (!window.empty()) {
-        int width = 0;
-        int height = 0;
-        char separator = 0;
-        std::istringstream size(window);
-        if (!(size >> width >> separator >> height) || separator != 'x' || width < 100 || height < 100 ||
-            width > 8000 || height > 8000) {
-            std::cerr << "brickvolley: --window must be WxH, for example 450x800\n";
+        const auto size = ParseWindowSize(window);
+        if (!size) {
+            std::cerr << "brickvolley: --window must be WxH with sides from 100 to 8000, for example 450x800\n";
             return 1;
         }
-        options.windowWidth = width;
-        options.windowHeight = height;
+        options.windowWidth = size->first;
+        options.windowHeight = size->second;
     }
     if (script->parsed()) {
         options.command = Options::Command::Script;

@@ -11,6 +11,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
@@ -104,6 +105,10 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     });
     RoutineScheduler::ResumeFrame();
     Tweens::Update();
+    ForEachActiveComponent([](Component& component) {
+        if (component.started) component.LateUpdate();
+    });
+    NoticeOverlay::Update(Time::unscaledDeltaTime());
 
     SceneManager::ProcessEndOfFrame();
     Preferences::CommitFrame();
@@ -133,6 +138,7 @@ void FrameLoop::ResetAll() {
     Physics2D::Reset();
     EventSystem::Reset();
     Input::Reset();
+    NoticeOverlay::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
     Statistics() = {};

@@ -2,10 +2,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/frame_loop.h"
@@ -14,6 +20,7 @@
 #include "engine/gfx/frame_pacer.h"
 #include "engine/gfx/glyph_cache.h"
 #include "engine/gfx/renderer_sdl.h"
+#include "engine/gfx/screen.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 
@@ -22,13 +29,89 @@ namespace {
 
 constexpr int kLogicalWidth = static_cast<int>(Camera::kFrameWidth);
 constexpr int kLogicalHeight = static_cast<int>(Camera::kFrameHeight);
+
+int FrameHeightPixels() { return static_cast<int>(Camera::FrameHeight()); }
 constexpr Uint32 kVideoSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
 
+// An SDL stream that appends to a byte vector, so a PNG is encoded whole before any file is touched.
+SDL_RWops* OpenMemoryWriter(std::vector<unsigned char>& bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1)->size());
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
+        const auto* first = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), first, first + size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+// Writes `bytes` to `file`, creating its folders; on failure removes what it made.
+ScreenshotResult WriteWhole(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+    // The folders that do not exist yet, outermost last, so a failure can take them away again.
+    std::vector<std::filesystem::path> made;
+    std::error_code error;
+    for (std::filesystem::path folder = file.parent_path(); !folder.empty() && !std::filesystem::exists(folder, error);
+         folder = folder.parent_path()) {
+        made.push_back(folder);
+        if (folder == folder.parent_path()) break;
+    }
+    const auto undoFolders = [&made] {
+        std::error_code ignored;
+        for (const auto& folder : made) std::filesystem::remove(folder, ignored);
+    };
+    if (!made.empty()) {
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error) {
+            undoFolders();
+            return {false, "cannot create the folder " + file.parent_path().string() + ": " + error.message()};
+        }
+    }
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        const int openError = errno;
+        undoFolders();
+        return {false, "cannot write " + file.string() + ": " + std::strerror(openError)};
+    }
+    std::size_t done = 0;
+    int writeError = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            writeError = written < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (::close(descriptor) != 0 && writeError == 0) writeError = errno;
+    if (writeError != 0) {
+        // Half a picture is worse than none; a device such as /dev/full is not ours to remove.
+        if (std::filesystem::is_regular_file(file, error)) std::filesystem::remove(file, error);
+        undoFolders();
+        return {false, "cannot write " + file.string() + ": " + std::strerror(writeError)};
+    }
+    return {true, {}};
+}
+
 /// SDL's logical coordinates (y down) as canvas points (y up).
 Vec2 ToCanvas(int x, int y) {
-    return {static_cast<float>(x), Camera::kFrameHeight - static_cast<float>(y)};
+    return {static_cast<float>(x), Camera::FrameHeight() - static_cast<float>(y)};
 }
 
 class SdlDisplay final : public Display {
@@ -37,6 +120,7 @@ public:
     SdlDisplay(SdlPtr<SDL_Window> window, SdlPtr<SDL_Renderer> renderer, bool offscreen, FramePacer pacer)
         : offscreen_(offscreen), window_(std::move(window)), renderer_(std::move(renderer)), pacer_(pacer) {
         drawing_ = std::make_unique<RendererSdl>(renderer_.get());
+        if (!offscreen_) FollowWindowSize();
     }
 
     ~SdlDisplay() override {
@@ -80,46 +164,46 @@ public:
         if (wait > 0.0) SDL_Delay(static_cast<Uint32>(std::lround(wait * 1000.0)));
     }
 
-    bool SaveScreenshot(const std::filesystem::path& file) override {
+    ScreenshotResult SaveScreenshot(const std::filesystem::path& file) override {
+        const auto fail = [](std::string error) {
+            log::Error("screenshot: " + error);
+            return ScreenshotResult{false, std::move(error)};
+        };
         // A target texture of the logical size holds the frame without the
         // window's letterbox bars or its screen scale.
+        const int frameHeight = FrameHeightPixels();
+        if (screenshotTarget_ != nullptr && screenshotHeight_ != frameHeight) screenshotTarget_.reset();
         if (screenshotTarget_ == nullptr) {
+            screenshotHeight_ = frameHeight;
             screenshotTarget_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_TARGET, kLogicalWidth, kLogicalHeight));
-            if (screenshotTarget_ == nullptr) {
-                log::Error(SdlError("screenshot: cannot create the frame texture"));
-                return false;
-            }
+                                                      SDL_TEXTUREACCESS_TARGET, kLogicalWidth, frameHeight));
+            if (screenshotTarget_ == nullptr) return fail(SdlError("cannot create the frame texture"));
         }
         if (SDL_SetRenderTarget(renderer_.get(), screenshotTarget_.get()) != 0) {
-            log::Error(SdlError("screenshot: cannot draw into the frame texture"));
-            return false;
+            return fail(SdlError("cannot draw into the frame texture"));
         }
         drawing_->DrawFrame();
         SdlPtr<SDL_Surface> pixels(
-            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888));
         const bool read = pixels != nullptr && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                                                     pixels->pixels, pixels->pitch) == 0;
-        if (!read) log::Error(SdlError("screenshot: cannot read the frame"));
+        const std::string readError = read ? std::string() : SdlError("cannot read the frame");
         SDL_SetRenderTarget(renderer_.get(), nullptr);
-        if (!read) return false;
+        if (!read) return fail(readError);
 
-        if (file.has_parent_path()) {
-            std::error_code error;
-            std::filesystem::create_directories(file.parent_path(), error);
-            if (error) {
-                log::Error("screenshot: cannot create " + file.parent_path().string() + ": " + error.message());
-                return false;
-            }
+        // Encoded whole in memory first: the file is only touched once there is a picture to put in it.
+        std::vector<unsigned char> png;
+        SDL_RWops* stream = OpenMemoryWriter(png);
+        if (stream == nullptr || IMG_SavePNG_RW(pixels.get(), stream, 1) != 0 || png.empty()) {
+            return fail(std::string("cannot encode the frame: ") + IMG_GetError());
         }
-        if (IMG_SavePNG(pixels.get(), file.string().c_str()) != 0) {
-            log::Error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
-            return false;
-        }
-        return true;
+        ScreenshotResult result = WriteWhole(file, png);
+        if (!result) return fail(result.error);
+        return result;
     }
 
     bool focused() const override { return focused_; }
+    bool minimised() const override { return minimised_; }
 
 private:
     void Handle(const SDL_Event& event) {
@@ -130,13 +214,21 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 PointerAt(event.button.x, event.button.y);
+                lastPointer_ = ToCanvas(event.button.x, event.button.y);
                 Input::SetPointerHeld(true);
                 EventSystem::QueuePointerDown(ToCanvas(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 PointerAt(event.motion.x, event.motion.y);
-                EventSystem::QueuePointerMove(ToCanvas(event.motion.x, event.motion.y));
+                lastPointer_ = ToCanvas(event.motion.x, event.motion.y);
+                EventSystem::QueuePointerMove(lastPointer_);
                 break;
+            case SDL_MOUSEWHEEL: {
+                float notches = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches != 0.0f) EventSystem::QueueWheel(lastPointer_, notches);
+                break;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 PointerAt(event.button.x, event.button.y);
@@ -149,8 +241,15 @@ private:
                 if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
+                // A minimised window is the app going to the background; showing it again brings it back.
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SetMinimised(true);
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    SetMinimised(false);
+                }
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 screenshotTarget_.reset();
@@ -174,6 +273,21 @@ private:
         FrameLoop::SendApplicationFocus(focused);
     }
 
+    // A window taller than 9:16 gets a taller logical frame instead of bars above and below.
+    void FollowWindowSize() {
+        int width = 0;
+        int height = 0;
+        if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0 || width <= 0 || height <= 0) return;
+        Screen::SetSize(width, height);
+        SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, FrameHeightPixels());
+    }
+
+    void SetMinimised(bool minimised) {
+        if (minimised == minimised_) return;
+        minimised_ = minimised;
+        FrameLoop::SendApplicationPause(minimised);
+    }
+
     void ToggleFullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
@@ -190,10 +304,13 @@ private:
     // A new window is about to get focus; counting it as focused keeps menus
     // from throttling before the window manager's first focus event.
     bool focused_ = true;
+    bool minimised_ = false;
+    Vec2 lastPointer_{};
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
     std::unique_ptr<RendererSdl> drawing_;
     SdlPtr<SDL_Texture> screenshotTarget_;
+    int screenshotHeight_ = 0;
     FramePacer pacer_;
 };
 

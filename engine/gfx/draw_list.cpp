@@ -1,9 +1,9 @@
 #include "engine/gfx/draw_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
-#include <cmath>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -13,15 +13,30 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics2d.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_mask.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
 
 struct SortedItem {
+    int layer = 0;
     int order = 0;
     DrawItem item;
 };
+
+// A turn about the vertical axis shows a shape edge-on: its width shrinks with the cosine
+// (a spinning coin). Only shapes turn so; text stays flat.
+float YawScale(const GameObject& object) {
+    float degrees = 0.0f;
+    for (const GameObject* link = &object; link != nullptr; link = link->parent()) {
+        degrees += link->transform().localEulerAngles().y;
+    }
+    if (degrees == 0.0f) return 1.0f;
+    return std::fabs(std::cos(degrees * 3.14159265358979f / 180.0f));
+}
 
 TextAlign AlignOf(TextAnchor anchor) {
     switch (anchor) {
@@ -35,10 +50,11 @@ TextAlign AlignOf(TextAnchor anchor) {
 class WorldCollector {
 public:
     WorldCollector(const Camera& camera, std::vector<SortedItem>& out)
-        : camera_(camera), pixelsPerUnit_(Camera::kFrameHeight / (camera.orthographicSize * 2.0f)), out_(out) {}
+        : camera_(camera), pixelsPerUnit_(Camera::FrameHeight() / (camera.orthographicSize * 2.0f)), out_(out) {}
 
     bool usable() const { return std::isfinite(pixelsPerUnit_) && pixelsPerUnit_ > 0.0f; }
 
+    // An active object's drawing components.
     void Visit(const GameObject& object) {
         for (const auto& component : object.components()) {
             if (component->drawKind == Component::DrawKind::None || !component->enabled()) continue;
@@ -63,9 +79,10 @@ private:
         item.thickness = renderer.sprite.thickness;
         item.color = renderer.color;
         item.center = WorldToFramePixel(camera_, transform.position().xy());
-        item.size = {renderer.size.x * scale.x * pixelsPerUnit_, renderer.size.y * scale.y * pixelsPerUnit_};
+        item.size = {renderer.size.x * scale.x * pixelsPerUnit_ * YawScale(object),
+                     renderer.size.y * scale.y * pixelsPerUnit_};
         item.rotation = transform.rotationZ();
-        out_.push_back({renderer.sortingOrder, std::move(item)});
+        out_.push_back({SortingLayers::IndexOf(renderer.sortingLayerName), renderer.sortingOrder, std::move(item)});
     }
 
     void Add(const GameObject& object, const TextMesh& mesh) {
@@ -79,7 +96,7 @@ private:
         item.lineHeight = lineHeight;
         item.align = AlignOf(mesh.anchor);
         item.bold = mesh.bold;
-        out_.push_back({mesh.sortingOrder, std::move(item)});
+        out_.push_back({SortingLayers::IndexOf(mesh.sortingLayerName), mesh.sortingOrder, std::move(item)});
     }
 
     void Add(const LineRenderer& renderer) {
@@ -91,7 +108,7 @@ private:
         item.color = renderer.color;
         item.dotted = renderer.dotted;
         item.dashSpacing = renderer.dashSpacing * pixelsPerUnit_;
-        out_.push_back({renderer.sortingOrder, std::move(item)});
+        out_.push_back({SortingLayers::IndexOf(renderer.sortingLayerName), renderer.sortingOrder, std::move(item)});
     }
 
     const Camera& camera_;
@@ -99,7 +116,27 @@ private:
     std::vector<SortedItem>& out_;
 };
 
-void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& out) {
+bool Intersects(const FrameRect& a, const FrameRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+FrameRect Intersection(const FrameRect& a, const FrameRect& b) {
+    const float left = std::max(a.x, b.x);
+    const float top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+// The colour a button's own graphic is drawn in: dimmed while the button cannot be pressed.
+Color GraphicColor(const GameObject& object, const Image& image) {
+    const auto* button = object.GetComponent<Button>();
+    if (button == nullptr || button->interactable || button->targetGraphic != &image) return image.color;
+    const Color tint = button->disabledTint;
+    return {image.color.r * tint.r, image.color.g * tint.g, image.color.b * tint.b, image.color.a * tint.a};
+}
+
+void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, std::vector<DrawItem>& out) {
     const auto* layout = object.GetComponent<RectTransform>();
     if (layout == nullptr) return;
     const auto* image = object.GetComponent<Image>();
@@ -110,14 +147,20 @@ void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& ou
     if (!drawImage && !drawText) return;
 
     const FrameRect rect = CanvasToFrame(layout->CanvasRect());
+    // Whatever a mask hides entirely is not drawn at all (a scroll list's spare rows).
+    if (clip != nullptr && !Intersects(rect, *clip)) return;
     if (drawImage) {
         ShapeItem item;
+        if (clip != nullptr) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
         item.shape = image->sprite.shape;
         item.cornerRadius = image->sprite.cornerRadius;
         item.thickness = image->sprite.thickness;
-        item.color = image->color;
+        item.color = GraphicColor(object, *image);
         item.center = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-        item.size = {rect.width, rect.height};
+        item.size = {rect.width * YawScale(object), rect.height};
         item.rotation = object.transform().rotationZ();
         item.fill = image->fillMethod;
         item.fillAmount = image->fillAmount();
@@ -125,6 +168,10 @@ void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& ou
     }
     if (drawText) {
         TextItem item;
+        if (clip != nullptr) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
         item.text = text->text;
         item.color = text->color;
         item.box = rect;
@@ -137,26 +184,72 @@ void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& ou
     }
 }
 
-void CollectCanvasTree(const GameObject& object, bool isRoot, std::vector<DrawItem>& out) {
+void CollectCanvasTree(const GameObject& object, bool isRoot, const FrameRect* clip, std::vector<DrawItem>& out) {
     if (!object.activeInHierarchy()) return;
     if (!isRoot) {
         // A nested canvas draws in its own sorting order, not inside its parent's.
         const auto* nested = object.GetComponent<Canvas>();
         if (nested != nullptr && nested->enabled()) return;
     }
-    CollectInterfaceElement(object, out);
-    for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, out);
+    CollectInterfaceElement(object, clip, out);
+    FrameRect masked;
+    const auto* mask = object.GetComponent<RectMask>();
+    const auto* layout = object.GetComponent<RectTransform>();
+    if (mask != nullptr && mask->enabled() && layout != nullptr) {
+        const FrameRect own = CanvasToFrame(layout->CanvasRect());
+        if (clip != nullptr && !Intersects(own, *clip)) return;
+        masked = clip != nullptr ? Intersection(own, *clip) : own;
+        clip = &masked;
+    }
+    for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, clip, out);
+}
+
+// The notice overlay, above everything: a dark rounded band high in the frame,
+// clear of a launch point or a slider near the bottom, sized to the text by an
+// estimate of its width (DejaVu Sans Bold runs about 0.6 of its height per
+// character), wrapping onto a second line.
+void CollectNotice(std::vector<DrawItem>& out) {
+    const std::optional<std::string> text = NoticeOverlay::Current();
+    const float opacity = NoticeOverlay::CurrentOpacity();
+    if (!text || text->empty() || opacity <= 0.0f) return;
+    constexpr float kLineHeight = 34.0f;
+    constexpr float kPadding = 28.0f;
+    constexpr float kMaxTextWidth = Camera::kFrameWidth - 4.0f * kPadding;
+    const float estimate = static_cast<float>(text->size()) * kLineHeight * 0.56f;
+    const float lines = estimate > kMaxTextWidth ? 2.0f : 1.0f;
+    const float textWidth = std::min(estimate, kMaxTextWidth);
+    const float width = textWidth + 2.0f * kPadding;
+    const float height = lines * kLineHeight * 1.25f + kPadding;
+    const Vec2 center{Camera::kFrameWidth * 0.5f, Camera::kFrameHeight * 0.17f};
+
+    ShapeItem band;
+    band.shape = Shape::RoundedSquare;
+    band.cornerRadius = 0.3f;
+    band.color = {0.08f, 0.08f, 0.1f, 0.85f * opacity};
+    band.center = center;
+    band.size = {width, height};
+    out.emplace_back(std::move(band));
+
+    TextItem label;
+    label.text = *text;
+    label.color = {1.0f, 1.0f, 1.0f, opacity};
+    label.box = {center.x - textWidth * 0.5f - kPadding * 0.5f, center.y - height * 0.5f, textWidth + kPadding,
+                 height};
+    label.lineHeight = kLineHeight;
+    label.align = TextAlign::Center;
+    label.wrap = true;
+    out.emplace_back(std::move(label));
 }
 
 }  // namespace
 
 Vec2 WorldToFramePixel(const Camera& camera, Vec2 worldPoint) {
     const Vec2 canvasPoint = camera.WorldToScreenPoint(worldPoint);
-    return {canvasPoint.x, Camera::kFrameHeight - canvasPoint.y};
+    return {canvasPoint.x, Camera::FrameHeight() - canvasPoint.y};
 }
 
 FrameRect CanvasToFrame(const Rect& rect) {
-    return {rect.x, Camera::kFrameHeight - (rect.y + rect.height), rect.width, rect.height};
+    return {rect.x, Camera::FrameHeight() - (rect.y + rect.height), rect.width, rect.height};
 }
 
 void CollectDrawList(DrawList& list) {
@@ -166,12 +259,13 @@ void CollectDrawList(DrawList& list) {
 
     // Kept between frames, so a steady frame reuses their storage.
     static std::vector<SortedItem> world;
-    static std::vector<std::pair<int, std::uint32_t>> worldOrder;  // sorting order, then the order met
+    static std::vector<std::pair<std::pair<int, int>, std::uint32_t>> worldOrder;  // layer and order, then the order met
     static std::vector<const Canvas*> canvases;
     static std::vector<std::pair<int, std::uint32_t>> canvasOrder;
     world.clear();
     canvases.clear();
 
+    // One walk over the scenes finds both the world's drawings and the canvases.
     const Camera* camera = Camera::main();
     std::optional<WorldCollector> collector;
     if (camera != nullptr) collector.emplace(*camera, world);
@@ -187,17 +281,20 @@ void CollectDrawList(DrawList& list) {
         }
     });
 
-    const auto inOrder = [](auto& order, const auto& items, const auto& orderOf) {
+    const auto inOrder = [](auto& order, const auto& items, const auto& keyOf) {
         order.clear();
         for (std::size_t index = 0; index < items.size(); ++index) {
-            order.emplace_back(orderOf(items[index]), static_cast<std::uint32_t>(index));
+            order.emplace_back(keyOf(items[index]), static_cast<std::uint32_t>(index));
         }
         std::sort(order.begin(), order.end());
     };
-    inOrder(worldOrder, world, [](const SortedItem& item) { return item.order; });
-    for (const auto& [order, index] : worldOrder) list.items.push_back(std::move(world[index].item));
+    inOrder(worldOrder, world, [](const SortedItem& item) { return std::pair<int, int>(item.layer, item.order); });
+    for (const auto& [key, index] : worldOrder) list.items.push_back(std::move(world[index].item));
     inOrder(canvasOrder, canvases, [](const Canvas* canvas) { return canvas->sortingOrder; });
-    for (const auto& [order, index] : canvasOrder) CollectCanvasTree(canvases[index]->gameObject(), true, list.items);
+    for (const auto& [order, index] : canvasOrder) {
+        CollectCanvasTree(canvases[index]->gameObject(), true, nullptr, list.items);
+    }
+    CollectNotice(list.items);
 }
 
 DrawList CollectDrawList() {

@@ -3,23 +3,26 @@
 
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/gfx/renderer.h"
 
 namespace engine {
 
 enum class TextAnchor { MiddleLeft, MiddleCenter, MiddleRight };
 
-class TextMesh : public Component {
+class TextMesh : public Renderer {
 public:
-    TextMesh() { drawKind = DrawKind::Text; }
+    TextMesh() {
+        sortingOrder = 10;
+        drawKind = DrawKind::Text;
+    }
+
     std::string text;
     /// Height of a line in world units before the object's scale.
     float characterSize = 0.5f;
     Color color{};
     TextAnchor anchor = TextAnchor::MiddleCenter;
     bool bold = true;
-    int sortingOrder = 10;
 };
 
 }  // namespace engine
