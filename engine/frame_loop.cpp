@@ -1,6 +1,8 @@
 #include "engine/frame_loop.h"
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
@@ -52,6 +54,26 @@ void ForEachActiveComponent(const Hook& hook) {
     }
 }
 
+// The same walk over the objects whose components override `hooks` only: a
+// volley has thousands of objects, and few of them update every frame.
+template <typename Hook>
+void ForEachHookedComponent(std::uint8_t hooks, const Hook& hook) {
+    for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
+        const std::vector<GameObject*>& objects = scene->ObjectsWithHooks(hooks);
+        // Objects that gain the hook in a hook join from the next pass.
+        const std::size_t count = objects.size();
+        for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
+            GameObject& object = *objects[at];
+            if (!object.activeInHierarchy()) continue;
+            const auto& components = object.components();
+            for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
+                Component& component = *components[index];
+                if ((component.hooks & hooks) != 0 && component.awoken && component.enabled()) hook(component);
+            }
+        }
+    }
+}
+
 // Start runs once per component, before its first FixedUpdate or Update.
 void RunPendingStarts() {
     if (!Component::AnyReadyToStart()) return;
@@ -79,7 +101,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
         Time::SetInFixedStep(true);
         RunPendingStarts();
         // A component added during this pass has had no Start yet: it joins from the next pass.
-        ForEachActiveComponent([](Component& component) {
+        ForEachHookedComponent(Component::kFixedUpdateHook, [](Component& component) {
             if (component.started) component.FixedUpdate();
         });
         const auto stepStart = std::chrono::steady_clock::now();
@@ -100,7 +122,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     EventSystem::Process();
 
     RunPendingStarts();
-    ForEachActiveComponent([](Component& component) {
+    ForEachHookedComponent(Component::kUpdateHook, [](Component& component) {
         if (component.started) component.Update();
     });
     RoutineScheduler::ResumeFrame();

@@ -177,6 +177,10 @@ GameObject& GameObject::Create(std::string name, GameObject* parent) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& attached = *component;
     attached.owner_ = this;
+    if ((attached.hooks & ~hooks_) != 0) {
+        hooks_ |= attached.hooks;
+        scene_->HooksChanged();
+    }
     components_.push_back(std::move(component));
     if (!activeInHierarchy_ || SceneManager::IsBuilding()) return;
     attached.MarkAwoken();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -35,6 +36,7 @@ struct SchedulerState {
     /// Entries of finished routines, kept for the next ones.
     std::vector<std::unique_ptr<RunningRoutine>> spare;
     RoutineId lastId = 0;
+    std::size_t entries = 0;  // made so far, running or spare
     int resuming = 0;
     bool anyStopped = false;
     int waitingForStep = 0;
@@ -45,15 +47,25 @@ SchedulerState& State() {
     return state;
 }
 
+std::vector<RunningRoutine*>& ReadyList() {
+    static std::vector<RunningRoutine*> ready;
+    return ready;
+}
+
 // Freed coroutine frames by size, in blocks of kFrameGrain bytes, for the next
-// routine of that size. Never destroyed: a frame freed while the program ends
-// must still find it.
+// routine of that size: a list threaded through the free blocks themselves, so
+// keeping one never allocates. Plain pointers: a frame freed while the program
+// ends still finds its list.
 constexpr std::size_t kFrameGrain = 64;
 constexpr std::size_t kPooledFrameClasses = 32;  // frames up to 2 KiB
 
-std::vector<void*>* FreeFrames() {
-    static auto* pools = new std::vector<void*>[kPooledFrameClasses];
-    return pools;
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+FreeFrame** FreeFrames() {
+    static FreeFrame* lists[kPooledFrameClasses] = {};
+    return lists;
 }
 
 void Finish(RunningRoutine& entry) {
@@ -146,7 +158,7 @@ void ResumeReady(bool fixedPhase) {
     // Take the ready set first, so a routine resumed here is not resumed again
     // in the same phase, and routines started here wait for their own turn.
     // Kept between phases so a steady frame allocates nothing; phases never nest.
-    static std::vector<RunningRoutine*> ready;
+    std::vector<RunningRoutine*>& ready = ReadyList();
     ready.clear();
     for (auto& entry : state.routines) {
         if (Ready(*entry, fixedPhase)) ready.push_back(entry.get());
@@ -162,10 +174,10 @@ void ResumeReady(bool fixedPhase) {
 void* Routine::promise_type::operator new(std::size_t size) {
     const std::size_t grains = (size + kFrameGrain - 1) / kFrameGrain;
     if (grains == 0 || grains > kPooledFrameClasses) return ::operator new(size);
-    std::vector<void*>& pool = FreeFrames()[grains - 1];
-    if (pool.empty()) return ::operator new(grains * kFrameGrain);
-    void* frame = pool.back();
-    pool.pop_back();
+    FreeFrame*& list = FreeFrames()[grains - 1];
+    if (list == nullptr) return ::operator new(grains * kFrameGrain);
+    FreeFrame* frame = list;
+    list = frame->next;
     return frame;
 }
 
@@ -175,13 +187,8 @@ void Routine::promise_type::operator delete(void* frame, std::size_t size) noexc
         ::operator delete(frame);
         return;
     }
-    std::vector<void*>& pool = FreeFrames()[grains - 1];
-    // Keeping it must not throw; a frame that cannot be kept goes back to the heap.
-    try {
-        pool.push_back(frame);
-    } catch (...) {
-        ::operator delete(frame);
-    }
+    FreeFrame*& list = FreeFrames()[grains - 1];
+    list = ::new (frame) FreeFrame{list};
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -211,6 +218,11 @@ RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     std::unique_ptr<RunningRoutine> entry;
     if (state.spare.empty()) {
         entry = std::make_unique<RunningRoutine>();
+        // Every list an entry can be in grows now, while one is made anyway, never later.
+        ++state.entries;
+        if (state.spare.capacity() < state.entries) state.spare.reserve(state.entries * 2);
+        if (state.routines.capacity() < state.entries) state.routines.reserve(state.entries * 2);
+        if (ReadyList().capacity() < state.entries) ReadyList().reserve(state.entries * 2);
     } else {
         entry = std::move(state.spare.back());
         state.spare.pop_back();
@@ -295,7 +307,10 @@ void RoutineScheduler::Reset() {
             Finish(*entry);
         }
     }
-    if (state.resuming == 0) state.routines.clear();
+    if (state.resuming == 0) {
+        state.routines.clear();
+        state.entries = state.spare.size();
+    }
 }
 
 }  // namespace engine
