@@ -1,5 +1,6 @@
 #include "app/dump.h"
 
+#include "app/dump_ads.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -168,6 +169,9 @@ json DumpState() {
         {"prefs", Prefs()},
         {"diamonds", engine::Preferences::Obscured().GetInt("diamonds")},
         {"events", Events()},
+        {"ads", AdsDump()},
+        {"remote", RemoteDump()},
+        {"links", LinksDump()},
         {"log", engine::log::Lines()},
     };
     return state;

@@ -1,5 +1,10 @@
 // The boot scene: everything that lives for the whole run, then the hand-over.
+#include "ads/ad_ids.h"
 #include "ads/ad_manager.h"
+#include "ads/check_ads_full.h"
+#include "ads/google_ads_manager2.h"
+#include "ads/remote_settings_handler.h"
+#include "ads/tq_ad_manager2.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
 #include "engine/core/game_object.h"
@@ -61,14 +66,26 @@ void BuildPersistentObjects() {
     if (!ControlSound::instance) BuildSound();
     if (!AdManager::instance) {
         engine::GameObject& ads = engine::GameObject::Create("AdManager");
-        ads.AddComponent<AdManager>();
+        auto& manager = ads.AddComponent<AdManager>();
+        manager.bannerAdId = ad_ids::kBannerId;
+        manager.interstitialAdId = ad_ids::kInterstitialId;
+        manager.rewardedAdId = ad_ids::kRewardedId;
+        manager.whichPlatform = 1;
         engine::DontDestroyOnLoad(ads);
+    }
+    if (!CheckAdsFull::instance) engine::GameObject::Create("CheckAdsFull").AddComponent<CheckAdsFull>();
+    if (!TQ_AdManager2::ads) {
+        engine::GameObject& facade = engine::GameObject::Create("TQ_AdManager2");
+        auto& wrapper = facade.AddComponent<GoogleAdsManager2>();
+        wrapper.BannerPosition = engine::sdk::AdPosition::Bottom;
+        facade.AddComponent<TQ_AdManager2>().googleAdsManager2 = &wrapper;
     }
     if (!MoreAppController::instance) engine::GameObject::Create("MoreAppController").AddComponent<MoreAppController>();
 }
 
 void BuildBootScene() {
     BuildPersistentObjects();
+    engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
     engine::GameObject& boot = engine::GameObject::Create("Bootrap");
     boot.AddComponent<Bootrap>().nextScene = kPlay;
 }

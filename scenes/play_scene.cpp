@@ -2,13 +2,16 @@
 // wiring, the launch point pictures, the aim lines, and the interface (top
 // bar with level, score and star bar; slider; come-back and pause buttons;
 // the end, pause and continue panels).
+#include "ads/ad_ids.h"
 #include "ads/remote_settings_handler.h"
+#include "ads/video_ads_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/line_renderer.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics2d.h"
+#include "engine/sdk/ad_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -27,6 +30,7 @@
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
 #include "services/review_click_window.h"
+#include "services/show_toast.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -40,7 +44,11 @@ namespace palette = kit::palette;
 constexpr float kCanvasWidth = 720.0f;
 constexpr float kCanvasHeight = 1280.0f;
 constexpr float kTopBarHeight = 140.0f;
-constexpr float kBottomBarHeight = 200.0f;
+// The strip at the bottom edge is the banner's; the controls stand between it and the floor.
+constexpr float kBannerHeight = engine::sdk::BannerHeightInCanvas();
+constexpr float kBottomBarHeight = 116.0f;
+constexpr float kSliderY = 72.0f;
+constexpr float kSliderHintY = 20.0f;
 
 // A wall: its solid body on the wall layer, a copy on the aim layer so the aim line stops there.
 GameObject& Wall(const char* name, Vec2 center, Vec2 size, bool visible) {
@@ -115,7 +123,7 @@ void BuildWorld(GameControll& controller) {
 }
 
 engine::Slider& BuildSlider(GameObject& group) {
-    GameObject& element = kit::Ui("Slider", group, {0.5f, 0.0f}, {0.0f, 100.0f}, {560.0f, 70.0f});
+    GameObject& element = kit::Ui("Slider", group, {0.5f, 0.0f}, {0.0f, kSliderY}, {560.0f, 70.0f});
     kit::AddImage(element, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
     auto& slider = element.AddComponent<engine::Slider>();
     GameObject& track = kit::Ui("Background", element, {0.5f, 0.5f}, {}, {560.0f, 14.0f});
@@ -208,9 +216,10 @@ void BuildInterface(GameControll& controller) {
     canvas.AddComponent<engine::RectTransform>().Stretch();
 
     // The play area takes what no control takes: press, drag, release and exit aim the volley.
+    const float playAreaBottom = kBannerHeight + kBottomBarHeight;
     GameObject& area = kit::Ui("PlayArea", canvas, {0.5f, 0.0f},
-                               {0.0f, kBottomBarHeight + (kCanvasHeight - kTopBarHeight - kBottomBarHeight) * 0.5f},
-                               {kCanvasWidth, kCanvasHeight - kTopBarHeight - kBottomBarHeight});
+                               {0.0f, playAreaBottom + (kCanvasHeight - kTopBarHeight - playAreaBottom) * 0.5f},
+                               {kCanvasWidth, kCanvasHeight - kTopBarHeight - playAreaBottom});
     kit::AddImage(area, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
     auto& pointer = area.AddComponent<engine::PointerArea>();
     pointer.binding = "GameControll.PointerDown/PointerDrag/PointerUp/PointerExit";
@@ -226,7 +235,7 @@ void BuildInterface(GameControll& controller) {
 
     BuildTopBar(canvas, controller);
 
-    GameObject& bottom = kit::Ui("BottomBar", canvas, {0.5f, 0.0f}, {0.0f, kBottomBarHeight * 0.5f},
+    GameObject& bottom = kit::Ui("BottomBar", canvas, {0.5f, 0.0f}, {0.0f, kBannerHeight + kBottomBarHeight * 0.5f},
                                  {kCanvasWidth, kBottomBarHeight});
     GameObject& shootGroup = kit::Ui("groupShootBall", bottom, {0.5f, 0.5f}, {}, {kCanvasWidth, kBottomBarHeight});
     controller.groupShootBall = &shootGroup;
@@ -241,13 +250,13 @@ void BuildInterface(GameControll& controller) {
         if (GameControll* game = GameControll::instane.get()) game->OnPointerUp();
     });
     controller.slider = &slider;
-    GameObject& hint = kit::Ui("SliderHint", shootGroup, {0.5f, 0.0f}, {0.0f, 40.0f}, {560.0f, 30.0f});
+    GameObject& hint = kit::Ui("SliderHint", shootGroup, {0.5f, 0.0f}, {0.0f, kSliderHintY}, {560.0f, 30.0f});
     kit::AddText(hint, "or slide to aim", 24.0f, palette::kTextDim);
 
     GameObject& comeBackGroup =
         kit::Ui("groupBallComeBack", bottom, {0.5f, 0.5f}, {}, {kCanvasWidth, kBottomBarHeight}, false);
     controller.groupBallComeBack = &comeBackGroup;
-    kit::MakeButton(comeBackGroup, "ButtonBallComeBack", {0.5f, 0.0f}, {0.0f, 96.0f}, {300.0f, 96.0f},
+    kit::MakeButton(comeBackGroup, "ButtonBallComeBack", {0.5f, 0.0f}, {0.0f, kBottomBarHeight * 0.5f}, {300.0f, 84.0f},
                     palette::kPanelLight, Shape::IconArrowDown, "Recall", "GameControll.ButtonBallComeBack", [] {
                         if (GameControll* game = GameControll::instane.get()) game->ButtonBallComeBack();
                     });
@@ -277,6 +286,9 @@ void BuildPlayScene() {
     BuildPersistentObjects();
     engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
     engine::GameObject::Create("ReviewClickWindow").AddComponent<ReviewClickWindow>();
+    engine::GameObject::Create("VideoAdsController").AddComponent<VideoAdsController>().ANDROID_GAME_ID =
+        ad_ids::kVideoGameId;
+    engine::GameObject::Create("ShowToast").AddComponent<ShowToast>();
 
     GameObject& controllerObject = kit::Object("GameControll", nullptr, layout::kBoardCenter);
     auto& controller = controllerObject.AddComponent<GameControll>();

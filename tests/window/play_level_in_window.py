@@ -24,8 +24,9 @@ WIDTH, HEIGHT = 720, 1280
 PIXELS_PER_UNIT = 75.0
 LOWEST_AIM_Y = -4.8          # presses below this world y do not aim
 PLAY_TOP, PLAY_BOTTOM = 140, 1080
-BOTTOM_BAR = (1090, 1280)    # slider while idle, recall button while balls fly
-RECALL_BUTTON = (360, 1183)
+BOTTOM_BAR = (1066, 1178)    # slider while idle, recall button while balls fly
+RECALL_BUTTON = (360, 1122)
+BANNER = (1180, 1280)        # the ad banner's strip under the controls
 
 # The board's grid, as the play scene lays it out.
 COLUMNS = 9
