@@ -271,8 +271,9 @@ void OpenNow() {
     state.showing = std::move(showing);
     Refresh(*state.showing);
     Time::SetSuspended(true);
-    SendFocus(false, std::nullopt);
+    // As on a phone: the ad reports it has opened, then the app loses the focus to it.
     if (state.showing->ad.onOpened) state.showing->ad.onOpened();
+    SendFocus(false, std::nullopt);
 }
 
 void AdScreenDriver::Update() {
