@@ -14,7 +14,12 @@ RemoteSettingsHandler::RemoteSettingsHandler()
       richadx_banner_id(ad_ids::kBannerId),
       richadx_interstitial_id(ad_ids::kInterstitialId) {}
 
-void RemoteSettingsHandler::Awake() { remoteSettingsHandler = this; }
+void RemoteSettingsHandler::Awake() {
+    remoteSettingsHandler = this;
+    // The ad facade starts before the holders of the scene do and reads the values at once (its banner
+    // switch, the ad source it draws); it must find the service's values, not the built-in defaults.
+    HandleRemoteUpdate();
+}
 
 void RemoteSettingsHandler::Start() {
     engine::Handle<RemoteSettingsHandler> self = this;

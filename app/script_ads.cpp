@@ -83,11 +83,11 @@ bool AdsCommand(const std::vector<std::string>& words, std::string& error) {
 
 bool AdCommand(const std::vector<std::string>& words, std::string& error) {
     if (words.size() != 2 || (words[1] != "close" && words[1] != "skip")) return Bad(error, "ad needs close or skip");
-    if (!engine::sdk::AdScreen::status()) return Bad(error, "ad " + words[1] + ": no ad is on screen");
     if (words[1] == "close") {
-        engine::sdk::AdScreen::Finish();
+        if (!engine::sdk::AdScreen::Finish()) return Bad(error, "ad close: no ad is on screen");
         return true;
     }
+    if (!engine::sdk::AdScreen::status()) return Bad(error, "ad skip: no ad is on screen");
     if (!engine::sdk::AdScreen::Skip()) return Bad(error, "ad skip: the ad on screen cannot be skipped now");
     return true;
 }

@@ -1,5 +1,7 @@
 // A fresh run inside one process: tests and benchmarks start many games in
 // a row, and the game's static fields outlive every scene by design.
+#include "ads/google_ads2.h"
+#include "ads/google_ads_manager2.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -25,6 +27,7 @@ void StartFreshRun(std::uint32_t seed) {
     engine::log::Clear();
     engine::Preferences::Use(nullptr);
     engine::Preferences::DeleteAll();
+    engine::Preferences::Obscured().DeleteAll();
     engine::Random::Seed(seed);
 
     GameControll::levelPlaying = 0;
@@ -43,6 +46,9 @@ void StartFreshRun(std::uint32_t seed) {
     BackDeviceGame::status = 0;
     CheckGameEndFail::checkWatchedVideos = 0;
     SettingPause::sound = true;
+    GoogleAdsManager2::isInitGoogleAdmob = false;
+    GoogleAdsManager2::pickedSource.clear();
+    GoogleAds2::ResetStatics();
 
     RegisterScenes();
 }

@@ -391,6 +391,8 @@ bool AdScreen::Skip() {
 }
 
 bool AdScreen::Finish() {
+    // An ad asked for in this frame goes on screen first, so it runs its whole course.
+    if (!State().showing && State().opening) OpenNow();
     auto& showing = State().showing;
     if (!showing) return false;
     showing->elapsed = std::max(showing->elapsed, showing->ad.seconds);

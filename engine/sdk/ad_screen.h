@@ -77,7 +77,7 @@ public:
     static bool Close();
     /// The skip button of a video: closes it before its end, for no reward; false when it cannot be skipped now.
     static bool Skip();
-    /// Runs the ad on screen to its end at once and closes it (tests and scripts); false when none is shown.
+    /// Runs the ad on screen (or about to be) to its end at once and closes it (tests and scripts); false when none is.
     static bool Finish();
     /// While the focus comes back from a full-screen ad, which kind it was; empty at any other time.
     static std::optional<Kind> returningFrom();
