@@ -88,6 +88,27 @@ std::string Seconds(float seconds) {
     return text + " s";
 }
 
+// Runs the transfer in steps of at most 50 ms, so a cancel is seen at once even while nothing arrives.
+CURLcode Perform(CURL* curl, const WebRequest::Job& job) {
+    CURLM* multi = curl_multi_init();
+    if (multi == nullptr) return curl_easy_perform(curl);
+    curl_multi_add_handle(multi, curl);
+    CURLcode result = CURLE_OK;
+    int running = 1;
+    while (running > 0 && !job.cancelled) {
+        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+        if (running > 0) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+    }
+    if (job.cancelled) result = CURLE_ABORTED_BY_CALLBACK;
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return result;
+}
+
 // The worker thread: one transfer, then its result goes to the main thread.
 void RunJob(const std::shared_ptr<WebRequest>& request, const std::shared_ptr<WebRequest::Job>& job) {
     Transfer transfer{job.get(), {}, false};
@@ -120,7 +141,7 @@ void RunJob(const std::shared_ptr<WebRequest>& request, const std::shared_ptr<We
             curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job->postBody.c_str());
             curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job->postBody.size()));
         }
-        const CURLcode result = curl_easy_perform(curl);
+        const CURLcode result = Perform(curl, *job);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         if (job->cancelled) {
             error = "cancelled";

@@ -5,6 +5,7 @@ Prints the port it listens on (127.0.0.1, a free port) as its first line, then
 serves until it is killed:
 
   GET  /file/NAME     the file NAME of --dir, read afresh on every request (404 when missing)
+  GET  /slow/NAME     the same after 0.3 s
   GET  /status/CODE   an answer with that HTTP status
   GET  /big/BYTES     an answer of BYTES bytes
   GET  /hang          takes the connection and never answers
@@ -15,6 +16,7 @@ import http.server
 import os
 import sys
 import threading
+import time
 
 
 def main():
@@ -36,7 +38,9 @@ def main():
 
         def do_GET(self):
             parts = self.path.split("/")
-            if len(parts) == 3 and parts[1] == "file":
+            if len(parts) == 3 and parts[1] in ("file", "slow"):
+                if parts[1] == "slow":
+                    time.sleep(0.3)
                 name = os.path.basename(parts[2])
                 try:
                     with open(os.path.join(folder, name), "rb") as file:
