@@ -164,6 +164,7 @@ View BuildCard(const AdScreen::FullScreenAd& ad) {
                                           auto& showing = State().showing;
                                           if (showing && showing->ad.onClicked) showing->ad.onClicked();
                                       });
+    creative.GetComponent<Image>()->sprite.shape = Shape::RoundedSquare;
     creative.GetComponent<Image>()->sprite.cornerRadius = 0.06f;
     GameObject& glow = Element("Glow", creative, {0.5f, 0.5f}, {0.0f, 40.0f}, {300.0f, 300.0f});
     Paint(glow, Shape::SoftCircle, look::kWhite.WithAlpha(0.35f));
@@ -173,23 +174,31 @@ View BuildCard(const AdScreen::FullScreenAd& ad) {
     Label(Element("Headline", creative, {0.5f, 0.0f}, {0.0f, 90.0f}, {480.0f, 60.0f}),
           video ? "Watch to the end" : "Your ad here", 44.0f, look::kWhite);
     Label(Element("Line", creative, {0.5f, 0.0f}, {0.0f, 44.0f}, {480.0f, 36.0f}),
-          video ? "for your reward" : "a sample ad of the test network", 26.0f, look::kWhite.WithAlpha(0.85f));
+          video ? "for your reward" : "a sample ad", 26.0f, look::kWhite.WithAlpha(0.85f));
 
-    Label(Element("Unit", card, {0.5f, 0.0f}, {0.0f, 250.0f}, {560.0f, 34.0f}), "unit " + ad.unit, 24.0f,
-          look::kInkDim);
     if (ad.testMode) {
-        Label(Element("TestMode", card, {0.5f, 0.0f}, {0.0f, 214.0f}, {560.0f, 30.0f}), "TEST MODE", 24.0f, look::kTest);
+        Label(Element("TestMode", card, {0.5f, 1.0f}, {0.0f, -84.0f}, {340.0f, 30.0f}), "TEST MODE", 24.0f, look::kTest);
     }
-    view.countdown = &Label(Element("Countdown", card, {0.5f, 0.0f}, {0.0f, 160.0f}, {560.0f, 50.0f}), "", 38.0f,
+    Label(Element("Unit", card, {0.5f, 0.0f}, {0.0f, 270.0f}, {560.0f, 34.0f}), "unit " + ad.unit, 24.0f,
+          look::kInkDim);
+    view.countdown = &Label(Element("Countdown", card, {0.5f, 0.0f}, {0.0f, 212.0f}, {560.0f, 50.0f}), "", 38.0f,
                             look::kInk);
+    if (!video) {
+        GameObject& action = PushButton(card, "Action", {0.5f, 0.0f}, {0.0f, 96.0f}, {300.0f, 76.0f}, look::kAction,
+                                        "AdScreen.Creative", [] {
+                                            auto& showing = State().showing;
+                                            if (showing && showing->ad.onClicked) showing->ad.onClicked();
+                                        });
+        Label(Element("Label", action, {0.5f, 0.5f}, {}, {300.0f, 76.0f}), "Learn more", 32.0f, look::kWhite);
+    }
     if (video) {
-        GameObject& track = Element("Track", card, {0.5f, 0.0f}, {0.0f, 112.0f}, {480.0f, 14.0f});
+        GameObject& track = Element("Track", card, {0.5f, 0.0f}, {0.0f, 160.0f}, {480.0f, 14.0f});
         Paint(track, Shape::RoundedSquare, look::kTrack, 0.5f);
         GameObject& bar = Element("Progress", track, {0.5f, 0.5f}, {}, {480.0f, 14.0f});
         view.progress = &Paint(bar, Shape::RoundedSquare, look::kVideo, 0.5f);
         view.progress->fillMethod = FillMethod::Horizontal;
         view.progress->SetFillAmount(0.0f);
-        GameObject& skip = PushButton(card, "Skip", {0.5f, 0.0f}, {0.0f, 52.0f}, {260.0f, 64.0f}, look::kTrack,
+        GameObject& skip = PushButton(card, "Skip", {0.5f, 0.0f}, {0.0f, 86.0f}, {260.0f, 64.0f}, look::kTrack,
                                       "AdScreen.Skip", [] { AdScreen::Skip(); });
         Label(Element("Label", skip, {0.5f, 0.5f}, {}, {260.0f, 64.0f}), "Skip (no reward)", 26.0f, look::kInk);
         skip.SetActive(false);
