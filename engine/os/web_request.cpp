@@ -30,12 +30,19 @@ struct Worker {
 };
 
 struct Registry {
+    // A worker still running when the program ends is stopped and waited for.
+    ~Registry() {
+        for (Worker& worker : workers) worker.job->cancelled = true;
+        for (Worker& worker : workers) worker.thread.join();
+    }
     std::mutex mutex;
     std::list<Worker> workers;
     std::size_t inFlight = 0;  // main thread only
 };
 
 Registry& Workers() {
+    // The main thread's queue, which workers post to, must outlive the registry that joins them.
+    MainThread::PendingCount();
     static Registry registry;
     return registry;
 }

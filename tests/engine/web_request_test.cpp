@@ -23,7 +23,6 @@ protected:
 
     struct Run {
         int frames = 0;
-        double longestFrameSeconds = 0.0;
     };
     // Frames of the fixed length run while the worker waits on the network; between two frames
     // the test sleeps until the worker hands something over (or 10 ms), rather than spinning.
@@ -31,10 +30,7 @@ protected:
         Run run;
         const auto start = std::chrono::steady_clock::now();
         while (!request.isDone() && std::chrono::steady_clock::now() - start < std::chrono::duration<double>(limitSeconds)) {
-            const auto frameStart = std::chrono::steady_clock::now();
             engine::FrameLoop::RunFrame(testing_support::kFrame);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
-            run.longestFrameSeconds = std::max(run.longestFrameSeconds, seconds);
             ++run.frames;
             if (!request.isDone()) engine::MainThread::WaitForPost(std::chrono::milliseconds(10));
         }
@@ -113,10 +109,9 @@ TEST_F(WebRequests, AServerThatNeverAnswersTimesOutWhileFramesKeepFlowing) {
     ASSERT_TRUE(request->isDone());
     EXPECT_FALSE(request->succeeded());
     EXPECT_EQ(request->error(), "no answer within 1 s");
-    // The frames ran on during the second of waiting: none of them waited for the network.
+    // Frames ran on through the second of waiting (a frame that waited would have taken it all);
+    // bench/remote_fetch_bench.cpp measures how long they took.
     EXPECT_GT(run.frames, 20);
-    EXPECT_LT(run.longestFrameSeconds, 0.05);
-    RecordProperty("longest_frame_ms", std::to_string(run.longestFrameSeconds * 1000.0));
 }
 
 TEST_F(WebRequests, TheResultReachesGameCodeOnlyAtTheStartOfAFrame) {
