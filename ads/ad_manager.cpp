@@ -1,7 +1,6 @@
 #include "ads/ad_manager.h"
 
 #include <exception>
-#include <limits>
 
 #include "ads/ad_ids.h"
 #include "ads/remote_settings_handler.h"
@@ -9,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/os/network.h"
-#include "engine/store/preferences.h"
+#include "flow/diamond_wallet.h"
 #include "game/game_controll.h"
 #include "services/show_toast.h"
 
@@ -155,11 +154,8 @@ void AdManager::PayRewardedVideo() {
         if (GameControll* game = GameControll::instane.get()) game->FinishAds();
         return;
     }
-    engine::ObscuredStore& store = engine::Preferences::Obscured();
-    const std::int32_t balance = store.GetInt("diamonds");
-    // A balance at the top of the range stops there rather than wrapping round.
-    store.SetInt("diamonds", balance > std::numeric_limits<std::int32_t>::max() - 5 ? std::numeric_limits<std::int32_t>::max() : balance + 5);
-    store.Save();
+    // Saved at once, the shop's balance follows; a balance at the top of the range stops there.
+    DiamondWallet::Add(5);
     if (ShowToast* toast = ShowToast::Instance.get()) toast->showToastOnUiThread("You received 5 diamonds. Enjoy!");
 }
 
