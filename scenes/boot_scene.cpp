@@ -5,6 +5,7 @@
 #include "ads/google_ads_manager2.h"
 #include "ads/remote_settings_handler.h"
 #include "ads/tq_ad_manager2.h"
+#include "ads/video_ads_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
 #include "engine/core/game_object.h"
@@ -16,6 +17,7 @@
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
 #include "services/more_app_controller.h"
+#include "services/show_toast.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -81,6 +83,13 @@ void BuildPersistentObjects() {
         facade.AddComponent<TQ_AdManager2>().googleAdsManager2 = &wrapper;
     }
     if (!MoreAppController::instance) engine::GameObject::Create("MoreAppController").AddComponent<MoreAppController>();
+}
+
+void BuildSceneAds() {
+    engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
+    engine::GameObject::Create("VideoAdsController").AddComponent<VideoAdsController>().ANDROID_GAME_ID =
+        ad_ids::kVideoGameId;
+    engine::GameObject::Create("ShowToast").AddComponent<ShowToast>();
 }
 
 void BuildBootScene() {

@@ -18,6 +18,7 @@ namespace brickvolley::scenes {
 
 void BuildMenuScene() {
     BuildPersistentObjects();
+    BuildSceneAds();
     engine::GameObject& camera = kit::Object("Main Camera");
     camera.AddComponent<engine::Camera>().backgroundColor = kit::palette::kBackground;
 

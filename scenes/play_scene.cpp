@@ -4,9 +4,7 @@
 // the end, pause and continue panels).
 #include <cmath>
 
-#include "ads/ad_ids.h"
 #include "ads/remote_settings_handler.h"
-#include "ads/video_ads_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/animator.h"
@@ -37,7 +35,6 @@
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
 #include "services/review_click_window.h"
-#include "services/show_toast.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -343,11 +340,8 @@ void BuildInterface(GameControll& controller) {
 
 void BuildPlayScene() {
     BuildPersistentObjects();
-    engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
+    BuildSceneAds();
     engine::GameObject::Create("ReviewClickWindow").AddComponent<ReviewClickWindow>();
-    engine::GameObject::Create("VideoAdsController").AddComponent<VideoAdsController>().ANDROID_GAME_ID =
-        ad_ids::kVideoGameId;
-    engine::GameObject::Create("ShowToast").AddComponent<ShowToast>();
 
     GameObject& controllerObject = kit::Object("GameControll", nullptr, layout::kBoardCenter);
     auto& controller = controllerObject.AddComponent<GameControll>();

@@ -5,6 +5,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads_fixture.h"
+#include "flow/shop.h"
 
 namespace {
 
@@ -75,6 +76,24 @@ TEST_F(Triggers, TheReturnAfterAContinueVideoSkipsOneAttemptOnly) {
     EXPECT_FALSE(GameControll::finishAdsVideo);
     Run("focus off\nfocus on\n");
     EXPECT_EQ(Ads().interstitialRequests, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Triggers, TheMenuKeepsTheLastLevelNumberForTheLevelRule) {
+    GameControll::levelPlaying = 2;  // left level 2 for the menu
+    Run("start 2\nwait 6\n");
+    brickvolley::Shop::instance->OpenShop();
+    Run("wait 0.6\nclick Shop.CloseShop\n");
+    EXPECT_EQ(Ads().interstitialRequests, 1);
+    EXPECT_FLOAT_EQ(Ads().timeStamp, 0.0f) << "no interstitial after level 2";
+    GameControll::levelPlaying = 3;  // left level 3 instead
+    brickvolley::Shop::instance->OpenShop();
+    Run("wait 0.6\nclick Shop.CloseShop\n");
+    EXPECT_GT(Ads().timeStamp, 6.0f);
+    EXPECT_EQ(LogLines("showed i"), 1);
 }
 
 }  // namespace

@@ -9,7 +9,11 @@
 #include "ads_fixture.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/text.h"
+#include "flow/back_device_game.h"
+#include "flow/control_endgame.h"
+#include "flow/shop.h"
 #include "game/check_game_end_fail.h"
+#include "tests/game/losing_fixture.h"
 
 namespace {
 
@@ -25,38 +29,49 @@ protected:
     void SetUp() override {
         AdsTest::SetUp();
         GameControll::levelPlaying = 3;
-        Run("start 1\n");
+        // Level 4 has its bricks on the lowest row: the first turn takes them into the danger line.
+        testing_support::BricksInRow(levels, 4, 0);
+        Run("remote display_home_ads false\nstart 1\n");
         AdNetwork::settings().videoSeconds = 3.0f;
         AdNetwork::settings().skipAfterSeconds = 1.0f;
     }
     static int Diamonds() { return engine::Preferences::Obscured().GetInt("diamonds"); }
-    // The first network's protocol as a caller follows it: a first press only starts loading.
-    void StartVideoForTheFirstNetwork(bool forTheContinue) {
-        ASSERT_FALSE(Ads().IsRewardedVideoReady());
-        Seconds(1.1f);
-        ASSERT_TRUE(Ads().IsRewardedVideoReady());
-        Ads().isGame = forTheContinue;
-        Ads().ShowRewardedVideo(0.0f);
-        Frames(2);
+    // The shop's video button as the player meets it: the first press only starts loading a video.
+    void WatchForDiamonds() {
+        brickvolley::Shop::instance->OpenShop();
+        Run("wait 0.6\nclick Shop.WatchAdsForDiamonds\nframes 2\n");
+        ASSERT_FALSE(AdOnScreen());
+        Run("wait 1.1\nclick Shop.WatchAdsForDiamonds\nframes 2\n");
+        ASSERT_TRUE(AdOnScreen());
+    }
+    // Level 4 stepped into the danger line, and the continue offer's video button pressed twice.
+    void WatchForTheContinue() {
+        GameControll::levelPlaying = 4;
+        Game().StartPlay();
+        Run("press 0 0\nrelease\n");
+        ASSERT_TRUE(FramesUntil([&] { return Game().panelContinue->activeSelf(); }, 60 * 10));
+        Run("click ControlContinue.ButtonContinue\nwait 1.1\nclick ControlContinue.ButtonContinue\nframes 2\n");
         ASSERT_TRUE(AdOnScreen());
     }
 };
 
 TEST_F(RewardedVideos, AShopVideoPaysExactlyFiveAndToastsOnce) {
     engine::Preferences::Obscured().SetInt("diamonds", 7);
-    StartVideoForTheFirstNetwork(false);
+    WatchForDiamonds();
+    EXPECT_FALSE(Ads().isGame);
     Seconds(3.2f);
     EXPECT_FALSE(AdOnScreen());
     EXPECT_EQ(Diamonds(), 12);
+    EXPECT_EQ(brickvolley::Shop::instance->diamondsLeft->text, "You have 12");
     EXPECT_EQ(LogLines(kToast), 1);
     EXPECT_FALSE(Ads().isCompletedRewardedVideo) << "true at the reward, false again when it closed";
     EXPECT_EQ(Ads().rewardBasedVideo->state(), engine::sdk::AdHandle::State::Loading) << "the next one is asked for";
-    // The return from a shop video makes its attempt (held back by the pacing here).
+    // The return from a shop video makes its attempt.
     EXPECT_EQ(Ads().interstitialRequests, 1);
 }
 
 TEST_F(RewardedVideos, ASkippedVideoPaysNothing) {
-    StartVideoForTheFirstNetwork(false);
+    WatchForDiamonds();
     Seconds(1.2f);
     Run("ad skip\nwait 0.2\n");
     EXPECT_FALSE(AdOnScreen());
@@ -65,17 +80,37 @@ TEST_F(RewardedVideos, ASkippedVideoPaysNothing) {
 }
 
 TEST_F(RewardedVideos, AContinueVideoResumesTheLevelAndPaysNothing) {
-    Game().panelContinue->SetActive(true);
-    GameControll::finishAdsVideo = true;
-    StartVideoForTheFirstNetwork(true);
+    WatchForTheContinue();
+    EXPECT_TRUE(Ads().isGame);
+    EXPECT_TRUE(GameControll::finishAdsVideo);
+    const int attempts = Ads().interstitialRequests;
     Run("ad close\nwait 0.2\n");
     EXPECT_EQ(brickvolley::CheckGameEndFail::checkWatchedVideos, 1);
     EXPECT_FALSE(Game().panelContinue->activeSelf());
+    EXPECT_FALSE(Game().panelEndgame->activeSelf());
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 0) << "playing again";
     EXPECT_EQ(Diamonds(), 0);
     EXPECT_EQ(LogLines(kToast), 0);
-    EXPECT_EQ(Ads().interstitialRequests, 0) << "the return from a continue video makes no attempt";
-    Run("wait 6\nfocus off\nfocus on\n");
-    EXPECT_EQ(Ads().interstitialRequests, 1) << "the next return does";
+    EXPECT_EQ(Ads().interstitialRequests, attempts) << "the return from a continue video makes no attempt";
+    EXPECT_FALSE(GameControll::finishAdsVideo);
+    Run("wait 1\nfocus off\nfocus on\n");
+    EXPECT_EQ(Ads().interstitialRequests, attempts + 1) << "the next return does";
+    // The board is lifted three steps and the level goes on.
+    ASSERT_TRUE(FramesUntil([&] { return Game().slMoveNext == -2; }, 60 * 3));
+    EXPECT_TRUE(Game().endTurn);
+}
+
+TEST_F(RewardedVideos, ASkippedContinueVideoGivesNoContinueAndTheOfferRunsOut) {
+    WatchForTheContinue();
+    Seconds(1.2f);
+    const int attempts = Ads().interstitialRequests;
+    Run("ad skip\n");
+    // Running out asks for an interstitial (it covers the game a while), then shows the loss.
+    ASSERT_TRUE(FramesUntil([&] { return Game().panelEndgame->activeSelf(); }, 60 * 20));
+    EXPECT_EQ(Ads().interstitialRequests, attempts + 1);
+    EXPECT_EQ(brickvolley::CheckGameEndFail::checkWatchedVideos, 0);
+    EXPECT_FALSE(brickvolley::ControlEndgame::win);
+    EXPECT_EQ(Diamonds(), 0);
 }
 
 TEST_F(RewardedVideos, TheShowRoutineWaitsItsDelayInRealTimeAndAsksForAVideoWhenNoneIsLoaded) {
