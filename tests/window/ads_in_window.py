@@ -83,7 +83,9 @@ def play(args, shots, log):
         base.run(["xdotool", "windowfocus", "--sync", others[0]], env)
         time.sleep(0.3)
         base.run(["xdotool", "windowfocus", "--sync", game_window], env)
-        base.run(["xdotool", "windowunmap", "--sync", others[0]], env)
+        # The other window has done its part; it need not run on.
+        base.stop(other)
+        other = None
 
         base.wait_for(lambda: near(pixel(window.frame(), *CARD_POINT), CARD), 5.0, game, "the interstitial")
         time.sleep(0.5)
