@@ -19,6 +19,7 @@
 #include "engine/sdk/video_ads.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
@@ -102,6 +103,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     });
     RoutineScheduler::ResumeFrame();
     Tweens::Update();
+    NoticeOverlay::Update(Time::unscaledDeltaTime());
 
     SceneManager::ProcessEndOfFrame();
     Preferences::CommitFrame();
@@ -139,6 +141,7 @@ void FrameLoop::ResetAll() {
     Physics2D::Reset();
     EventSystem::Reset();
     Input::Reset();
+    NoticeOverlay::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
     Statistics() = {};
