@@ -15,8 +15,9 @@ void GoogleAdsManager2::InitAdmob() {
     const RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get();
     const RemoteSettingsHandler defaults;
     const RemoteSettingsHandler& values = remote != nullptr ? *remote : defaults;
-    // One draw for the whole run; the pair is never mixed.
-    const int draw = engine::Random::Range(0, values.admob_ratio + values.richadx_ratio);
+    // One draw for the whole run; the pair is never mixed. The remote weights' sum must not wrap.
+    const std::int64_t draw =
+        engine::Random::Range64(0, static_cast<std::int64_t>(values.admob_ratio) + values.richadx_ratio);
     if (draw < values.admob_ratio) {
         googleAds->BannerId(values.admob_banner_id);
         googleAds->InterstitialId(values.admob_interstitial_id);

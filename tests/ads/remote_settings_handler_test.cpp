@@ -62,6 +62,11 @@ TEST_F(RemoteHolder, ValuesAreStoredAsTheyComeEvenZeroAndNegative) {
     EXPECT_EQ(Game().placementIntersAds, brickvolley::GameControll::AFTER);
 }
 
+TEST_F(RemoteHolder, PlacementWeightsAtTheTopOfTheRangeDoNotWrap) {
+    Run("remote inters_ads_before_ratio 1\nremote inters_ads_after_ratio 2147483647\nstart 1\n");
+    EXPECT_EQ(Game().placementIntersAds, brickvolley::GameControll::AFTER);
+}
+
 TEST_F(RemoteHolder, TheBallBonusIsAddedAtEveryLevelStart) {
     Run("remote ball_bonus 4\nstart 1\n");
     EXPECT_EQ(brickvolley::GameControll::totalBall, 2 + 4);

@@ -105,7 +105,9 @@ TEST_P(UnitPair, TheRatiosPickOneSourceForBothUnits) {
 INSTANTIATE_TEST_SUITE_P(Ratios, UnitPair,
                          ::testing::Values(PickCase{"first_only", 100, 0, "admob"},
                                            PickCase{"second_only", 0, 100, "richadx"},
-                                           PickCase{"both_zero_is_the_second", 0, 0, "richadx"}),
+                                           PickCase{"both_zero_is_the_second", 0, 0, "richadx"},
+                                           // The weights' sum is past the largest int: it must not wrap.
+                                           PickCase{"weights_at_the_top", 1, 2147483647, "richadx"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Facade, TheGameStandsStillWhileTheWrappersInterstitialIsOpen) {
