@@ -1,4 +1,4 @@
-// The boot scene: everything that lives for the whole run, then the hand-over.
+// The boot scene: everything that lives for the whole run, then the hand-over to the menu.
 #include "ads/ad_ids.h"
 #include "ads/ad_manager.h"
 #include "ads/check_ads_full.h"
@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
 #include "engine/core/game_object.h"
+#include "engine/core/load_scene_on_start.h"
 #include "engine/core/scene.h"
 #include "flow/bootrap.h"
 #include "game/control_sound.h"
@@ -95,8 +96,9 @@ void BuildSceneAds() {
 void BuildBootScene() {
     BuildPersistentObjects();
     engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
-    engine::GameObject& boot = engine::GameObject::Create("Bootrap");
-    boot.AddComponent<Bootrap>().nextScene = kPlay;
+    engine::GameObject::Create("Bootrap").AddComponent<Bootrap>();
+    // Once everything that lives for the whole run stands, the menu takes over.
+    engine::GameObject::Create("HandOver").AddComponent<engine::LoadSceneOnStart>().sceneIndex = kMenu;
 }
 
 void RegisterScenes() {

@@ -5,6 +5,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads_fixture.h"
+#include "flow/back_device_game.h"
 #include "flow/shop.h"
 
 namespace {
@@ -94,6 +95,25 @@ TEST_F(Triggers, TheMenuKeepsTheLastLevelNumberForTheLevelRule) {
     Run("wait 0.6\nclick Shop.CloseShop\n");
     EXPECT_GT(Ads().timeStamp, 6.0f);
     EXPECT_EQ(LogLines("showed i"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Triggers, AnInterstitialAfterARestartLeavesTheNewLevelInPlayNotPaused) {
+    Run("remote display_home_ads false\nstart 1\nwait 6\nclick GameControll.ButtonPause\nclick SettingPause.ButRetry\n"
+        "click BackToRetry.ButYes\n");
+    EXPECT_EQ(LogLines("showed i"), 1);
+    Run("frames 2\n");
+    ASSERT_TRUE(AdOnScreen());
+    Run("ad close\nframes 3\n");
+    EXPECT_FALSE(Game().panelPause->activeSelf()) << "the ad's taking the focus is no reason to pause";
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 0);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    // Looking away from the game still pauses it.
+    Run("focus off\n");
+    EXPECT_TRUE(Game().panelPause->activeSelf());
 }
 
 }  // namespace

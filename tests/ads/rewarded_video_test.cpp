@@ -93,11 +93,11 @@ TEST_F(RewardedVideos, AContinueVideoResumesTheLevelAndPaysNothing) {
     EXPECT_EQ(LogLines(kToast), 0);
     EXPECT_EQ(Ads().interstitialRequests, attempts) << "the return from a continue video makes no attempt";
     EXPECT_FALSE(GameControll::finishAdsVideo);
-    Run("wait 1\nfocus off\nfocus on\n");
-    EXPECT_EQ(Ads().interstitialRequests, attempts + 1) << "the next return does";
     // The board is lifted three steps and the level goes on.
     ASSERT_TRUE(FramesUntil([&] { return Game().slMoveNext == -2; }, 60 * 3));
     EXPECT_TRUE(Game().endTurn);
+    Run("focus off\nfocus on\n");
+    EXPECT_EQ(Ads().interstitialRequests, attempts + 1) << "the next return does";
 }
 
 TEST_F(RewardedVideos, ASkippedContinueVideoGivesNoContinueAndTheOfferRunsOut) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Shows an interstitial in the real game window under Xvfb and closes it.
 
-Level 3 is prepared in the profile (no interstitial comes before level 3).
-After the pacing delay from launch, the focus goes to a second window and
-comes back, which makes the game ask for an interstitial: the ad card
+Level 3 is prepared in the profile (no interstitial comes before level 3)
+and entered from the menu with Play. After the pacing delay from launch,
+the focus goes to a second window and comes back, which makes the game ask
+for an interstitial: the ad card
 covers the game with its countdown, its close button appears when it may be
 closed, a click on it takes the card away, and the banner stays under the
 board. Screenshots of each step go to --shots.
@@ -27,7 +28,8 @@ CARD = (0xF6, 0xF3, 0xEC)          # the ad card and the banner strip
 CARD_POINT = (80, 700)             # on the card, beside its picture
 CLOSE_BUTTON = (616, 214)          # the card's close button, top right
 CLOSE_RING = (596, 214)            # on its dark ring, beside the cross
-BANNER_POINT = (300, 1188)         # on the banner strip under the controls
+BANNER_POINT = (300, 1188)         # on the banner strip under the controls (and under the menu's footer)
+PLAY_BUTTON = base.PLAY_BUTTON     # the menu's Play: the newest level
 PACING_SECONDS = 5.0
 
 
@@ -69,17 +71,23 @@ def play(args, shots, log):
         started = time.monotonic()
         game_window = window_id(env, "^Brickvolley$")
         base.wait_for(lambda: near(pixel(window.frame(), *BANNER_POINT), CARD), 15.0, game, "the banner")
+        window.screenshot("menu.png")
+        window.move(*PLAY_BUTTON)
+        window.button("click")
+        time.sleep(2.0)
         base.settle(window)
         window.screenshot("banner.png")
 
         # The focus leaves for another window and comes back once the pacing allows an interstitial.
         other = subprocess.Popen([args.binary, "play", "--profile", str(other_profile), "--window", "300x533"],
                                  env=env, stdout=log, stderr=log, start_new_session=True)
+
+        def other_window():
+            ids = base.run(["xdotool", "search", "--name", "^Brickvolley$"], env, check=False).split()
+            return [wid for wid in ids if wid != game_window]
+
+        others = base.wait_for(other_window, 20.0, game, "the second window")
         time.sleep(max(0.0, PACING_SECONDS + 1.0 - (time.monotonic() - started)))
-        ids = base.run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0).split()
-        others = [wid for wid in ids if wid != game_window]
-        if not others:
-            raise base.Failure("the second window did not appear")
         base.run(["xdotool", "windowfocus", "--sync", others[0]], env)
         time.sleep(0.3)
         base.run(["xdotool", "windowfocus", "--sync", game_window], env)

@@ -32,9 +32,9 @@ WIDTH, HEIGHT = 720, 1280
 PIXELS_PER_UNIT = 75.0
 LOWEST_AIM_Y = -4.8          # presses below this world y do not aim
 PLAY_TOP, PLAY_BOTTOM = 140, 1080
-BOTTOM_BAR = (1066, 1178)    # slider while idle, recall button while balls fly
+BOTTOM_BAR = (1066, 1178)    # slider while idle, recall button while balls fly (the banner is under it)
 RECALL_BUTTON = (360, 1122)
-BANNER = (1180, 1280)        # the ad banner's strip under the controls
+PLAY_BUTTON = (360, 1092)    # on the menu, above the banner
 
 # The board's grid, as the play scene lays it out.
 COLUMNS = 9
@@ -239,6 +239,12 @@ def click(window, point):
     window.button("mouseup")
 
 
+def open_newest_level(window):
+    """The game opens on the menu; its Play button starts the newest open level (level 1 on a new profile)."""
+    settle(window)
+    click(window, PLAY_BUTTON)
+
+
 def shoot(window, points):
     window.move(*points[0])
     window.button("mousedown")
@@ -312,6 +318,8 @@ def launch_game(args, log, profile, extra=()):
     game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}",
                              *extra], env=env, stdout=log, stderr=log, start_new_session=True)
     run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
+    window = Window(env, None)
+    open_newest_level(window)
     return xvfb, game, env
 
 
