@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -97,6 +98,9 @@ void Drawing(benchmark::State& state, int balls) {
     }
     const int up = bench::VolleyScene::BallsUp();
     const int flashes = FlashesUp();
+    if (const char* folder = std::getenv("BRICKVOLLEY_BENCH_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
+        display->SaveScreenshot(std::filesystem::path(folder) / ("draw-balls-" + std::to_string(balls) + ".png"));
+    }
     display.reset();
 
     const auto mean = [](const std::vector<double>& values) {
