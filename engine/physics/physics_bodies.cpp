@@ -180,9 +180,9 @@ void BuildSweptShape(BodyRecord& record) {
     const Vec2 scale = slot.scale;
     SweptBody& swept = record.swept;
     swept.circle = slot.collider;
-    swept.shapeRadius = slot.params.radius;
-    swept.shapeOffset = slot.params.offset;
     FastMover& mover = MoverOf(State(), record);
+    mover.shapeRadius = slot.params.radius;
+    mover.shapeOffset = slot.params.offset;
     mover.circle = static_cast<CircleCollider2D*>(slot.collider);
     mover.radius = std::max(slot.params.radius * std::max(std::abs(scale.x), std::abs(scale.y)), kMinExtent);
     const Vec2 scaled{slot.params.offset.x * scale.x, slot.params.offset.y * scale.y};
@@ -409,10 +409,9 @@ bool FastMoverUnchanged(const PhysicsState& state, const FastMover& mover) {
     if (!rigidbody->fastMover || rigidbody->bodyType != BodyType::Dynamic) return false;
     const Vec2 pull = state.gravity * rigidbody->gravityScale;
     if (pull.x != 0.0f || pull.y != 0.0f) return false;
-    const SweptBody& built = mover.record->swept;
     return circle->enabled() && mover.object->activeInHierarchy() && !circle->isTrigger &&
-           circle->radius == built.shapeRadius && circle->offset.x == built.shapeOffset.x &&
-           circle->offset.y == built.shapeOffset.y;
+           circle->radius == mover.shapeRadius && circle->offset.x == mover.shapeOffset.x &&
+           circle->offset.y == mover.shapeOffset.y;
 }
 
 void SyncFastMover(BodyRecord& record, ParentPoses& poses) {

@@ -59,6 +59,9 @@ struct FastMover {
     GameObject* object = nullptr;
     const Rigidbody2D* rigidbody = nullptr;
     CircleCollider2D* circle = nullptr;
+    /// The collider's radius and offset it was built from (checked every step, so kept here).
+    float shapeRadius = 0.0f;
+    Vec2 shapeOffset{};
 
     void SetVelocity(Vec2 value) {
         velocity = value;
@@ -70,8 +73,6 @@ struct FastMover {
 /// shape changes or the circle comes near a trigger.
 struct SweptBody {
     Collider2D* circle = nullptr;  ///< its collider, a CircleCollider2D
-    float shapeRadius = 0.0f;      ///< the collider's radius and offset it was built from
-    Vec2 shapeOffset{};
     /// The trigger shapes (by serial) the circle overlapped at the end of the last step.
     std::array<std::uint32_t, kMaxTrackedTriggers> inside{};
 };
