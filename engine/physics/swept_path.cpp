@@ -283,14 +283,15 @@ void ParentPoses::PlaceTurned(const Pose& pose, Transform& transform, Vec2 world
 void SweptPath::Clear() {
     obstacles_.clear();
     moving_.clear();
-    grid_.Build(obstacles_);
+    clearanceWanted_ = 0;
+    grid_.Build(obstacles_, clearanceWanted_);
     builtVersion_ = ~std::uint64_t{0};
     builtLayers_ = 0;
 }
 
 void SweptPath::Rebuild(PhysicsState& state) {
     AddObstacles(state, builtLayers_, NeverMovesByItself, obstacles_);
-    grid_.Build(obstacles_);
+    grid_.Build(obstacles_, clearanceWanted_);
     builtVersion_ = state.geometryVersion;
 }
 
@@ -314,6 +315,8 @@ void SweptPath::Step(PhysicsState& state, float seconds, std::vector<BodyRecord*
         builtVersion_ = ~std::uint64_t{0};
     }
     if (builtVersion_ != state.geometryVersion) Rebuild(state);
+    // Fast movers met layers the clearance map left out: it measures those too from now on.
+    if (grid_.clearanceLayers() != clearanceWanted_) grid_.MeasureClearance(obstacles_, clearanceWanted_);
     CollectMoving(state);
 
     CompactMovers(state);
@@ -395,8 +398,12 @@ void SweptPath::Move(PhysicsState& state, FastMover& body, int layer, float seco
         return;
     }
 
-    // In open space, where nothing can be reached within this step, there is nothing to look for.
-    if (!resting && moving_.empty() && body.insideCount == 0) {
+    // In open space, where nothing it meets can be reached within this step, there is nothing to
+    // look for. The clearance map leaves out colliders on layers no fast mover has met yet (a
+    // trigger for bricks alone), and a mover that meets one of those looks its path up for this step.
+    const bool mapped = (meets & ~grid_.clearanceLayers()) == 0;
+    if (!mapped) clearanceWanted_ |= meets;
+    if (mapped && !resting && moving_.empty() && body.insideCount == 0) {
         const float reach = radius + body.speed * seconds * (1.0f + kApproach);
         if (reach < grid_.ClearanceAt(centre)) {
             centre += body.velocity * seconds;

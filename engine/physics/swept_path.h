@@ -146,6 +146,8 @@ private:
 
     std::uint64_t builtVersion_ = ~std::uint64_t{0};
     std::uint32_t builtLayers_ = 0;
+    /// Layers the fast movers met so far: the clearance map measures the obstacles on these.
+    std::uint32_t clearanceWanted_ = 0;
     std::vector<Obstacle> obstacles_;  // never move by themselves; rebuilt when the world changes
     std::vector<Obstacle> moving_;     // kinematic and dynamic bodies; taken again every step
     ObstacleGrid grid_;
