@@ -164,7 +164,9 @@ void ResumeReady(bool fixedPhase) {
         if (Ready(*entry, fixedPhase)) ready.push_back(entry.get());
     }
     ++state.resuming;
-    for (RunningRoutine* entry : ready) Resume(*entry);
+    // By index: a routine that starts others can make the list grow (and move) under this loop.
+    const std::size_t count = ready.size();
+    for (std::size_t index = 0; index < count; ++index) Resume(*ready[index]);
     --state.resuming;
     Sweep();
 }

@@ -268,6 +268,28 @@ TEST_F(Routines, RoutineCanStartAnotherOfTheSameComponent) {
     EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
 }
 
+Routine StartsManyAfterAFrame(Owner* owner, Trace* started, int count) {
+    co_await engine::NextFrame();
+    for (int index = 0; index < count; ++index) owner->StartRoutine(MarkAfterNextFrame(started));
+}
+
+TEST_F(Routines, RoutinesStartedInBulkByAResumedRoutineLeaveTheOthersOfThatFrameIntact) {
+    // Three routines resume in the same frame; the first starts far more routines than were ever
+    // running, so the scheduler's lists grow while the frame's resumes are under way.
+    Owner& owner = NewOwner();
+    Trace started;
+    Trace others;
+    owner.StartRoutine(StartsManyAfterAFrame(&owner, &started, 500));
+    owner.StartRoutine(MarkAfterNextFrame(&others));
+    owner.StartRoutine(MarkAfterNextFrame(&others));
+    RunFrames(1);
+    EXPECT_EQ(started.frames, FrameNumbers(500, 1)) << "each ran to its first wait at once";
+    EXPECT_EQ(others.frames, (FrameNumbers{0, 0, 1, 1}));
+    RunFrames(1);
+    EXPECT_EQ(started.frames.size(), 1000u);
+    EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
+}
+
 TEST_F(Routines, RunningCountFollowsStartsStopsAndEndsPerOwner) {
     Owner& first = NewOwner("first");
     Owner& second = NewOwner("second");
