@@ -3,6 +3,7 @@
 // bar with level, score and star bar; slider; come-back and pause buttons;
 // the end, pause and continue panels).
 #include "ads/remote_settings_handler.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/line_renderer.h"
@@ -200,6 +201,19 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
     controller.panelPause = &pausePanel;
 
     controller.panelContinue = &kit::MakePanel(canvas, "panelContinue", "Continue?");
+
+    // A level whose text is broken does not start; this says why.
+    GameObject& errorPanel = kit::MakePanel(canvas, "panelLevelError", "Level cannot start");
+    GameObject* errorCard = errorPanel.FindChild("Card");
+    errorCard->GetComponent<engine::RectTransform>()->sizeDelta = {680.0f, 620.0f};
+    errorCard->FindChild("Title")->GetComponent<engine::RectTransform>()->sizeDelta = {640.0f, 80.0f};
+    GameObject& errorText = kit::Ui("txtLevelError", *errorCard, {0.5f, 0.5f}, {0.0f, 30.0f}, {620.0f, 330.0f});
+    engine::Text& reason = kit::AddText(errorText, "", 24.0f, palette::kText);
+    reason.wrap = true;
+    controller.txtLevelError = &reason;
+    kit::MakeButton(*errorCard, "ButtonQuit", {0.5f, 0.0f}, {0.0f, 90.0f}, {300.0f, 96.0f}, palette::kPanelLight,
+                    Shape::IconCross, "Quit", "GameControll.QuitBrokenLevel", [] { engine::Application::Quit(2); });
+    controller.panelLevelError = &errorPanel;
 }
 
 void BuildInterface(GameControll& controller) {
