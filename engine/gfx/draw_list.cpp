@@ -77,6 +77,7 @@ private:
         item.lineHeight = lineHeight;
         item.align = AlignOf(mesh.anchor);
         item.bold = mesh.bold;
+        item.maxWidth = mesh.maxWidth * std::fabs(object.transform().lossyScale().x) * pixelsPerUnit_;
         out_.push_back({mesh.sortingOrder, std::move(item)});
     }
 

@@ -49,6 +49,8 @@ struct TextItem {
     TextAlign align = TextAlign::Center;
     bool bold = true;
     bool wrap = false;
+    /// When above 0, the text shrinks until its widest line is no wider (pixels).
+    float maxWidth = 0.0f;
 };
 
 /// A straight line, solid or dotted.

@@ -19,6 +19,8 @@ public:
     TextAnchor anchor = TextAnchor::MiddleCenter;
     bool bold = true;
     int sortingOrder = 10;
+    /// When above 0, the text shrinks to fit this width (world units before the object's scale).
+    float maxWidth = 0.0f;
 };
 
 }  // namespace engine
