@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/level_check.h"
+#include "app/level_render.h"
 #include "app/profile.h"
 #include "app/script_runner.h"
 #include "app/version.h"
@@ -130,6 +131,11 @@ int Main(int argc, char** argv) {
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
     check->add_option("DIR", levelsFolder, "data folder (default: the game's)");
+    CLI::App* render = levels->add_subcommand("render", "draw a whole level to a PNG file (offscreen)");
+    int renderLevel = 0;
+    std::string renderFile;
+    render->add_option("N", renderLevel, "level number")->required()->check(CLI::Range(1, 1000000));
+    render->add_option("FILE", renderFile, "PNG file to write")->required();
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -153,6 +159,9 @@ int Main(int argc, char** argv) {
     if (script->parsed()) {
         options.command = Options::Command::Script;
         options.scriptFile = scriptFile;
+    } else if (render->parsed()) {
+        engine::log::SetQuiet(true);
+        return RenderLevel(renderLevel, renderFile, DataFolder(options), std::cerr);
     } else if (check->parsed()) {
         engine::log::SetQuiet(true);
         return CheckLevels(levelsFolder.empty() ? DataFolder(options) : std::filesystem::path(levelsFolder), std::cout);

@@ -54,26 +54,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 ObjectPooler* PoolForCode(std::int32_t code) {
-    ObjectPoolerManager* pools = ObjectPoolerManager::Instance();
-    if (pools == nullptr) return nullptr;
-    switch (code) {
-        case 1:
-        case 2: return pools->squarePooler;
-        case 3: return pools->triangleBottomLeftPooler;
-        case 4: return pools->triagleBottomRightPooler;
-        case 5: return pools->triagleTopRightPooler;  // 5 and 6 are crossed: 5 is top-right
-        case 6: return pools->triagleTopLeftPooler;
-        case 7: return pools->squareHorizontalBomPooler;
-        case 8: return pools->squareVerticalBomPooler;
-        case 9: return pools->squareCrossBomPooler;
-        case 10: return pools->squareSquareBomPooler;
-        case 18: return pools->laserHorizontalPooler;
-        case 19: return pools->laserVerticalPooler;
-        case 20: return pools->laserCrossPooler;
-        case 21: return pools->plusBallPooler;
-        case 24: return pools->xoayPooler;
-        default: return nullptr;
-    }
+    const ObjectPoolerManager* pools = ObjectPoolerManager::Instance();
+    return pools != nullptr ? pools->PoolForTileCode(code) : nullptr;
 }
 
 void SetActive(engine::GameObject* object, bool active) {

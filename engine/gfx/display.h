@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/rect_transform.h"
+
 namespace engine {
 
 struct DisplayOptions {
@@ -35,6 +37,10 @@ public:
     virtual void Render() = 0;
     /// Renders one frame into a texture of the logical size and writes it as PNG; false on failure.
     virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
+    /// Renders the world drawings of the loaded scenes that lie in `area` (world units, x and y its
+    /// bottom-left corner) at the main camera's scale, whatever its size, and writes them as PNG.
+    /// The interface is left out. False on failure (no camera, a picture too large, a file not written).
+    virtual bool SaveWorldPicture(const std::filesystem::path& file, const Rect& area) = 0;
     /// Whether the window has input focus (menus throttle their frame rate without it).
     virtual bool focused() const = 0;
 };

@@ -2,10 +2,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <system_error>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
@@ -89,7 +91,62 @@ public:
         if (!read) log::Error(SdlError("screenshot: cannot read the frame"));
         SDL_SetRenderTarget(renderer_.get(), nullptr);
         if (!read) return false;
+        return WritePng(pixels.get(), file);
+    }
 
+    bool SaveWorldPicture(const std::filesystem::path& file, const Rect& area) override {
+        const Camera* camera = Camera::main();
+        if (camera == nullptr || !(camera->orthographicSize > 0.0f)) {
+            log::Error("picture: the scene has no camera");
+            return false;
+        }
+        const float pixelsPerUnit = Camera::kFrameHeight / (camera->orthographicSize * 2.0f);
+        const int width = static_cast<int>(std::lround(area.width * pixelsPerUnit));
+        const int height = static_cast<int>(std::lround(area.height * pixelsPerUnit));
+        constexpr int kLargest = 16384;
+        if (width < 1 || height < 1 || width > kLargest || height > kLargest) {
+            log::Error("picture: " + std::to_string(width) + "x" + std::to_string(height) + " pixels is not a size to draw");
+            return false;
+        }
+        SdlPtr<SDL_Texture> target(
+            SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (target == nullptr) {
+            log::Error(SdlError("picture: cannot create the texture"));
+            return false;
+        }
+        // The draw list is in frame pixels around the camera; the picture's top-left corner is the area's.
+        DrawList list;
+        CollectWorldDrawList(list);
+        const Vec2 center = camera->transform().position().xy();
+        ShiftDrawList(list, {(center.x - area.x) * pixelsPerUnit - Camera::kFrameWidth * 0.5f,
+                             (area.y + area.height - center.y) * pixelsPerUnit - Camera::kFrameHeight * 0.5f});
+        // Drawn without the logical size, so one texture pixel is one picture pixel.
+        int logicalWidth = 0;
+        int logicalHeight = 0;
+        SDL_RenderGetLogicalSize(renderer_.get(), &logicalWidth, &logicalHeight);
+        SDL_RenderSetLogicalSize(renderer_.get(), 0, 0);
+        const bool drawn = SDL_SetRenderTarget(renderer_.get(), target.get()) == 0;
+        SdlPtr<SDL_Surface> pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+        bool read = false;
+        if (drawn) {
+            SDL_RenderSetViewport(renderer_.get(), nullptr);
+            drawing_->Draw(list, camera->backgroundColor);
+            read = pixels != nullptr && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                             pixels->pixels, pixels->pitch) == 0;
+        }
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        SDL_RenderSetLogicalSize(renderer_.get(), logicalWidth, logicalHeight);
+        if (!read) {
+            log::Error(SdlError("picture: cannot draw or read the picture"));
+            return false;
+        }
+        return WritePng(pixels.get(), file);
+    }
+
+    bool focused() const override { return focused_; }
+
+private:
+    static bool WritePng(SDL_Surface* pixels, const std::filesystem::path& file) {
         if (file.has_parent_path()) {
             std::error_code error;
             std::filesystem::create_directories(file.parent_path(), error);
@@ -98,16 +155,13 @@ public:
                 return false;
             }
         }
-        if (IMG_SavePNG(pixels.get(), file.string().c_str()) != 0) {
+        if (IMG_SavePNG(pixels, file.string().c_str()) != 0) {
             log::Error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
             return false;
         }
         return true;
     }
 
-    bool focused() const override { return focused_; }
-
-private:
     void Handle(const SDL_Event& event) {
         switch (event.type) {
             // Touches are taken through SDL's mouse emulation (mouse events with

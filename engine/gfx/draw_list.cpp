@@ -158,9 +158,8 @@ FrameRect CanvasToFrame(const Rect& rect) {
     return {rect.x, Camera::kFrameHeight - (rect.y + rect.height), rect.width, rect.height};
 }
 
-void CollectDrawList(DrawList& list) {
+void CollectWorldDrawList(DrawList& list) {
     list.items.clear();
-
     if (const Camera* camera = Camera::main(); camera != nullptr) {
         std::vector<SortedItem> world;
         WorldCollector collector(*camera, world);
@@ -171,7 +170,10 @@ void CollectDrawList(DrawList& list) {
                          [](const SortedItem& a, const SortedItem& b) { return a.order < b.order; });
         for (SortedItem& sorted : world) list.items.push_back(std::move(sorted.item));
     }
+}
 
+void CollectDrawList(DrawList& list) {
+    CollectWorldDrawList(list);
     std::vector<const Canvas*> canvases;
     SceneManager::ForEachObject([&canvases](GameObject& object) {
         if (!object.activeInHierarchy()) return;
@@ -181,6 +183,20 @@ void CollectDrawList(DrawList& list) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Canvas* canvas : canvases) CollectCanvasTree(canvas->gameObject(), true, list.items);
+}
+
+void ShiftDrawList(DrawList& list, Vec2 offset) {
+    for (DrawItem& entry : list.items) {
+        if (auto* shape = std::get_if<ShapeItem>(&entry)) {
+            shape->center = shape->center + offset;
+        } else if (auto* text = std::get_if<TextItem>(&entry)) {
+            text->box.x += offset.x;
+            text->box.y += offset.y;
+        } else if (auto* line = std::get_if<LineItem>(&entry)) {
+            line->from = line->from + offset;
+            line->to = line->to + offset;
+        }
+    }
 }
 
 DrawList CollectDrawList() {
