@@ -7,6 +7,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/auto_player.h"
 #include "app/level_check.h"
 #include "app/level_render.h"
 #include "app/profile.h"
@@ -136,6 +137,21 @@ int Main(int argc, char** argv) {
     std::string renderFile;
     render->add_option("N", renderLevel, "level number")->required()->check(CLI::Range(1, 1000000));
     render->add_option("FILE", renderFile, "PNG file to write")->required();
+    CLI::App* autoplay = cli.add_subcommand("autoplay", "play levels headless to their end, one JSON line per level");
+    std::string autoplayLevels;
+    AutoPlayOptions autoPlay;
+    std::string policy = "best";
+    autoplay->add_option("--level", autoplayLevels, "a level N or a range A-B")->required();
+    autoplay->add_option("--aims", autoPlay.aims, "candidate aims tried each turn (best policy)")
+        ->check(CLI::Range(1, 256));
+    autoplay->add_option("--jobs", autoPlay.jobs, "candidates played at once, each in a process of its own")
+        ->check(CLI::Range(1, 256));
+    autoplay->add_option("--policy", policy, "best (the default), blind-shallow or blind-steep")
+        ->check(CLI::IsMember({"best", "blind-shallow", "blind-steep"}));
+    autoplay->add_option("--diamonds", autoPlay.diamonds, "diamonds given for continues (default 50)")
+        ->check(CLI::Range(0, 1000000));
+    autoplay->add_option("--turn-limit", autoPlay.turnLimit, "turns after which a level counts as lost")
+        ->check(CLI::Range(1, 100000));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -159,6 +175,17 @@ int Main(int argc, char** argv) {
     if (script->parsed()) {
         options.command = Options::Command::Script;
         options.scriptFile = scriptFile;
+    } else if (autoplay->parsed()) {
+        if (!ParseLevelRange(autoplayLevels, autoPlay.firstLevel, autoPlay.lastLevel)) {
+            std::cerr << "brickvolley: --level must be a level N or a range A-B, for example 1-150\n";
+            return 1;
+        }
+        autoPlay.dataFolder = DataFolder(options);
+        autoPlay.seed = options.seed;
+        autoPlay.policy = policy == "blind-shallow" ? AutoPlayOptions::Policy::BlindShallow
+                          : policy == "blind-steep" ? AutoPlayOptions::Policy::BlindSteep
+                                                    : AutoPlayOptions::Policy::Best;
+        return RunAutoPlay(autoPlay, std::cout);
     } else if (render->parsed()) {
         engine::log::SetQuiet(true);
         return RenderLevel(renderLevel, renderFile, DataFolder(options), std::cerr);
