@@ -161,6 +161,7 @@ public:
         result["wallSeconds"] = std::round(wall * 1000.0) / 1000.0;
         result["gameSeconds"] = std::round(static_cast<double>(engine::Time::time()) * 100.0) / 100.0;
         result["seed"] = options_.seed;
+        if (continuesWithoutOffer_ > 0) result["continuesWithoutOffer"] = continuesWithoutOffer_;
         if (options_.policy == AutoPlayOptions::Policy::Best) {
             result["aims"] = options_.aims;
             result["candidatesPlayed"] = candidatesPlayed_;
@@ -376,6 +377,14 @@ private:
 
     // Pays for the continue with the diamonds given at the start, as a player would on the offer.
     bool TakeContinue() {
+        GameControll* offered = GameControll::instane.get();
+        if (offered != nullptr && !Shown(offered->panelContinue)) {
+            // A build whose danger line does not react yet offers nothing: the lift of a paid continue
+            // stands in for the offer, and the result says how often it did.
+            offered->FinishAds();
+            ++continuesWithoutOffer_;
+            return true;
+        }
         if (!Command("click ControlContinue.ButtonContinue2")) return false;
         for (int frame = 0; frame < 120; ++frame) {
             const GameControll* game = GameControll::instane.get();
@@ -394,6 +403,7 @@ private:
     int continues_ = 0;
     int candidatesPlayed_ = 0;
     int replayMismatches_ = 0;
+    int continuesWithoutOffer_ = 0;
     TurnOutcome chosen_;
 };
 
