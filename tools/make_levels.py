@@ -264,11 +264,14 @@ def place_items(level, span, rng, code, count, left_only):
         level.rows[row][column][0] = code
 
 
-def assign_numbers(level, spans, rng, strength, balls, boss):
+def assign_numbers(level, spans, rng, strength, balls, boss_span):
     """Numbers by block: shape bricks harder than their ground, a block's rows rising a little,
-    higher blocks harder than lower ones. One number per role and row keeps a shape in one colour."""
+    higher blocks harder than lower ones, a boss four times as hard but for its keys. One number per
+    role and row keeps a shape in one colour."""
     top = max(1, len(level.rows))
-    for low, high in spans:
+    for span in spans:
+        low, high = span
+        boss = span == boss_span
         lift = rng.choice([0.0, 0.04, 0.08])
         for row in range(low, high):
             height = row / top
@@ -283,7 +286,7 @@ def assign_numbers(level, spans, rng, strength, balls, boss):
                 if role == "fill" and any(r == "shape" for rs in level.roles[low:high] for r in rs):
                     number *= 0.6
                 if boss and code == BRICK:
-                    number *= 3.5
+                    number *= 4.0
                 if code in BOMBS:
                     number *= 0.5  # bombs are the keys: softer than the bricks around them
                 number = max(1, round(number))
@@ -302,23 +305,40 @@ def block_style(number, rng):
     return "filled" if roll < filled else "carved" if roll < filled + carved else "silhouette"
 
 
+def place_boss_keys(level, span, rng):
+    """A boss is cracked, not ground down: a soft row bomb in each of its rows, and two column lasers
+    in the row under it whose beams run up through the whole block."""
+    low, high = span
+    for row in range(low, high):
+        bricks = [column for column in range(9) if level.rows[row][column][0] == BRICK]
+        if len(bricks) < 3:
+            continue
+        left = [column for column in bricks if column < 4] or bricks
+        level.rows[row][rng.choice(left)][0] = BOMB_ROW
+    if low > 0:
+        for column in (2, 6):
+            if level.rows[low - 1][column][0] == EMPTY:
+                level.rows[low - 1][column][0] = LASER_COLUMN
+
+
 def make_level(number, strength, variant=0):
     rng = random.Random(f"{SEED}-{number}" + (f"-{variant}" if variant else ""))
     balls = balls_for(number)
-    boss = number % 10 == 0
+    boss_block = None
     if number in TEACHING:
         plan = TEACHING[number]
         features = plan["features"]
         shapes = plan["shapes"]
         styles = ["filled" if plan.get("boss") else "silhouette"] * len(shapes)
-        boss = plan.get("boss", False)
+        if plan.get("boss"):
+            boss_block = 0
     else:
         features = rng.sample(ALL_FEATURES, k=rng.randint(2, 4))
-        if boss:
-            # A warm-up block, then the boss itself, and from level 50 on a second guard above it.
-            features = sorted(set(features) | {"bombs", "lasers"})
+        if number % 10 == 0:
+            # A warm-up block, then the boss itself, and from level 50 on a guard above it.
             shapes = [rng.choice(["band", "stripes", "pyramid", "castle"]), rng.choice(BOSS_SHAPES)]
             styles = ["silhouette", "filled"]
+            boss_block = 1
             if number >= 50:
                 shapes.append(rng.choice(["crown", "funnel", "arch", "bridge"]))
                 styles.append(block_style(number, rng))
@@ -339,8 +359,13 @@ def make_level(number, strength, variant=0):
             mask = [line[::-1] for line in mask]
         spans.append(level.add_block(mask, style))
 
-    for span in spans:
+    for index, span in enumerate(spans):
         symmetric = level.symmetric(span)
+        if index == boss_block:
+            place_boss_keys(level, span, rng)
+            if symmetric:
+                level.mirror_left_half(span)
+            continue
         if "triangles" in features:
             slope_corners(level, span, rng, 1.0 if number in (4, 5) else 0.5)
         kinds = []
@@ -352,10 +377,10 @@ def make_level(number, strength, variant=0):
             kinds = list(BOMBS)
         size = span[1] - span[0]
         if kinds:
-            place_bombs(level, span, rng, kinds, max(1, size // 3 + (1 if boss else 0)), symmetric)
+            place_bombs(level, span, rng, kinds, max(1, size // 3), symmetric)
         if "lasers" in features:
             place_items(level, span, rng, rng.choice(LASERS) if number > 9 else LASER_ROW, 1, symmetric)
-            if number == 9 or boss:
+            if number == 9:
                 place_items(level, span, rng, LASER_COLUMN, 1, symmetric)
         if "plus" in features:
             place_items(level, span, rng, PLUS_BALL, 1, symmetric)
@@ -363,7 +388,7 @@ def make_level(number, strength, variant=0):
             place_items(level, span, rng, ROTATOR, 1, symmetric)
         if symmetric:
             level.mirror_left_half(span)
-    assign_numbers(level, spans, rng, strength, balls, boss)
+    assign_numbers(level, spans, rng, strength, balls, spans[boss_block] if boss_block is not None else None)
     return level, balls
 
 

@@ -43,6 +43,7 @@ def tune(level, binary, folder, start, variant):
     for layout in range(variant, variant + VARIANTS):
         strength, passing, failing = start, None, None
         for _ in range(STEPS):
+            strength = round(strength, 3)  # the strength as the table keeps it: a level is sensitive to it
             make_levels.write_level(folder, level, strength, layout)
             best = levels_report.autoplay(binary, folder, level, "best")
             fits = best["won"] and best.get("continues", 0) <= budget(level)
