@@ -255,10 +255,14 @@ private:
         }
         std::map<pid_t, std::pair<std::size_t, int>> running;
         std::size_t next = 0;
-        while (next < aims.size() || !running.empty()) {
-            while (next < aims.size() && static_cast<int>(running.size()) < std::max(1, options_.jobs)) {
+        bool launching = true;  // false once a pipe or a fork fails: the rest count as failed turns
+        while ((launching && next < aims.size()) || !running.empty()) {
+            while (launching && next < aims.size() && static_cast<int>(running.size()) < std::max(1, options_.jobs)) {
                 int fds[2];
-                if (pipe(fds) != 0) return outcomes;
+                if (pipe(fds) != 0) {
+                    launching = false;
+                    break;
+                }
                 const pid_t child = fork();
                 if (child == 0) {
                     close(fds[0]);
@@ -269,12 +273,14 @@ private:
                 close(fds[1]);
                 if (child < 0) {
                     close(fds[0]);
-                    return outcomes;
+                    launching = false;
+                    break;
                 }
                 running[child] = {next, fds[0]};
                 ++next;
                 ++candidatesPlayed_;
             }
+            if (running.empty()) break;
             int status = 0;
             const pid_t done = waitpid(-1, &status, 0);
             if (done < 0) {
