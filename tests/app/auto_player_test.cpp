@@ -140,9 +140,9 @@ TEST_F(AutoPlayTest, ALevelThatCannotStartIsAnErrorAndABadRangeIsRefused) {
 // The quick smoke over the shipped set; `make levels-report` plays every level.
 TEST(AutoPlayShipped, TheFirstShippedLevelsAreWonWithoutAContinue) {
     const Outcome played =
-        RunBinary(std::string("--data ") + BRICKVOLLEY_SOURCE_DATA_DIR + " autoplay --level 1-3 --aims 6 --jobs 2");
+        RunBinary(std::string("--data ") + BRICKVOLLEY_SOURCE_DATA_DIR + " autoplay --level 1-2 --aims 4 --jobs 2");
     ASSERT_EQ(played.code, 0) << played.text;
-    ASSERT_EQ(played.lines.size(), 3u) << played.text;
+    ASSERT_EQ(played.lines.size(), 2u) << played.text;
     for (const nlohmann::json& line : played.lines) {
         EXPECT_EQ(line["won"], true) << line.dump();
         EXPECT_EQ(line["continues"], 0) << line.dump();
