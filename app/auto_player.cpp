@@ -160,6 +160,7 @@ public:
         const double wall = std::chrono::duration<double>(Clock::now() - started).count();
         result["wallSeconds"] = std::round(wall * 1000.0) / 1000.0;
         result["gameSeconds"] = std::round(static_cast<double>(engine::Time::time()) * 100.0) / 100.0;
+        result["framesSimulated"] = framesSimulated_;
         result["seed"] = options_.seed;
         if (continuesWithoutOffer_ > 0) result["continuesWithoutOffer"] = continuesWithoutOffer_;
         if (options_.policy == AutoPlayOptions::Policy::Best) {
@@ -189,6 +190,7 @@ private:
             if (turns_ >= options_.turnLimit) return Ended(false, "turn limit");
             const float aim = ChooseAim();
             const TurnOutcome outcome = PlayTurn(aim);
+            framesSimulated_ += outcome.frames;
             ++turns_;
             if (options_.policy == AutoPlayOptions::Policy::Best && !(outcome == chosen_)) ++replayMismatches_;
             switch (outcome.status) {
@@ -294,6 +296,7 @@ private:
             if (read(fd, &outcome, sizeof outcome) != static_cast<ssize_t>(sizeof outcome)) outcome = TurnOutcome{};
             close(fd);
             outcomes[index] = outcome;
+            framesSimulated_ += outcome.frames;
             running.erase(found);
         }
         return outcomes;
@@ -410,6 +413,7 @@ private:
     int candidatesPlayed_ = 0;
     int replayMismatches_ = 0;
     int continuesWithoutOffer_ = 0;
+    long framesSimulated_ = 0;  ///< frames of every turn played, the candidates' included
     TurnOutcome chosen_;
 };
 
