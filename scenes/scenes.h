@@ -23,6 +23,7 @@ void StartFreshRun(std::uint32_t seed = 1);
 
 void BuildBootScene();
 void BuildPlayScene();
+void BuildMenuScene();
 
 /// A whole level to draw as one picture (`brickvolley levels render`); codes and numbers by cell index.
 struct LevelPicture {

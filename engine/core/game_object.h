@@ -46,6 +46,8 @@ public:
     void SetParent(GameObject* parent, bool keepWorldPosition = true);
     /// Direct child by name, or nullptr.
     GameObject* FindChild(std::string_view name) const;
+    /// Moves the object to the end of its parent's children, so it draws (and takes the pointer) over its siblings.
+    void SetAsLastSibling();
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
