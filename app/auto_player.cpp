@@ -162,7 +162,6 @@ public:
         result["gameSeconds"] = std::round(static_cast<double>(engine::Time::time()) * 100.0) / 100.0;
         result["framesSimulated"] = framesSimulated_;
         result["seed"] = options_.seed;
-        if (continuesWithoutOffer_ > 0) result["continuesWithoutOffer"] = continuesWithoutOffer_;
         if (options_.policy == AutoPlayOptions::Policy::Best) {
             result["aims"] = options_.aims;
             result["candidatesPlayed"] = candidatesPlayed_;
@@ -199,7 +198,7 @@ private:
                 case TurnOutcome::Lost: return Ended(false, "lost");
                 case TurnOutcome::Danger:
                     if (continues_ >= kMostContinues) return Ended(false, "lost");
-                    if (!TakeContinue()) return Ended(false, "lost: no continue was offered");
+                    if (const char* why = TakeContinue()) return Ended(false, why);
                     ++continues_;
                     break;
                 case TurnOutcome::Stuck: return Failure("a turn did not end");
@@ -353,7 +352,7 @@ private:
         outcome.ballsGained = GameControll::totalBall - ballsBefore;
         outcome.lowestRow = LowestRow();
         outcome.score = game != nullptr ? game->score : 0;
-        // Without a danger line that reacts, a brick past it still loses the level.
+        // A brick past the danger line is in danger even where the line did not react to it.
         if (outcome.status == TurnOutcome::Aiming && outcome.lowestRow < 0) outcome.status = TurnOutcome::Danger;
         return outcome;
     }
@@ -385,23 +384,18 @@ private:
     }
 
     // Pays for the continue with the diamonds given at the start, as a player would on the offer.
-    bool TakeContinue() {
-        GameControll* offered = GameControll::instane.get();
-        if (offered != nullptr && !Shown(offered->panelContinue)) {
-            // A build whose danger line does not react yet offers nothing: the lift of a paid continue
-            // stands in for the offer, and the result says how often it did.
-            offered->FinishAds();
-            ++continuesWithoutOffer_;
-            return true;
-        }
-        if (!Command("click ControlContinue.ButtonContinue2")) return false;
+    // Nothing when the continue was granted, else why it was not.
+    const char* TakeContinue() {
+        const GameControll* offered = GameControll::instane.get();
+        if (offered == nullptr || !Shown(offered->panelContinue)) return "lost: no continue was offered";
+        if (!Command("click ControlContinue.ButtonContinue2")) return "lost: the continue offer has no pay button";
         for (int frame = 0; frame < 120; ++frame) {
             const GameControll* game = GameControll::instane.get();
-            if (game == nullptr) return false;
-            if (!Shown(game->panelContinue)) return true;
-            if (!runner_.RunFrames(1)) return false;
+            if (game == nullptr) return "lost: the play scene ended";
+            if (!Shown(game->panelContinue)) return nullptr;
+            if (!runner_.RunFrames(1)) return "lost: the game ended";
         }
-        return false;
+        return "lost: the continue could not be paid";
     }
 
     const AutoPlayOptions& options_;
@@ -412,7 +406,6 @@ private:
     int continues_ = 0;
     int candidatesPlayed_ = 0;
     int replayMismatches_ = 0;
-    int continuesWithoutOffer_ = 0;
     long framesSimulated_ = 0;  ///< frames of every turn played, the candidates' included
     TurnOutcome chosen_;
 };

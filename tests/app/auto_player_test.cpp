@@ -119,6 +119,33 @@ TEST_F(AutoPlayTest, AimsFromSnapshotsWinWhereShotsWithoutLookingLose) {
     EXPECT_EQ(steep.lines[0]["won"], false) << steep.text;
 }
 
+TEST_F(AutoPlayTest, InDangerItPaysForContinuesWithTheDiamondsItIsGiven) {
+    // A full row of sixes one row above the danger line: three balls cannot clear it before it steps down.
+    Write("ball_starting.txt", "3\n");
+    Level(1, {kEmptyRow, kEmptyRow, kEmptyRow, "1,1,1,1,1,1,1,1,1"},
+          {kEmptyRow, kEmptyRow, kEmptyRow, "6,6,6,6,6,6,6,6,6"});
+    struct Case {
+        int diamonds;
+        bool won;
+        const char* outcome;
+    };
+    for (const Case& entry : {Case{50, true, "won"}, Case{0, false, "lost: the continue could not be paid"}}) {
+        SCOPED_TRACE(entry.diamonds);
+        const Outcome played = RunBinary(Data() + " autoplay --level 1 --aims 6 --diamonds " +
+                                         std::to_string(entry.diamonds));
+        ASSERT_EQ(played.lines.size(), 1u) << played.text;
+        const nlohmann::json& line = played.lines[0];
+        EXPECT_EQ(line["won"], entry.won) << line.dump();
+        EXPECT_EQ(line["outcome"], entry.outcome) << line.dump();
+        if (entry.won) {
+            EXPECT_GE(line["continues"].get<int>(), 1) << line.dump();
+            EXPECT_LE(line["continues"].get<int>(), 3) << line.dump();
+        } else {
+            EXPECT_EQ(line["continues"], 0) << line.dump();
+        }
+    }
+}
+
 TEST_F(AutoPlayTest, ALevelThatCannotStartIsAnErrorAndABadRangeIsRefused) {
     Write("ball_starting.txt", "3\n");
     Write("mapdata1.txt", "1,oops.1,1");
