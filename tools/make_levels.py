@@ -234,14 +234,20 @@ def place_bombs(level, span, rng, kinds, count, left_only):
                          BOMB_SQUARE: around * 1.5}[kind]
                 candidates.append((reach + 2.0 * rng.random(), row, column, kind))
     candidates.sort(reverse=True)
+    # Kind by kind in turn, so a level that teaches two kinds shows both.
     used = []
-    for _, row, column, kind in candidates:
-        if len(used) >= count:
-            break
-        if any(abs(row - r) <= 1 and abs(column - c) <= 2 for r, c in used):
+    turn = rng.randrange(len(kinds))
+    while len(used) < count:
+        kind = kinds[turn % len(kinds)]
+        turn += 1
+        spot = next(((row, column) for _, row, column, k in candidates if k == kind
+                     and not any(abs(row - r) <= 1 and abs(column - c) <= 2 for r, c in used)), None)
+        if spot is None:
+            if turn > 4 * len(kinds) + count:
+                break
             continue
-        level.rows[row][column][0] = kind
-        used.append((row, column))
+        level.rows[spot[0]][spot[1]][0] = kind
+        used.append(spot)
 
 
 def place_items(level, span, rng, code, count, left_only):
@@ -377,7 +383,9 @@ def make_level(number, strength, variant=0):
             kinds = list(BOMBS)
         size = span[1] - span[0]
         if kinds:
-            place_bombs(level, span, rng, kinds, max(1, size // 3), symmetric)
+            # A level that teaches bombs shows each kind it teaches in every block.
+            count = max(1, size // 3, len(kinds) if number in TEACHING else 1)
+            place_bombs(level, span, rng, kinds, count, symmetric)
         if "lasers" in features:
             place_items(level, span, rng, rng.choice(LASERS) if number > 9 else LASER_ROW, 1, symmetric)
             if number == 9:
