@@ -4,7 +4,6 @@
 
 #include <ostream>
 
-#include "engine/core/log.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/display.h"
@@ -41,10 +40,13 @@ int RenderLevel(int level, const std::filesystem::path& file, const std::filesys
     int code = 0;
     {
         std::unique_ptr<engine::Display> display = engine::Display::OpenOffscreen();
-        if (display == nullptr || !display->SaveWorldPicture(file, brickvolley::scenes::LevelPictureArea(picture))) {
-            const auto& log = engine::log::Lines();
-            errors << "cannot draw level " << level << " to " << file.string()
-                   << (log.empty() ? std::string() : ": " + log.back()) << '\n';
+        if (display == nullptr) {
+            errors << "cannot draw level " << level << ": no offscreen display could be opened\n";
+            code = 1;
+        } else if (const engine::ScreenshotResult drawn =
+                       display->SaveWorldPicture(file, brickvolley::scenes::LevelPictureArea(picture));
+                   !drawn) {
+            errors << "cannot draw level " << level << " to " << file.string() << ": " << drawn.error << '\n';
             code = 1;
         }
     }

@@ -11,6 +11,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
@@ -92,6 +93,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     });
     RoutineScheduler::ResumeFrame();
     Tweens::Update();
+    NoticeOverlay::Update(Time::unscaledDeltaTime());
 
     SceneManager::ProcessEndOfFrame();
     Preferences::CommitFrame();
@@ -121,6 +123,7 @@ void FrameLoop::ResetAll() {
     Physics2D::Reset();
     EventSystem::Reset();
     Input::Reset();
+    NoticeOverlay::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
     Statistics() = {};
