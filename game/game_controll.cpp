@@ -40,8 +40,6 @@ namespace {
 
 using engine::Preferences;
 
-constexpr engine::Vec2 kNewLevelLaunchPoint{0.0f, -5.445f};
-
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
     std::size_t start = 0;
