@@ -18,4 +18,6 @@ void MoreAppController::OnDestroy() {
 
 void MoreAppController::ShowSmartMoreApp() { engine::log::Info("MoreAppController.ShowSmartMoreApp"); }
 
+void MoreAppController::HideSmartMoreApp() { engine::log::Info("MoreAppController.HideSmartMoreApp"); }
+
 }  // namespace brickvolley

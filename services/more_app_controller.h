@@ -13,6 +13,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
     void ShowSmartMoreApp();
+    void HideSmartMoreApp();
 };
 
 }  // namespace brickvolley

@@ -27,6 +27,9 @@ struct FrameRect {
 
 /// A procedural shape stretched over `size` around `center`.
 struct ShapeItem {
+    /// Drawn only inside `clip` when `clipped` (the children of a RectMask).
+    bool clipped = false;
+    FrameRect clip;
     Shape shape = Shape::Square;
     float cornerRadius = 0.18f;
     float thickness = 0.2f;
@@ -42,6 +45,8 @@ struct ShapeItem {
 /// Lines of text in a box: aligned horizontally, centred vertically. World texts
 /// get a box of width 0 at their anchor point, so the alignment picks the side.
 struct TextItem {
+    bool clipped = false;
+    FrameRect clip;
     std::string text;
     Color color{};
     FrameRect box;

@@ -59,10 +59,29 @@ void RendererSdl::Draw(const DrawList& list, Color background) {
     SDL_RenderClear(renderer_);
     batch_.clear();
     batchTexture_ = nullptr;
+    clipped_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     for (const DrawItem& item : list.items) {
         std::visit([this](const auto& concrete) { Add(concrete); }, item);
     }
     Flush();
+    if (clipped_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+}
+
+void RendererSdl::Clip(bool clipped, const FrameRect& rect) {
+    if (!clipped && !clipped_) return;
+    const SDL_Rect wanted{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+                          static_cast<int>(std::ceil(rect.x + rect.width) - std::floor(rect.x)),
+                          static_cast<int>(std::ceil(rect.y + rect.height) - std::floor(rect.y))};
+    if (clipped && clipped_ && wanted.x == clip_.x && wanted.y == clip_.y && wanted.w == clip_.w &&
+        wanted.h == clip_.h) {
+        return;
+    }
+    Flush();
+    clipped_ = clipped;
+    clip_ = wanted;
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip_ : nullptr);
 }
 
 void RendererSdl::Use(SDL_Texture* texture) {
@@ -104,6 +123,7 @@ void RendererSdl::AppendMesh(const ShapeMesh& mesh, Vec2 center, Vec2 size, floa
 }
 
 void RendererSdl::Add(const ShapeItem& item) {
+    Clip(item.clipped, item.clip);
     const float fill = item.fill == FillMethod::None ? 1.0f : Clamp01(item.fillAmount);
     if (fill <= 0.0f) return;
     const Sprite sprite = SpriteOf(item);
@@ -141,6 +161,7 @@ void RendererSdl::Add(const ShapeItem& item) {
 }
 
 void RendererSdl::Add(const TextItem& item) {
+    Clip(item.clipped, item.clip);
     SDL_Texture* atlas = glyphs_.Texture(item.bold);
     if (atlas == nullptr) return;
     Use(atlas);
@@ -148,6 +169,7 @@ void RendererSdl::Add(const TextItem& item) {
 }
 
 void RendererSdl::Add(const LineItem& item) {
+    Clip(false, {});
     const Vec2 along = item.to - item.from;
     const float length = along.Length();
     if (length <= 1e-3f || item.width <= 0.0f) return;

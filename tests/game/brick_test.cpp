@@ -205,7 +205,7 @@ TEST_F(GameTest, NumbersOfAnyLengthStayInsideTheirBrick) {
     const engine::GlyphCache glyphs;
     ASSERT_TRUE(glyphs.available());
     const engine::Camera& camera = *engine::Camera::main();
-    const float pixelsPerUnit = engine::Camera::kFrameHeight / (camera.orthographicSize * 2.0f);
+    const float pixelsPerUnit = engine::Camera::FrameHeight() / (camera.orthographicSize * 2.0f);
     const engine::DrawList list = engine::CollectDrawList();
     int checked = 0;
     engine::SceneManager::ForEachObject([&](engine::GameObject& object) {
