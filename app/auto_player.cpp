@@ -188,6 +188,7 @@ private:
             if (!WaitForRest()) return Failure("the board did not come to rest");
             if (turns_ >= options_.turnLimit) return Ended(false, "turn limit");
             const float aim = ChooseAim();
+            if (!failure_.empty()) return Failure(failure_);
             const TurnOutcome outcome = PlayTurn(aim);
             framesSimulated_ += outcome.frames;
             ++turns_;
@@ -251,7 +252,7 @@ private:
         std::vector<TurnOutcome> outcomes(aims.size());
         if (ThreadCount() > 1) {
             // fork() copies only the calling thread; a snapshot of a threaded game would not be whole.
-            engine::log::Error("autoplay: the game runs more than one thread, so it cannot be forked safely");
+            failure_ = "the game runs more than one thread, so its state cannot be forked whole";
             return outcomes;
         }
         std::map<pid_t, std::pair<std::size_t, int>> running;
@@ -262,6 +263,7 @@ private:
                 int fds[2];
                 if (pipe(fds) != 0) {
                     launching = false;
+                    failure_ = "cannot open a pipe for a candidate aim";
                     break;
                 }
                 const pid_t child = fork();
@@ -275,6 +277,7 @@ private:
                 if (child < 0) {
                     close(fds[0]);
                     launching = false;
+                    failure_ = "cannot fork a process for a candidate aim";
                     break;
                 }
                 running[child] = {next, fds[0]};
@@ -407,6 +410,7 @@ private:
     int candidatesPlayed_ = 0;
     int replayMismatches_ = 0;
     long framesSimulated_ = 0;  ///< frames of every turn played, the candidates' included
+    std::string failure_;       ///< why the candidates could not be tried
     TurnOutcome chosen_;
 };
 
