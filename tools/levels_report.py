@@ -114,7 +114,20 @@ plot "{name}" using 1:3 axes x1y2 with boxes lc rgb "#ff4d6d" title "continues",
     os.unlink(name)
 
 
-def write_report(results, levels, data, report, picture, args, checks):
+RENDERED = (1, 10, 50, 100, 150)
+
+
+def render_levels(binary, data, folder, levels):
+    """Pictures of a few levels, every row, as `brickvolley levels render` draws them."""
+    folder.mkdir(parents=True, exist_ok=True)
+    shown = [level for level in RENDERED if level in levels]
+    for level in shown:
+        subprocess.run([str(binary), "--data", str(data), "levels", "render", str(level),
+                        str(folder / f"level{level}.png")], check=True)
+    return shown
+
+
+def write_report(results, levels, data, report, picture, args, checks, rendered):
     best = results["best"]
     facts = {level: level_facts(data, level) for level in levels}
     wall = [best[level].get("wallSeconds", 0.0) for level in levels]
@@ -141,6 +154,13 @@ def write_report(results, levels, data, report, picture, args, checks):
         f"on average, {max(wall):.2f} s at most (level {levels[wall.index(max(wall))]}).",
         "",
         "![turns and continues against the level number](../docs/levels-difficulty.png)",
+        "",
+        "Levels " + ", ".join(str(level) for level in rendered) + " as `brickvolley levels render` draws them "
+        "(the framed rows stand on the board at the start; the rest enter from the top):",
+        "",
+        "| " + " | ".join(f"level {level}" for level in rendered) + " |",
+        "| " + " | ".join("---" for _ in rendered) + " |",
+        "| " + " | ".join(f"![level {level}](../docs/levels/level{level}.png)" for level in rendered) + " |",
         "",
         "## Every level",
         "",
@@ -184,7 +204,8 @@ def main():
         print(f"{'ok  ' if holds else 'FAIL'} {text}: {detail}")
     if not args.levels:
         plot(results, levels, args.plot)
-        write_report(results, levels, args.data, args.report, args.plot, args, checks)
+        rendered = render_levels(args.binary, args.data, args.plot.parent / "levels", levels)
+        write_report(results, levels, args.data, args.report, args.plot, args, checks, rendered)
         print(f"wrote {args.report} and {args.plot}")
     return 0 if all(holds for _, holds, _ in checks) else 1
 
