@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/dump_ads.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -353,6 +354,9 @@ json DumpState() {
         {"prefs", Prefs()},
         {"diamonds", engine::Preferences::Obscured().GetInt("diamonds")},
         {"events", Events()},
+        {"ads", AdsDump()},
+        {"remote", RemoteDump()},
+        {"links", LinksDump()},
         {"log", engine::log::Lines()},
     };
     if (state["panels"].is_null()) state["panels"] = json::object();

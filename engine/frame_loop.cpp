@@ -3,12 +3,20 @@
 #include <chrono>
 
 #include "engine/core/game_object.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/tween.h"
 #include "engine/input/input.h"
+#include "engine/os/link_opener.h"
+#include "engine/os/remote_config.h"
+#include "engine/os/web_request.h"
 #include "engine/physics/physics2d.h"
+#include "engine/sdk/ad_network.h"
+#include "engine/sdk/ad_screen.h"
+#include "engine/sdk/mobile_ads.h"
+#include "engine/sdk/video_ads.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/notice_overlay.h"
@@ -56,6 +64,8 @@ void RunPendingStarts() {
 
 void FrameLoop::RunFrame(float unscaledSeconds) {
     Time::BeginFrame(unscaledSeconds);
+    // Results of worker threads and the ad networks' callbacks, between frames on the main thread.
+    MainThread::RunDue();
     FrameStatistics& statistics = Statistics();
     statistics = {};
 
@@ -120,7 +130,15 @@ void FrameLoop::SendApplicationQuit() {
 }
 
 void FrameLoop::ResetAll() {
+    WebRequest::CancelAll();
     SceneManager::Reset(true);
+    sdk::AdScreen::Reset();
+    sdk::AdNetwork::Reset();
+    sdk::VideoAds::Reset();
+    sdk::RewardBasedVideoAd::ResetInstance();
+    RemoteConfig::Reset();
+    LinkOpener::Reset();
+    MainThread::Reset();
     RoutineScheduler::Reset();
     Tweens::Reset();
     Physics2D::Reset();

@@ -1,5 +1,7 @@
 // A fresh run inside one process: tests and benchmarks start many games in
 // a row, and the game's static fields outlive every scene by design.
+#include "ads/google_ads2.h"
+#include "ads/google_ads_manager2.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -49,6 +51,9 @@ void StartFreshRun(std::uint32_t seed) {
     BackDeviceGame::status = 0;
     CheckGameEndFail::checkWatchedVideos = 0;
     SettingPause::sound = true;
+    GoogleAdsManager2::isInitGoogleAdmob = false;
+    GoogleAdsManager2::pickedSource.clear();
+    GoogleAds2::ResetStatics();
     BackDeviceStart::status = 0;
     SelectLevel::levelUnlock = 0;
     engine::Screen::Reset();
