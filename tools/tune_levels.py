@@ -5,9 +5,9 @@
 
 For every level it starts from the generator's saw of difficulty and plays the level:
 
-* the auto-player must win it, levels 1 to 30 without a continue and later levels with at most one
-  (two on a boss): the promise is at most three, the margin keeps the set honest when the physics
-  changes a little;
+* the auto-player must win it, with seed 1 and with seed 2, levels 1 to 30 without a continue and
+  later levels with at most one (two on a boss): the promise is at most three, the margin and the
+  second seed keep the set honest when the game changes a little;
 * from level 31 on, both blind baselines should lose it; if one wins, the numbers go up while the
   auto-player still wins, and when that fails another layout of the level is tried.
 
@@ -29,6 +29,7 @@ import make_levels  # noqa: E402
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 VARIANTS = 4
 STEPS = 7
+SEEDS = (1, 2)
 
 
 def budget(level):
@@ -45,8 +46,10 @@ def tune(level, binary, folder, start, variant):
         for _ in range(STEPS):
             strength = round(strength, 3)  # the strength as the table keeps it: a level is sensitive to it
             make_levels.write_level(folder, level, strength, layout)
-            best = levels_report.autoplay(binary, folder, level, "best")
-            fits = best["won"] and best.get("continues", 0) <= budget(level)
+            # The proof plays seed 1; a second seed must manage too, so that a small change to the game
+            # (a random draw more or less, a ball path a hair apart) does not tip a level over.
+            best, *others = [levels_report.autoplay(binary, folder, level, "best", seed) for seed in SEEDS]
+            fits = all(result["won"] and result.get("continues", 0) <= budget(level) for result in [best, *others])
             blinds = []
             if fits and level >= 31:
                 blinds = [levels_report.autoplay(binary, folder, level, policy)
