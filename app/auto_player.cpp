@@ -417,7 +417,10 @@ private:
 // Runs `level` in a child process that starts from this one's fresh state; its JSON line comes back by a pipe.
 Json PlayLevelInChild(const AutoPlayOptions& options, int level) {
     int fds[2];
-    if (pipe(fds) != 0) return {{"level", level}, {"won", false}, {"outcome", "error"}, {"error", "no pipe"}};
+    if (pipe(fds) != 0) {
+        return {{"level", level}, {"policy", PolicyName(options.policy)}, {"won", false}, {"outcome", "error"},
+                {"error", "no pipe"}};
+    }
     const pid_t child = fork();
     if (child == 0) {
         close(fds[0]);
@@ -452,7 +455,8 @@ Json PlayLevelInChild(const AutoPlayOptions& options, int level) {
     const std::string why = child < 0                ? "cannot fork"
                             : WIFSIGNALED(status)    ? "crashed with signal " + std::to_string(WTERMSIG(status))
                                                      : "ended without a result";
-    return {{"level", level}, {"won", false}, {"outcome", "error"}, {"error", why}};
+    return {{"level", level}, {"policy", PolicyName(options.policy)}, {"won", false}, {"outcome", "error"},
+            {"error", why}};
 }
 
 }  // namespace

@@ -78,6 +78,9 @@ def promises(results, levels):
                        f"{len(wins)} of {len(late)}"))
     stars = [level for level in levels if level <= 5 and best[level].get("stars", 0) < 3]
     checks.append(("levels 1 to 5 won with three stars", not stars, f"fewer: {stars}" if stars else "all three"))
+    errors = [f"{policy} {level}: {results[policy][level].get('error', '?')}" for policy in POLICIES
+              for level in levels if results[policy][level].get("outcome") == "error"]
+    checks.append(("every run played its level to the end", not errors, "; ".join(errors) if errors else "all"))
     mismatches = sum(best[level].get("replayMismatches", 0) for level in levels)
     checks.append(("every chosen aim replayed exactly as its snapshot played it", mismatches == 0,
                    f"{mismatches} mismatches"))

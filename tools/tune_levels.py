@@ -100,7 +100,8 @@ def main():
                 choice, best, blinds = future.result()
                 table[level] = choice
                 make_levels.write_level(data, level, choice["strength"], choice["variant"])
-                blind = " ".join(f"{r['policy']}={'won' if r['won'] else 'lost'}" for r in blinds)
+                blind = " ".join(f"{r.get('policy', '?')}={'won' if r['won'] else r.get('outcome', 'lost')}"
+                                 for r in blinds)
                 print(f"level {level}: strength {choice['strength']} layout {choice['variant']}: "
                       f"won={best['won']} turns={best.get('turns')} continues={best.get('continues')} {blind}",
                       flush=True)
