@@ -3,14 +3,15 @@
 
     tools/levels_report.py [--binary build/release/brickvolley] [--data data] [--jobs 6]
 
-Every level is played three times, each in its own `brickvolley autoplay` process: by the auto-player
-(the best of --aims candidate aims a turn) and by the two blind baselines, which aim without looking
+Every level is played four times, each in its own `brickvolley autoplay` process: by the auto-player
+(the best of --aims candidate aims a turn) twice with the same seed, and by the two blind baselines, which aim without looking
 (blind-shallow: slider 0.03 then 0.97; blind-steep: 0.42 then 0.58). The report lists what each one
 managed and checks what the set promises:
 
 * the auto-player wins every level, levels 1 to 30 without a continue and every level with at most 3;
 * each blind baseline wins at most a third of levels 31 to 150;
-* levels 1 to 5 are won with three stars.
+* levels 1 to 5 are won with three stars;
+* the auto-player, run a second time with the same seed, ends every level the same way.
 
 The plot (gnuplot) shows the auto-player's turns and continues against the level number. The exit
 code is 0 when every promise holds.
@@ -26,6 +27,9 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 POLICIES = ("best", "blind-shallow", "blind-steep")
+# The auto-player's run once more with the same seed: it must end the same way.
+AGAIN = "again"
+REPEATED = ("won", "turns", "continues", "score", "stars")
 
 
 def autoplay(binary, data, level, policy, seed=1, aims=12, jobs=1, extra=()):
@@ -42,10 +46,10 @@ def autoplay(binary, data, level, policy, seed=1, aims=12, jobs=1, extra=()):
 
 def play_all(binary, data, levels, jobs, aims, seed):
     """Every level by every policy, `jobs` processes at once; results[policy][level]."""
-    results = {policy: {} for policy in POLICIES}
+    results = {policy: {} for policy in (*POLICIES, AGAIN)}
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        futures = {pool.submit(autoplay, binary, data, level, policy, seed, aims): (policy, level)
-                   for level in levels for policy in POLICIES}
+        futures = {pool.submit(autoplay, binary, data, level, "best" if policy == AGAIN else policy, seed, aims):
+                   (policy, level) for level in levels for policy in (*POLICIES, AGAIN)}
         for done, future in enumerate(concurrent.futures.as_completed(futures), start=1):
             policy, level = futures[future]
             results[policy][level] = future.result()
@@ -78,9 +82,13 @@ def promises(results, levels):
                        f"{len(wins)} of {len(late)}"))
     stars = [level for level in levels if level <= 5 and best[level].get("stars", 0) < 3]
     checks.append(("levels 1 to 5 won with three stars", not stars, f"fewer: {stars}" if stars else "all three"))
-    errors = [f"{policy} {level}: {results[policy][level].get('error', '?')}" for policy in POLICIES
+    errors = [f"{policy} {level}: {results[policy][level].get('error', '?')}" for policy in (*POLICIES, AGAIN)
               for level in levels if results[policy][level].get("outcome") == "error"]
     checks.append(("every run played its level to the end", not errors, "; ".join(errors) if errors else "all"))
+    differ = [level for level in levels
+              if any(best[level].get(key) != results[AGAIN][level].get(key) for key in REPEATED)]
+    checks.append(("a seeded run gives the same turns and score twice", not differ,
+                   f"differ: {differ}" if differ else "every level"))
     mismatches = sum(best[level].get("replayMismatches", 0) for level in levels)
     checks.append(("every chosen aim replayed exactly as its snapshot played it", mismatches == 0,
                    f"{mismatches} mismatches"))
