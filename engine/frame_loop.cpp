@@ -3,11 +3,14 @@
 #include <chrono>
 
 #include "engine/core/game_object.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/tween.h"
 #include "engine/input/input.h"
+#include "engine/os/local_clock.h"
+#include "engine/os/toast.h"
 #include "engine/physics/physics2d.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/event_system.h"
@@ -85,6 +88,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     if (steps == kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
 
     EventSystem::Process();
+    MainThread::RunPending();
 
     RunPendingStarts();
     ForEachActiveComponent([](Component& component) {
@@ -121,6 +125,9 @@ void FrameLoop::ResetAll() {
     Physics2D::Reset();
     EventSystem::Reset();
     Input::Reset();
+    MainThread::Reset();
+    LocalClock::Reset();
+    Toast::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
     Statistics() = {};

@@ -4,7 +4,8 @@
 //     Time::fixedDeltaTime() (at most 8 a frame): FixedUpdate of every active
 //     component, the physics step, contact and trigger dispatch, then routines
 //     waiting for a physics step;
-//  3. interface events (press, drag, release, exit, clicks, slider values);
+//  3. interface events (press, drag, release, exit, clicks, slider values),
+//     then the work other threads posted to the main thread;
 //  4. Update of every active component, then routines waiting for a frame, for
 //     seconds or for a condition, then tweens;
 //  5. deferred destruction and scene loads, and the preference commit;

@@ -101,13 +101,22 @@ void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& ou
     const auto* layout = object.GetComponent<RectTransform>();
     if (layout == nullptr) return;
     const auto* image = object.GetComponent<Image>();
-    const bool drawImage = image != nullptr && image->enabled() && image->sprite.shape != Shape::None &&
-                           image->color.a > 0.0f;
+    const bool drawPicture = image != nullptr && image->enabled() && image->sprite.texture && image->color.a > 0.0f;
+    const bool drawImage = !drawPicture && image != nullptr && image->enabled() &&
+                           image->sprite.shape != Shape::None && image->color.a > 0.0f;
     const auto* text = object.GetComponent<Text>();
     const bool drawText = text != nullptr && text->enabled() && !text->text.empty() && text->color.a > 0.0f;
-    if (!drawImage && !drawText) return;
+    if (!drawImage && !drawPicture && !drawText) return;
 
     const FrameRect rect = CanvasToFrame(layout->CanvasRect());
+    if (drawPicture) {
+        PictureItem item;
+        item.texture = image->sprite.texture;
+        item.color = image->color;
+        item.center = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+        item.size = {rect.width, rect.height};
+        out.emplace_back(std::move(item));
+    }
     if (drawImage) {
         ShapeItem item;
         item.shape = image->sprite.shape;

@@ -3,6 +3,7 @@
 // every position is in frame pixels with y growing down from the top edge.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -61,7 +62,15 @@ struct LineItem {
     float dashSpacing = 0.0f;
 };
 
-using DrawItem = std::variant<ShapeItem, TextItem, LineItem>;
+/// A whole picture stretched over `size` around `center`, tinted by `color`.
+struct PictureItem {
+    std::shared_ptr<const Texture> texture;
+    Color color{};
+    Vec2 center{};
+    Vec2 size{};
+};
+
+using DrawItem = std::variant<ShapeItem, TextItem, LineItem, PictureItem>;
 
 /// Back to front.
 struct DrawList {

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -40,6 +43,8 @@ private:
     void Add(const ShapeItem& item);
     void Add(const TextItem& item);
     void Add(const LineItem& item);
+    void Add(const PictureItem& item);
+    SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
     void AppendMesh(const ShapeMesh& mesh, Vec2 center, Vec2 size, float rotationDegrees, Color color);
 
     SDL_Renderer* renderer_;
@@ -47,6 +52,12 @@ private:
     DrawList list_;
     std::vector<SDL_Vertex> batch_;
     SDL_Texture* batchTexture_ = nullptr;
+    // Pictures on this renderer, by texture id; a picture nobody holds any more is dropped.
+    struct UploadedPicture {
+        std::weak_ptr<const Texture> source;
+        SdlPtr<SDL_Texture> texture;
+    };
+    std::unordered_map<std::uint64_t, UploadedPicture> pictures_;
 };
 
 }  // namespace engine
