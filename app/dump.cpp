@@ -1,5 +1,6 @@
 #include "app/dump.h"
 
+#include "app/service_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -168,6 +169,11 @@ json DumpState() {
         {"prefs", Prefs()},
         {"diamonds", engine::Preferences::Obscured().GetInt("diamonds")},
         {"events", Events()},
+        {"leaderboard", LeaderboardState()},
+        {"toasts", ToastsState()},
+        {"links", LinksState()},
+        {"feed", FeedState()},
+        {"notifications", NotificationsState()},
         {"log", engine::log::Lines()},
     };
     return state;

@@ -16,6 +16,8 @@ struct Options {
     std::optional<std::filesystem::path> data;
     std::uint32_t seed = 1;
     std::string network = "system";
+    /// The cross-promotion feed's address; empty keeps the built-in placeholder.
+    std::string feed;
     int windowWidth = 450;
     int windowHeight = 800;
 };

@@ -21,7 +21,11 @@
 #include "engine/gfx/display.h"
 #include "engine/os/analytics.h"
 #include "engine/os/network.h"
+#include "engine/os/local_clock.h"
+#include "engine/sdk/notification_plugin.h"
 #include "scenes/scenes.h"
+#include "services/more_app_controller.h"
+#include "services/platform_services.h"
 
 namespace app {
 namespace {
@@ -102,9 +106,16 @@ int Run(const Options& options) {
         engine::Analytics::SetOutputFile(*profile / "analytics.jsonl");
     }
     ProfileStore store(profile);
+    // A window run reads the real date and time; a script stays on the fixed clock.
+    if (!headless) engine::LocalClock::UseSystemClock();
+    brickvolley::InstallPlatformServices({profile, !headless});
+    if (!options.feed.empty()) brickvolley::MoreAppController::Url = options.feed;
+    if (profile) brickvolley::MoreAppController::pictureCache = CacheFolder() / "feed-pictures";
 
     brickvolley::scenes::RegisterScenes();
-    return headless ? RunScript(options) : PlayInWindow(options);
+    const int code = headless ? RunScript(options) : PlayInWindow(options);
+    engine::sdk::NotificationPlugin::Shutdown();
+    return code;
 }
 
 int Main(int argc, char** argv) {
@@ -120,6 +131,11 @@ int Main(int argc, char** argv) {
     cli.add_option("--network", options.network, "network reachability: system, online or offline")
         ->check(CLI::IsMember({"system", "online", "offline"}));
     cli.add_option("--window", window, "window size WxH in pixels (default 450x800)");
+    cli.add_option("--feed", options.feed, "address of the cross-promotion feed (http or https)")
+        ->check([](const std::string& address) -> std::string {
+            const bool web = address.starts_with("http://") || address.starts_with("https://");
+            return web && address.size() > 8 ? std::string() : "--feed must be an http:// or https:// address";
+        });
     cli.require_subcommand(0, 1);
     cli.fallthrough();
     cli.add_subcommand("play", "play in a window (the default)");

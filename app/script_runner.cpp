@@ -13,6 +13,8 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
+#include "engine/os/local_clock.h"
+#include "engine/sdk/leaderboard_service.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
@@ -217,6 +219,21 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         if (words.size() != 1) return Fail("dump takes no arguments");
         out_ << DumpState().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         out_.flush();
+        return true;
+    }
+    if (command == "leaderboard") {
+        using Failure = engine::sdk::LeaderboardService::Failure;
+        if (words.size() != 3 || words[1] != "fail" || (words[2] != "signin" && words[2] != "report" && words[2] != "none")) {
+            return Fail("leaderboard needs: leaderboard fail signin|report|none");
+        }
+        const Failure failure = words[2] == "signin" ? Failure::SignIn : words[2] == "report" ? Failure::Report : Failure::None;
+        engine::sdk::LeaderboardService::Instance().FailNext(failure);
+        return true;
+    }
+    if (command == "clock") {
+        const auto moment = words.size() == 3 ? engine::LocalClock::ParseLocal(words[1] + " " + words[2]) : std::nullopt;
+        if (!moment) return Fail("clock needs a local date and time: clock YYYY-MM-DD HH:MM:SS");
+        engine::LocalClock::UseFixedClock(*moment);
         return true;
     }
     if (command == "back") {

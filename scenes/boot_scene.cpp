@@ -10,7 +10,9 @@
 #include "game/object_pooler_manager.h"
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
+#include "scenes/service_panels.h"
 #include "services/more_app_controller.h"
+#include "services/notification_system.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -64,7 +66,8 @@ void BuildPersistentObjects() {
         ads.AddComponent<AdManager>();
         engine::DontDestroyOnLoad(ads);
     }
-    if (!MoreAppController::instance) engine::GameObject::Create("MoreAppController").AddComponent<MoreAppController>();
+    if (!MoreAppController::instance) BuildMoreAppController();
+    if (!ToolsExtend::NotificationSystem::instance) BuildNotificationSystem();
 }
 
 void BuildBootScene() {

@@ -14,6 +14,10 @@
 #include "game/check_game_end_fail.h"
 #include "game/game_controll.h"
 #include "scenes/scenes.h"
+#include "services/more_app_controller.h"
+#include "services/platform_services.h"
+#include "services/store_link.h"
+#include "services/test_more_app.h"
 
 namespace brickvolley::scenes {
 
@@ -43,6 +47,12 @@ void StartFreshRun(std::uint32_t seed) {
     BackDeviceGame::status = 0;
     CheckGameEndFail::checkWatchedVideos = 0;
     SettingPause::sound = true;
+    MoreAppController::isShowing = false;
+    MoreAppController::Url = MoreAppController::kPlaceholderUrl;
+    MoreAppController::pictureCache.reset();
+    TestMoreApp::isShowedMoreAppInHome = false;
+    InstallPlatformServices({});
+    ClearRequestedLinks();
 
     RegisterScenes();
 }

@@ -26,7 +26,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
-#include "services/review_click_window.h"
+#include "scenes/service_panels.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -269,6 +269,7 @@ void BuildInterface(GameControll& controller) {
     controller.tutorial = &tutorial;
 
     BuildPanels(canvas, controller);
+    BuildRatingAndToasts(canvas);
 }
 
 }  // namespace
@@ -276,7 +277,6 @@ void BuildInterface(GameControll& controller) {
 void BuildPlayScene() {
     BuildPersistentObjects();
     engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
-    engine::GameObject::Create("ReviewClickWindow").AddComponent<ReviewClickWindow>();
 
     GameObject& controllerObject = kit::Object("GameControll", nullptr, layout::kBoardCenter);
     auto& controller = controllerObject.AddComponent<GameControll>();

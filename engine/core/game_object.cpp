@@ -193,6 +193,13 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     RefreshActivity(!SceneManager::IsBuilding());
 }
 
+void GameObject::SetAsLastSibling() {
+    if (parent_ == nullptr) return;
+    auto& siblings = parent_->children_;
+    std::erase(siblings, this);
+    siblings.push_back(this);
+}
+
 GameObject* GameObject::FindChild(std::string_view name) const {
     for (GameObject* child : children_) {
         if (child->name() == name) return child;

@@ -248,6 +248,8 @@ void NotificationPlugin::Install(Setup setup) {
     }
 }
 
+void NotificationPlugin::Shutdown() { State().poster.reset(); }
+
 const std::vector<PluginCall>& NotificationPlugin::Calls() { return State().calls; }
 
 std::vector<ScheduledReminder> NotificationPlugin::Schedule() {

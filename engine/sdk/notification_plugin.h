@@ -68,6 +68,8 @@ public:
     /// Registers the plugin's class on the bridge, replacing an earlier install, and reads the kept schedule
     /// (reminders whose time has passed are dropped; a damaged file is set aside and logged).
     static void Install(Setup setup);
+    /// Lets the poster finish what it was handed (at the end of a run).
+    static void Shutdown();
     /// Every call that reached the plugin since Install, oldest first.
     static const std::vector<PluginCall>& Calls();
     /// The reminders waiting, in identifier order.
