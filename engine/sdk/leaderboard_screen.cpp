@@ -144,7 +144,7 @@ void LeaderboardScreen::Fill() {
         if (!used) continue;
         const LeaderboardEntry& line = lines[index];
         row.rank->text = std::to_string(index + 1);
-        row.player->text = line.self ? line.player + "  (you)" : line.player;
+        row.player->text = line.self ? line.player + " (you)" : line.player;
         row.player->bold = line.self;
         row.score->text = std::to_string(line.score);
         row.background->color = line.self ? kRowSelf : kRowLight;
