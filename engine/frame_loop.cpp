@@ -58,6 +58,8 @@ void RunPendingStarts() {
 
 void FrameLoop::RunFrame(float unscaledSeconds) {
     Time::BeginFrame(unscaledSeconds);
+    // What other threads handed to the main thread, before anything of the frame runs.
+    MainThread::RunDue();
     FrameStatistics& statistics = Statistics();
     statistics = {};
 
@@ -88,7 +90,6 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     if (steps == kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
 
     EventSystem::Process();
-    MainThread::RunPending();
 
     RunPendingStarts();
     ForEachActiveComponent([](Component& component) {

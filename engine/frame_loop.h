@@ -1,11 +1,11 @@
 // One frame of the loop, in this order:
-//  1. input was collected by the backend before the frame (pointer, back key, focus, quit);
+//  1. input was collected by the backend before the frame (pointer, back key, focus, quit),
+//     and the work other threads posted to the main thread runs;
 //  2. fixed steps: the scaled frame time fills an accumulator; per step of
 //     Time::fixedDeltaTime() (at most 8 a frame): FixedUpdate of every active
 //     component, the physics step, contact and trigger dispatch, then routines
 //     waiting for a physics step;
-//  3. interface events (press, drag, release, exit, clicks, slider values),
-//     then the work other threads posted to the main thread;
+//  3. interface events (press, drag, release, exit, clicks, slider values);
 //  4. Update of every active component, then routines waiting for a frame, for
 //     seconds or for a condition, then tweens;
 //  5. deferred destruction and scene loads, and the preference commit;

@@ -25,7 +25,7 @@ void MainThread::Post(std::function<void()> work) {
     queue.pending.push_back(std::move(work));
 }
 
-void MainThread::RunPending() {
+void MainThread::RunDue() {
     std::vector<std::function<void()>> batch;
     {
         Queue& queue = TheQueue();

@@ -2,8 +2,6 @@
 // runner feed it; the interface event system routes the pointer to elements.
 #pragma once
 
-#include <utility>
-
 #include "engine/core/math.h"
 
 namespace engine {
@@ -22,9 +20,8 @@ public:
     /// The back key (Escape) went down during this frame.
     static bool backPressed() { return backPressed_; }
     static void PressBack() { backPressed_ = true; }
-    /// Takes this frame's back key for an overlay over the game (a service's own screen), so the
-    /// game's handlers, whose objects update later in the frame, do not see it too. True if it was down.
-    static bool TakeBack() { return std::exchange(backPressed_, false); }
+    /// Takes the back key for whatever covers the game (a service's own screen), so nothing under it sees it.
+    static void ConsumeBack() { backPressed_ = false; }
     /// The loop clears per-frame key state at the end of each frame.
     static void EndFrame() { backPressed_ = false; }
     static void Reset() {

@@ -121,7 +121,9 @@ void LeaderboardScreen::Refresh() {
 bool LeaderboardScreen::shown() { return instance_ && instance_->gameObject().activeInHierarchy(); }
 
 void LeaderboardScreen::Update() {
-    if (Input::TakeBack()) LeaderboardService::Instance().CloseLeaderboardUI();
+    if (!Input::backPressed()) return;
+    Input::ConsumeBack();
+    LeaderboardService::Instance().CloseLeaderboardUI();
 }
 
 void LeaderboardScreen::Fill() {
