@@ -78,16 +78,17 @@ void BuildRatingAndToasts(GameObject& canvas) {
     auto& window = holder.AddComponent<ReviewClickWindow>();
     GameObject& panel = kit::MakePanel(canvas, "panelReview", "Enjoying the game?");
     GameObject* card = panel.FindChild("Card");
-    GameObject& stars = kit::Ui("Stars", *card, {0.5f, 1.0f}, {0.0f, -165.0f}, {400.0f, 70.0f});
+    card->GetComponent<engine::RectTransform>()->sizeDelta = {560.0f, 620.0f};
+    GameObject& stars = kit::Ui("Stars", *card, {0.5f, 1.0f}, {0.0f, -170.0f}, {400.0f, 70.0f});
     for (int index = 0; index < 5; ++index) {
         GameObject& star = kit::Ui("Star" + std::to_string(index + 1), stars, {0.5f, 0.5f},
                                    {-160.0f + 80.0f * static_cast<float>(index), 0.0f}, {64.0f, 64.0f});
         kit::AddImage(star, Shape::Star, palette::kGold);
     }
     CardText(*card, "If you like breaking bricks with us, rate the game. It takes a moment and helps a lot!",
-             -265.0f, 30.0f, palette::kText);
+             -280.0f, 30.0f, palette::kText);
     auto& rate = panel.AddComponent<ReviewWindow>();
-    kit::MakeButton(*card, "ButtonRate", {0.5f, 0.0f}, {0.0f, 160.0f}, {320.0f, 96.0f}, palette::kAccent, Shape::Star,
+    kit::MakeButton(*card, "ButtonRate", {0.5f, 0.0f}, {0.0f, 175.0f}, {320.0f, 96.0f}, palette::kAccent, Shape::Star,
                     "Rate", "ReviewWindow.Click", [&rate] { rate.Click(); });
     kit::MakeButton(*card, "ButtonClose", {0.5f, 0.0f}, {0.0f, 60.0f}, {320.0f, 80.0f}, palette::kPanelLight,
                     Shape::None, "Not now", "ReviewClickWindow.Close", [&window] { window.Close(); });
