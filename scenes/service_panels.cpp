@@ -55,8 +55,8 @@ AdsItem& Tile(GameObject& card, int index, Vec2 position, Vec2 size) {
     item.AppImage = &kit::AddImage(picture, Shape::RoundedSquare, Color{1.0f, 1.0f, 1.0f, 0.0f});
 
     GameObject& loading = kit::Ui("Loading", tile, {0.5f, 0.5f}, {}, size);
-    GameObject& ring = kit::Ui("Ring", loading, {0.5f, 0.5f}, {0.0f, 22.0f}, {56.0f, 56.0f});
-    kit::AddImage(ring, Shape::Ring, palette::kTextDim).sprite.thickness = 0.18f;
+    GameObject& ring = kit::Ui("Spinner", loading, {0.5f, 0.5f}, {0.0f, 22.0f}, {56.0f, 56.0f});
+    kit::AddImage(ring, Shape::IconRetry, palette::kTextDim);
     GameObject& caption = kit::Ui("Text", loading, {0.5f, 0.5f}, {0.0f, -34.0f}, {size.x, 36.0f});
     kit::AddText(caption, "Loading...", 26.0f, palette::kTextDim).bold = false;
     item.Loading = &loading;
