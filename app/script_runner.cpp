@@ -237,6 +237,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         return true;
     }
     if (command == "back") {
+        if (words.size() != 1) return Fail("back takes no arguments");
         engine::Input::PressBack();
         return true;
     }
@@ -246,6 +247,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         return true;
     }
     if (command == "quit") {
+        if (words.size() != 1) return Fail("quit takes no arguments");
         engine::FrameLoop::SendApplicationQuit();
         engine::Application::Quit(0);
         return true;

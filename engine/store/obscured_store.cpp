@@ -11,8 +11,6 @@ namespace {
 
 static_assert(crypto_secretbox_KEYBYTES == 32, "the derived key buffer is sized for secretbox");
 
-// First plaintext byte, so the layout can change later without misreading old blobs.
-constexpr unsigned char kLayout = 1;
 constexpr std::size_t kOverhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
 
 void AppendU32(std::vector<unsigned char>& bytes, std::uint32_t value) {
@@ -80,10 +78,12 @@ void ObscuredStore::Load(std::vector<std::pair<std::string, Blob>> rows) {
     }
 }
 
-// Plaintext: layout byte, key length and key (so a blob moved to another key fails), type tag, value.
-ObscuredStore::Blob ObscuredStore::Seal(std::string_view key, const PreferenceValue& value) const {
+// Plaintext: layout byte (so the layout can change later without misreading old blobs), key length
+// and key (so a blob moved to another key fails), type tag, value.
+ObscuredStore::Blob ObscuredStore::Seal(std::string_view key, const PreferenceValue& value,
+                                        unsigned char layout) const {
     Blob plain;
-    plain.push_back(kLayout);
+    plain.push_back(layout);
     AppendU32(plain, static_cast<std::uint32_t>(key.size()));
     plain.insert(plain.end(), key.begin(), key.end());
     plain.push_back(static_cast<unsigned char>(value.index()));

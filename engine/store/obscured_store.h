@@ -53,14 +53,19 @@ public:
     /// Commits now (same as Commit).
     void Save();
 
+    /// The layout this build seals values in (the first byte of the sealed text); a value sealed
+    /// in any other layout reads as absent rather than being misread.
+    static constexpr unsigned char kLayout = 1;
+
 private:
     friend class PreferenceStore;
+    friend struct ObscuredStoreTestAccess;  // seals a value in another layout, as another build would
     using Blob = std::vector<unsigned char>;
 
     ObscuredStore(PreferenceStore& owner, std::string_view secret);
     void Load(std::vector<std::pair<std::string, Blob>> rows);
     void Set(std::string_view key, PreferenceValue value);
-    Blob Seal(std::string_view key, const PreferenceValue& value) const;
+    Blob Seal(std::string_view key, const PreferenceValue& value, unsigned char layout = kLayout) const;
     std::optional<PreferenceValue> Unseal(std::string_view key, std::span<const unsigned char> blob) const;
 
     PreferenceStore& owner_;

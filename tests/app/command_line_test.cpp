@@ -1,11 +1,20 @@
 // The executable as a user runs it: exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -22,6 +31,17 @@ Outcome RunBinary(const std::string& arguments) {
     while (pipe != nullptr && fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
     const int status = pipe != nullptr ? pclose(pipe) : -1;
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+// The dump lines of a run's output; the debug log shares the stream.
+std::vector<nlohmann::json> Dumps(const std::string& output) {
+    std::vector<nlohmann::json> dumps;
+    std::istringstream lines(output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.starts_with("{\"")) dumps.push_back(nlohmann::json::parse(line));
+    }
+    return dumps;
 }
 
 class CommandLineTest : public ::testing::Test {
@@ -82,6 +102,100 @@ TEST_F(CommandLineTest, AProfileKeepsPreferencesBetweenRuns) {
     const Outcome second = RunBinary(profile + " script " + (folder / "second.script").string());
     EXPECT_NE(second.output.find("\"j\":1"), std::string::npos) << second.output;
     EXPECT_TRUE(std::filesystem::exists(folder / "profile" / "analytics.jsonl"));
+}
+
+// A game saved, the program quit, and the next run of the program resuming it: the board, the
+// numbers, the score, the balls and the launch point come back as they were at the last save.
+TEST_F(CommandLineTest, AQuitGameResumesAsItWasLastSaved) {
+    // Eleven rows, so two are still to come after the first step. Row 3 holds doubled bricks of 5
+    // and, in column 3, a brick of 1 that the first volley, aimed at it, breaks.
+    const std::string empty = "0,0,0,0,0,0,0,0,0";
+    std::string codes = "0,0,0,0,1,0,0,0,0,\n0,0,0,0,1,0,0,0,0";
+    std::string numbers = "0,0,0,0,7,0,0,0,0,\n0,0,0,0,8,0,0,0,0";
+    for (int row = 8; row >= 0; --row) {
+        codes += ",\n" + (row == 3 ? std::string("2,2,2,2,2,1,2,2,2") : empty);
+        numbers += ",\n" + (row == 3 ? std::string("5,5,5,5,5,1,5,5,5") : empty);
+    }
+    Write("data/mapdata1.txt", codes + "\n.\n" + numbers + "\n");
+    Write("data/ball_starting.txt", "3\n");
+    const std::string firstTurn = "start 1\npress 1.04 0.33\nrelease\nwait 8\ndump\n";
+
+    struct Case {
+        const char* what;
+        const char* beforeQuit;  // after the dump of the saved state
+    };
+    const std::vector<Case> cases{
+        {"quit after a board step", "quit\n"},
+        {"quit in the middle of the next volley", "press -1 0\nrelease\nwait 0.5\nquit\n"},
+    };
+    using nlohmann::json;
+    // What is compared, read from a dump; `shift` is the number of cells the board has moved below
+    // its lowest row, which the saved lists leave out.
+    const std::vector<std::pair<const char*, std::function<json(const json&, std::size_t)>>> compared{
+        {"codes", [](const json& dump, std::size_t shift) {
+             return json(std::vector<int>(dump["keysDim"].begin() + static_cast<long>(shift), dump["keysDim"].end()));
+         }},
+        {"numbers", [](const json& dump, std::size_t shift) {
+             return json(std::vector<int>(dump["valuesDim"].begin() + static_cast<long>(shift), dump["valuesDim"].end()));
+         }},
+        {"score", [](const json& dump, std::size_t) { return dump["game"]["score"]; }},
+        {"balls per turn", [](const json& dump, std::size_t) { return dump["game"]["totalBall"]; }},
+        {"launch point", [](const json& dump, std::size_t) { return dump["game"]["posBallFirst"]; }},
+        {"level", [](const json& dump, std::size_t) { return dump["game"]["levelPlaying"]; }},
+        {"pieces on the board", [](const json& dump, std::size_t shift) {
+             std::vector<std::tuple<std::string, int, int>> pieces;
+             for (const json& piece : dump["pieces"]) {
+                 pieces.emplace_back(piece["pool"], piece["stt"].get<int>() - static_cast<int>(shift),
+                                     piece.value("value", 0));
+             }
+             std::sort(pieces.begin(), pieces.end());
+             return json(pieces);
+         }},
+    };
+
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        std::filesystem::remove_all(folder / "profile");
+        const std::string options =
+            "--profile " + (folder / "profile").string() + " --data " + (folder / "data").string() + " script ";
+        Write("first.script", firstTurn + entry.beforeQuit);
+        const Outcome first = RunBinary(options + (folder / "first.script").string());
+        ASSERT_EQ(first.code, 0) << first.output;
+        ASSERT_EQ(Dumps(first.output).size(), 1u) << first.output;
+        const json saved = Dumps(first.output).front();
+        // What makes the round trip worth making.
+        ASSERT_GT(saved["game"]["score"].get<int>(), 0) << "a brick was broken";
+        ASSERT_NE(saved["game"]["posBallFirst"][0].get<float>(), 0.0f) << "the launch point moved";
+        ASSERT_EQ(saved["game"]["slMoveNext"], 1) << "the board stepped once";
+        ASSERT_LT(saved["game"]["loaded"].get<int>(), static_cast<int>(saved["keysDim"].size())) << "rows to come";
+        const auto hitDoubled = [&saved] {
+            for (int cell = 27; cell < 36; ++cell) {
+                if (cell != 30 && saved["keysDim"][static_cast<std::size_t>(cell)] == 1) return true;
+            }
+            return false;
+        };
+        ASSERT_TRUE(hitDoubled()) << "a doubled brick was hit: its code is 1 now";
+
+        Write("second.script", "start 1\ndump\n");
+        const Outcome second = RunBinary(options + (folder / "second.script").string());
+        ASSERT_EQ(second.code, 0) << second.output;
+        ASSERT_EQ(Dumps(second.output).size(), 1u) << second.output;
+        const json resumed = Dumps(second.output).front();
+        EXPECT_EQ(resumed["game"]["slMoveNext"], 0) << "the saved lists start at the board's lowest row";
+        const std::size_t shift = 9 * saved["game"]["slMoveNext"].get<std::size_t>();
+        for (const auto& [what, read] : compared) EXPECT_EQ(read(saved, shift), read(resumed, 0)) << what;
+        // Each piece stands where it stood, to within the 0.01 a board step falls short of a row.
+        std::map<std::pair<std::string, int>, std::pair<float, float>> where;
+        for (const json& piece : saved["pieces"]) {
+            where[{piece["pool"], piece["stt"].get<int>() - static_cast<int>(shift)}] = {piece["x"], piece["y"]};
+        }
+        for (const json& piece : resumed["pieces"]) {
+            const auto found = where.find({piece["pool"], piece["stt"].get<int>()});
+            if (found == where.end()) continue;  // reported by the table above
+            EXPECT_FLOAT_EQ(piece["x"].get<float>(), found->second.first) << piece.dump();
+            EXPECT_NEAR(piece["y"].get<float>(), found->second.second, 0.0101f) << piece.dump();
+        }
+    }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/time.h"
 #include "engine/frame_loop.h"
@@ -281,6 +284,33 @@ TEST_F(Routines, RunningCountFollowsStartsStopsAndEndsPerOwner) {
     EXPECT_EQ(RoutineScheduler::RunningCount(first), 0u);
     EXPECT_EQ(RoutineScheduler::RunningCount(second), 1u);
     EXPECT_EQ(RoutineScheduler::RunningCount(), 1u);
+}
+
+Routine ThrowsAfterAFrame(Trace* trace) {
+    trace->Mark();
+    co_await engine::NextFrame();
+    throw std::runtime_error("the board went missing");
+}
+
+TEST_F(Routines, ARoutineThatThrowsIsLoggedAndEndsWhileTheOthersRunOn) {
+    engine::log::SetQuiet(true);
+    engine::log::Clear();
+    Owner& owner = NewOwner();
+    Trace thrower;
+    Trace sibling;
+    owner.StartRoutine(ThrowsAfterAFrame(&thrower));
+    owner.StartRoutine(MarkEachFrame(&sibling));
+    RunFrames(3);
+    const auto& lines = engine::log::Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("routine failed: the board went missing") != std::string::npos;
+                            }),
+              1)
+        << "the failure is logged once, with what went wrong";
+    EXPECT_EQ(thrower.frames, (FrameNumbers{0}));
+    EXPECT_EQ(sibling.frames, (FrameNumbers{0, 1, 2, 3}));
+    EXPECT_EQ(RoutineScheduler::RunningCount(owner), 1u) << "only the sibling still runs";
 }
 
 TEST_F(Routines, DestroyingTheOwnerEndsItsRoutines) {

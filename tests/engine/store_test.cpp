@@ -352,6 +352,108 @@ TEST(ObscuredStoreTest, TamperedValuesReadAsAbsentAndStayOnDisk) {
     }
 }
 
+}  // namespace
+
+// Seals a value the way a build with another layout would, with the store's own key.
+struct ObscuredStoreTestAccess {
+    static void SetInLayout(ObscuredStore& store, std::string_view key, std::int32_t value, unsigned char layout) {
+        store.values_.insert_or_assign(std::string(key), value);
+        store.pending_.insert_or_assign(std::string(key), store.Seal(key, value, layout));
+    }
+};
+
+namespace {
+
+bool AnythingMovedAside(const fs::path& folder) {
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().find(".corrupt-") != std::string::npos) return true;
+    }
+    return false;
+}
+
+// Something goes wrong with a profile that holds a saved game (level 3) and 40 diamonds;
+// then the game starts again. Nothing healthy is moved aside, and nothing is half-written.
+struct StoreTrouble {
+    const char* what;
+    std::function<void(const TempFolder&)> trouble;
+    std::int32_t savedLevel;  // "o" at the next start; -1 when it reads as absent
+    std::string savedBoard;   // "h" at the next start
+    std::int32_t diamonds;    // -1 when they read as absent
+    const char* logged;       // part of a line logged on the way; "" for none
+};
+
+TEST(PreferenceStoreTest, WhatThePlayerFindsAfterTheStoreRanIntoTrouble) {
+    const std::vector<StoreTrouble> cases = {
+        {"another copy of the game holds the database while it opens",
+         [](const TempFolder& folder) {
+             RawDatabase other(folder.Prefs());
+             ASSERT_EQ(other.Exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
+             ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
+             PreferenceStore store(folder.Prefs());
+             EXPECT_FALSE(store.IsPersistent()) << "the game goes on with its preferences in memory";
+             store.SetInt("o", 7);
+         },
+         3, "1,0,2", 40, "database is locked"},
+        {"a saved level edited by hand to one past the largest int",
+         [](const TempFolder& folder) {
+             ASSERT_EQ(RawDatabase(folder.Prefs()).Exec("UPDATE preferences SET value = 2147483648 WHERE key = 'o'"),
+                       SQLITE_OK);
+         },
+         -1, "1,0,2", 40, "preference 'o' holds an unreadable value"},
+        {"a save that fails part-way",
+         [](const TempFolder& folder) {
+             PreferenceStore store(folder.Prefs());
+             RawDatabase disk(folder.Prefs());
+             ASSERT_EQ(disk.Exec("CREATE TRIGGER refuse BEFORE INSERT ON preferences WHEN NEW.key = 'h' "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"),
+                       SQLITE_OK);
+             // The keys of one save, written in one frame: "d" goes in before "h" fails.
+             store.SetInt("d", 120);
+             store.SetString("h", "2,2");
+             store.SetInt("o", 4);
+             store.Commit();
+             EXPECT_EQ(disk.Number("SELECT count(*) FROM preferences WHERE key = 'd'"), 0) << "nothing half-written";
+             EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'o'"), 3);
+             // Once the trouble is gone, the next commit writes the whole save.
+             EXPECT_EQ(disk.Exec("DROP TRIGGER refuse"), SQLITE_OK) << "the failed save must not keep the database locked";
+             store.Commit();
+             EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'd'"), 120);
+         },
+         4, "2,2", 40, "cannot save preferences (disk trouble)"},
+        {"diamonds sealed in a layout this build does not know",
+         [](const TempFolder& folder) {
+             PreferenceStore store(folder.Prefs());
+             ObscuredStoreTestAccess::SetInLayout(store.Obscured(), "diamonds", 99, ObscuredStore::kLayout + 1);
+         },
+         3, "1,0,2", -1, "obscured value 'diamonds'"},
+        {"every obscured value deleted",
+         [](const TempFolder& folder) { PreferenceStore(folder.Prefs()).Obscured().DeleteAll(); },
+         3, "1,0,2", -1, ""},
+    };
+    for (const StoreTrouble& entry : cases) {
+        SCOPED_TRACE(entry.what);
+        TempFolder folder;
+        {
+            PreferenceStore store(folder.Prefs());
+            store.SetInt("o", 3);
+            store.SetString("h", "1,0,2");
+            store.Obscured().SetInt("diamonds", 40);
+        }
+        log::Clear();
+        entry.trouble(folder);
+
+        PreferenceStore store(folder.Prefs());
+        EXPECT_TRUE(store.IsPersistent());
+        EXPECT_FALSE(AnythingMovedAside(folder.Path()));
+        EXPECT_EQ(store.GetInt("o", -1), entry.savedLevel);
+        EXPECT_EQ(store.GetString("h"), entry.savedBoard);
+        EXPECT_EQ(store.Obscured().GetInt("diamonds", -1), entry.diamonds);
+        if (*entry.logged != '\0') {
+            EXPECT_TRUE(Logged(entry.logged)) << entry.logged;
+        }
+    }
+}
+
 TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
     Preferences::Use(nullptr);
     Preferences::SetInt("b", 3);

@@ -94,10 +94,6 @@ TEST_F(GameTest, ScriptPointsOutsideTheScreenAreClampedToItsEdge) {
     const engine::Vec2 pointer = engine::Input::PointerWorldPosition();
     EXPECT_NEAR(pointer.x, 4.8f, 1e-3f);
     EXPECT_NEAR(pointer.y, 3.0f, 1e-3f);
-    EXPECT_EQ(Script("press 1\n"), 1);
-    EXPECT_NE(error.find("test.script:1"), std::string::npos) << error;
-    EXPECT_EQ(Script("start 1\nfly away\n"), 1);
-    EXPECT_NE(error.find("test.script:2: unknown command \"fly\""), std::string::npos) << error;
 }
 
 }  // namespace

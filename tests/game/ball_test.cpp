@@ -32,18 +32,42 @@ TEST(BallControllTest, TheStallGuardPushesNearlyFlatFlightsOut) {
 }
 
 TEST_F(GameTest, TheFirstBallDownFixesTheNextLaunchPointAndVanishes) {
-    levels.Level(1, Rows(9), Rows(9));
+    // One strong brick in the top-left corner keeps the level going after the turn.
+    std::vector<std::string> codes = Rows(9);
+    std::vector<std::string> numbers = Rows(9);
+    codes.front() = "1,0,0,0,0,0,0,0,0";
+    numbers.front() = "900,0,0,0,0,0,0,0,0";
+    levels.Level(1, codes, numbers);
     levels.Write("ball_starting", "3\n");
     Run("start 1\npress 3 2\nrelease\n");
     auto& game = Game();
-    ASSERT_TRUE(FramesUntil([] { return BallControll::ballEnd == 1; }, 60 * 20));
+    std::vector<engine::GameObject*> balls;
+    ASSERT_TRUE(FramesUntil([&] {
+        if (balls.empty()) balls = engine::SceneManager::FindGameObjectsWithTag("ball");
+        return BallControll::ballEnd == 1;
+    }, 60 * 20));
+    // The first ball down vanishes where it touched the floor, and that is where the next turn starts.
+    ASSERT_FALSE(balls.empty());
+    engine::GameObject* first = balls.front();
+    EXPECT_FALSE(first->activeSelf());
+    const float landedAt = first->transform().position().x;
+    EXPECT_GT(std::abs(landedAt), 0.05f) << "aimed off to the side, it lands away from the old launch point";
+    EXPECT_FLOAT_EQ(BallControll::posEnd.x, landedAt);
     EXPECT_FLOAT_EQ(BallControll::posEnd.y, -5.445f);
-    EXPECT_TRUE(game.posBallFirst == BallControll::posEnd);
+    EXPECT_FLOAT_EQ(game.ballImageEnd->transform().position().x, landedAt);
     EXPECT_TRUE(game.ballImageEnd->activeSelf());
     EXPECT_EQ(game.txtSllBallEnd->text, "x1");
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 20));
     EXPECT_EQ(game.txtSllBallEnd->text, "x3");
     EXPECT_EQ(engine::SceneManager::CountActiveWithTag("ball"), 0);
+
+    // Fired straight up, the next volley leaves from the landing point.
+    ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));
+    Run("press " + std::to_string(landedAt) + " 3\nrelease\nframes 10\n");
+    const std::vector<engine::GameObject*> next = engine::SceneManager::FindGameObjectsWithTag("ball");
+    ASSERT_FALSE(next.empty());
+    EXPECT_NEAR(next.front()->transform().position().x, landedAt, 1e-3f);
+    EXPECT_GT(next.front()->transform().position().y, -5.445f);
 }
 
 TEST_F(GameTest, BallsSubscribeExactlyWhileActive) {
@@ -104,8 +128,15 @@ TEST_F(GameTest, TheSpeedUpDoublesFlyingBallsAndLaterReleases) {
     EXPECT_EQ(BallControll::duplicate, 2);
     Run("wait 0.3\n");
     EXPECT_EQ(BallControll::duplicate, 4);
-    Run("click GameControll.ButtonBallComeBack\nwait 3\n");
-    EXPECT_TRUE(game.ballEnd);
+    // With the floor back, the last ball home ends the turn and puts the speed back to normal.
+    engine::SceneManager::Find("Bottom")->SetTag("bottom");
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 20));
+    EXPECT_EQ(BallControll::duplicate, 1);
+    ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));
+    Run("press 2 0\nrelease\n");
+    ASSERT_TRUE(FramesUntil([&] { return game.ballShooted == 1; }, 60));
+    const auto* ball = engine::SceneManager::FindGameObjectsWithTag("ball").front()->GetComponent<BallControll>();
+    EXPECT_NEAR(ball->rgb->velocity().Length(), ball->force, 1e-3f) << "the next volley starts at the plain speed";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Bricks: numbers, colours, breaking, blasts and the cell data they keep.
 #include "game_fixture.h"
 
+#include <set>
+
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "game/item.h"
@@ -104,6 +106,70 @@ TEST_F(GameTest, AHorizontalBombClearsItsRowOnceEachAndChainsIntoOtherBombs) {
     EXPECT_EQ(Game().score - before, 10 * scored * (scored + 1) / 2);
     EXPECT_EQ((*GameControll::valuesDim)[0], 900) << "a blast leaves the number in place";
 }
+
+struct BombCase {
+    const char* name;
+    int code;
+    std::set<int> cleared;
+};
+
+void PrintTo(const BombCase& entry, std::ostream* out) { *out << entry.name; }
+
+class Bombs : public GameTest, public ::testing::WithParamInterface<BombCase> {};
+
+// Row 2, column 4 holds a bomb of 1 straight above the launch point; bricks of 900 stand around it.
+// Column 0 is the right-most column, so cell 9 * row + column.
+constexpr int kBombCell = 22;
+const std::set<int> kAroundTheBomb{
+    18, 26,  // its row, at both walls
+    21, 23,  // its row, beside it
+    31,      // its column, just above
+    67,      // its column, near the top
+    30,      // diagonally beside it
+    55,      // in neither its row nor its column nor next to it
+};
+
+TEST_P(Bombs, ABallBreakingABombClearsWhatItsBlastReaches) {
+    const BombCase& entry = GetParam();
+    levels.Write("ball_starting", "1\n");
+    std::vector<int> codes(81, 0);
+    std::vector<int> numbers(81, 0);
+    for (int cell : kAroundTheBomb) {
+        codes[static_cast<std::size_t>(cell)] = 1;
+        numbers[static_cast<std::size_t>(cell)] = 900;
+    }
+    codes[kBombCell] = entry.code;
+    numbers[kBombCell] = 1;
+    // The level text lists the cells from the highest index down.
+    const auto text = [](const std::vector<int>& cells) {
+        std::string joined;
+        for (auto cell = cells.rbegin(); cell != cells.rend(); ++cell) joined += (joined.empty() ? "" : ",") + std::to_string(*cell);
+        return joined;
+    };
+    levels.Write("mapdata1", text(codes) + "." + text(numbers));
+    // Fired straight up, the ball meets the bomb first and bounces straight back down.
+    Run("start 1\npress 0 3\nrelease\n");
+    ASSERT_TRUE(FramesUntil([] { return (*GameControll::keysDim)[kBombCell] == 0; }, 60 * 3)) << "the bomb never broke";
+    Run("wait 0.5\n");
+    for (int cell : kAroundTheBomb) {
+        SCOPED_TRACE(cell);
+        const bool cleared = entry.cleared.count(cell) > 0;
+        EXPECT_EQ((*GameControll::keysDim)[static_cast<std::size_t>(cell)], cleared ? 0 : 1);
+        EXPECT_EQ(BrickAt(cell) == nullptr, cleared);
+        if (!cleared) {
+            EXPECT_EQ((*GameControll::valuesDim)[static_cast<std::size_t>(cell)], 900) << "untouched";
+        }
+    }
+    const int broken = static_cast<int>(entry.cleared.size()) + 1;
+    EXPECT_EQ(Game().score, 10 * broken * (broken + 1) / 2) << "every brick destroyed scores once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Bombs,
+                         ::testing::Values(BombCase{"horizontal", 7, {18, 26, 21, 23}},
+                                           BombCase{"vertical", 8, {31, 67}},
+                                           BombCase{"cross", 9, {18, 26, 21, 23, 31, 67}},
+                                           BombCase{"square", 10, {21, 23, 31, 30}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameTest, TheRemoverTakesAPieceWithoutScoringOrTouchingItsCell) {
     levels.Level(1, {"0,0,0,0,0,0,0,0,1"}, {"0,0,0,0,0,0,0,0,4"});

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,8 +93,10 @@ protected:
         while (std::getline(lines, line)) dumps.push_back(nlohmann::json::parse(line));
         return code;
     }
-    /// Runs the script and fails the test unless it succeeds.
-    void Run(const std::string& text) { ASSERT_EQ(Script(text), 0) << error; }
+    /// Runs the script; a failing script ends the test there, with the runner's message.
+    void Run(const std::string& text) {
+        if (Script(text) != 0) throw std::runtime_error("the script failed: " + error);
+    }
 
     nlohmann::json Dump() const { return app::DumpState(); }
     brickvolley::GameControll& Game() const { return *brickvolley::GameControll::instane.get(); }

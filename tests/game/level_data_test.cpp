@@ -1,11 +1,13 @@
 // Reading level texts and placing the board from them.
 #include "game_fixture.h"
 
+#include "ads/remote_settings_handler.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/ui/text.h"
 
 namespace {
 
+using brickvolley::GameControll;
 using testing_support::GameTest;
 using testing_support::Rows;
 
@@ -138,7 +140,8 @@ TEST_F(GameTest, LoadedAndPositionsForShortFullAndLongLevels) {
 }
 
 TEST_F(GameTest, ANewLevelStartsWithItsBallCountTitleAndLaunchPoint) {
-    levels.Write("ball_starting", "3\n25\r\n");
+    // Blank lines at the end of the ball counts are no levels.
+    levels.Write("ball_starting", "3\n25\r\n\n \n\n");
     levels.Level(2, Rows(9), Rows(9));
     Run("prefs set b 2\nstart 1\ndump\n");
     const nlohmann::json& dump = dumps.back();
@@ -155,15 +158,24 @@ TEST_F(GameTest, ANewLevelStartsWithItsBallCountTitleAndLaunchPoint) {
     EXPECT_EQ(dump["events"][1]["params"]["level_number"], 2);
 }
 
-TEST_F(GameTest, TheRemoteBallBonusShowsOnlyAtTheFirstTouch) {
-    levels.Level(1, Rows(9), Rows(9));
+TEST_F(GameTest, TheRemoteBallBonusJoinsTheVolleyButShowsOnlyAtTheFirstTouch) {
+    levels.Level(1, {"1,1,1,1,1,1,1,1,1"}, {"900,900,900,900,900,900,900,900,900"});
     Run("start 1\n");
-    // The bonus is added after the count was written.
-    EXPECT_EQ(Game().txtSllBallStart->text, "x3");
-    EXPECT_TRUE(Game().tutorial->activeSelf());
+    brickvolley::RemoteSettingsHandler::remoteSettingsHandler->ball_bonus = 2;
+    // Replay starts the level again with the bonus in force.
+    Game().panelEndgame->SetActive(true);
+    Run("click ControlEndgame.ButtonRetry\nwait 0.5\n");
+    GameControll& game = Game();
+    EXPECT_EQ(GameControll::totalBall, 5);
+    EXPECT_EQ(game.txtSllBallStart->text, "x3") << "the bonus is added after the count was written";
+    EXPECT_TRUE(game.tutorial->activeSelf());
     Run("press 0 -5\n");
-    EXPECT_FALSE(Game().tutorial->activeSelf()) << "any press hides the hint";
-    EXPECT_FALSE(Game().down) << "a press at or below -4.8 starts no aim";
+    EXPECT_FALSE(game.tutorial->activeSelf()) << "any press hides the hint";
+    EXPECT_FALSE(game.down) << "a press at or below -4.8 starts no aim";
+    EXPECT_EQ(game.txtSllBallStart->text, "x5");
+    Run("press 1 0\nrelease\n");
+    ASSERT_TRUE(FramesUntil([&] { return !game.shotBall; }, 60 * 5));
+    EXPECT_EQ(game.ballShooted, 5);
 }
 
 TEST_F(GameTest, ASavedGameIsResumedWhenNoLevelWasChosen) {
