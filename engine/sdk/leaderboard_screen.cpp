@@ -98,8 +98,8 @@ LeaderboardScreen& Build() {
 }
 
 std::string Status(const LeaderboardService& service) {
-    if (!service.IsSignedIn()) return service.activated() ? "Signing in..." : "Not signed in";
-    return "Signed in as " + service.playerName();
+    if (service.IsSignedIn()) return "Signed in as " + service.playerName();
+    return service.signingIn() ? "Signing in..." : "Not signed in";
 }
 
 }  // namespace

@@ -74,6 +74,7 @@ void LeaderboardService::SignIn(std::function<void(bool)> done) {
     const bool fail = failNext_ == Failure::SignIn || !reachable;
     signInUnderWay_ = true;
     log::Info("leaderboard service: signing in");
+    LeaderboardScreen::Refresh();
     Later(setup_.signInDelaySeconds, [this, fail, reachable, done = std::move(done)] {
         signInUnderWay_ = false;
         if (!fail) signedIn_ = true;

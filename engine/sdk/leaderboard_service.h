@@ -92,6 +92,8 @@ public:
     static void Activate();
 
     bool IsSignedIn() const { return signedIn_; }
+    /// A sign-in has started and not completed yet.
+    bool signingIn() const { return signInUnderWay_; }
     /// Signs the local player in; `done(success)` runs on the main thread after the sign-in delay.
     /// Throws when the service was never configured and activated.
     void SignIn(std::function<void(bool)> done);

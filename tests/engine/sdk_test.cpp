@@ -181,6 +181,7 @@ TEST_F(SdkTest, TheScreenListsTheRanksAndClosesWithItsButtonOrTheBackKey) {
     Seconds(0.6f);
     service.ShowLeaderboardUI();
     EXPECT_TRUE(service.screenShown());
+    EXPECT_EQ(SceneManager::Find("Status")->GetComponent<Text>()->text, "Signed in as Me");
     GameObject* row = SceneManager::Find("Row1");
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->FindChild("Player")->GetComponent<Text>()->text, "Me (you)");
