@@ -9,19 +9,34 @@
 #include "engine/os/analytics.h"
 #include "engine/store/obscured_store.h"
 #include "engine/store/preferences.h"
+#include "engine/gfx/animator.h"
+#include "engine/os/network.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "flow/control_continue.h"
+#include "flow/control_endgame.h"
+#include "flow/no_diamonds.h"
+#include "flow/no_internet.h"
+#include "flow/popup_window.h"
+#include "flow/shop.h"
 #include "game/ball_controll.h"
+#include "game/check_game_end_fail.h"
+#include "game/effect_star.h"
 #include "game/game_controll.h"
 #include "game/item.h"
 #include "game/item_laser.h"
 #include "game/item_plus_ball.h"
 #include "game/item_xoay.h"
 #include "game/object_pooler_manager.h"
+#include "game/wall_control.h"
 
 namespace app {
 namespace {
 
 using nlohmann::json;
 using brickvolley::BallControll;
+using brickvolley::ControlEndgame;
 using brickvolley::GameControll;
 using brickvolley::ObjectPoolerManager;
 
@@ -62,6 +77,66 @@ json GameFields(const GameControll* game) {
     };
 }
 
+json Placed(const engine::GameObject* object) {
+    if (object == nullptr) return nullptr;
+    const engine::Vec2 at = engine::AnchoredPosition(*object);
+    return {{"active", object->activeInHierarchy()}, {"x", at.x}, {"y", at.y}};
+}
+
+// A pop-up window is open when its scale is 1.
+json OpenOf(const engine::GameObject* window) {
+    return window != nullptr ? json(brickvolley::PopupWindow::IsOpen(*window)) : json(nullptr);
+}
+
+json Animation(const engine::GameObject* object) {
+    const auto* animator = object != nullptr ? object->GetComponent<engine::Animator>() : nullptr;
+    if (animator == nullptr) return nullptr;
+    return {{"active", object->activeInHierarchy()}, {"state", animator->currentState()},
+            {"time", animator->stateTime()}};
+}
+
+json Endgame(const GameControll* game) {
+    const auto* panel =
+        game != nullptr && game->panelEndgame != nullptr ? game->panelEndgame->GetComponent<ControlEndgame>() : nullptr;
+    json result = {{"win", ControlEndgame::win}};
+    if (panel == nullptr) return result;
+    json stars = json::array();
+    for (const brickvolley::EffectStar* star : panel->effectStar) stars.push_back(star != nullptr && star->lit());
+    result["unitStar"] = panel->unitStar;
+    result["butNext"] = Placed(panel->butNext);
+    result["butReplay"] = Placed(panel->butReplay);
+    result["reward"] = Placed(panel->reward);
+    result["allCleared"] = ActiveOf(panel->allCleared);
+    result["status"] = panel->imgStatus != nullptr ? json(panel->imgStatus->sprite.name) : json(nullptr);
+    result["stars"] = std::move(stars);
+    return result;
+}
+
+json Continue() {
+    const brickvolley::ControlContinue* offer = brickvolley::ControlContinue::instance.get();
+    if (offer == nullptr) return nullptr;
+    return {
+        {"timeBuyRuby", offer->timeBuyRuby},
+        {"timeBuyRubyStart", offer->timeBuyRubyStart},
+        {"fill", offer->imgTimeRun != nullptr ? json(offer->imgTimeRun->fillAmount()) : json(nullptr)},
+        {"costText", offer->costText != nullptr ? json(offer->costText->text) : json(nullptr)},
+        {"IsInternetPanelActive", offer->IsInternetPanelActive},
+        {"watchButton", Placed(offer->watchButton)},
+        {"or", Placed(offer->or_)},
+        {"buyButton", Placed(offer->buyButton)},
+    };
+}
+
+json Walls() {
+    json walls = json::object();
+    engine::SceneManager::ForEachObject([&walls](engine::GameObject& object) {
+        if (const auto* wall = object.GetComponent<brickvolley::WallControl>()) {
+            walls[object.name()] = Animation(wall->anim != nullptr ? &wall->anim->gameObject() : nullptr);
+        }
+    });
+    return walls;
+}
+
 json Panels(const GameControll* game) {
     if (game == nullptr) return nullptr;
     const engine::GameObject* startText =
@@ -79,6 +154,9 @@ json Panels(const GameControll* game) {
         {"ballImageStart", ActiveOf(game->ballImageStart)},
         {"ballImageEnd", ActiveOf(game->ballImageEnd)},
         {"txtSllBallStart", ActiveOf(startText)},
+        {"shop", OpenOf(brickvolley::Shop::instance ? brickvolley::Shop::instance->shop : nullptr)},
+        {"noDiamonds", OpenOf(brickvolley::NoDiamonds::instance ? brickvolley::NoDiamonds::instance->window : nullptr)},
+        {"noInternet", OpenOf(brickvolley::NoInternet::instance ? brickvolley::NoInternet::instance->window : nullptr)},
     };
 }
 
@@ -166,6 +244,12 @@ json DumpState() {
           {"posEnd", Vector(BallControll::posEnd)}}},
         {"board", board != nullptr ? Vector(board->transform().position().xy()) : json(nullptr)},
         {"panels", Panels(game)},
+        {"endgame", Endgame(game)},
+        {"continue", Continue()},
+        {"checkWatchedVideos", brickvolley::CheckGameEndFail::checkWatchedVideos},
+        {"walls", Walls()},
+        {"warning", Animation(game != nullptr ? game->dangreous : nullptr)},
+        {"network", engine::Network::IsReachable()},
         {"prefs", Prefs()},
         {"diamonds", engine::Preferences::Obscured().GetInt("diamonds")},
         {"events", Events()},

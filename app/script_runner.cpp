@@ -14,6 +14,7 @@
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
 #include "engine/os/local_clock.h"
+#include "engine/os/network.h"
 #include "engine/sdk/leaderboard_service.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/button.h"
@@ -143,8 +144,9 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         long scene = brickvolley::scenes::kBoot;
         if (words.size() == 2) {
             const auto parsed = Integer(words[1]);
-            if (!parsed || (*parsed != brickvolley::scenes::kBoot && *parsed != brickvolley::scenes::kPlay)) {
-                return Fail("start: unknown scene \"" + words[1] + "\" (0 boot, 1 play)");
+            if (!parsed || (*parsed != brickvolley::scenes::kBoot && *parsed != brickvolley::scenes::kPlay &&
+                            *parsed != brickvolley::scenes::kMenu)) {
+                return Fail("start: unknown scene \"" + words[1] + "\" (0 boot, 1 play, 2 menu)");
             }
             scene = *parsed;
         }
@@ -244,6 +246,13 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
     if (command == "focus") {
         if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return Fail("focus needs on or off");
         engine::FrameLoop::SendApplicationFocus(words[1] == "on");
+        return true;
+    }
+    if (command == "network") {
+        if (words.size() != 2 || (words[1] != "online" && words[1] != "offline")) {
+            return Fail("network needs online or offline");
+        }
+        engine::Network::SetMode(words[1] == "online" ? engine::Network::Mode::Online : engine::Network::Mode::Offline);
         return true;
     }
     if (command == "quit") {

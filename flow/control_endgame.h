@@ -1,38 +1,70 @@
-// The level end panel. It shows the outcome in `win` and the level's score,
-// and leads on: Next starts the following level and Replay this one again,
-// both inside the running play scene. Stars and rewards grow here.
+// The level end panel. Whoever shows it sets `win` first; the panel then
+// tells a win from a loss, lights the stars earned one by one, keeps the
+// level's best stars, pays the first win of a level 5 diamonds and leads on:
+// Next and Replay start a level inside the play scene, Close goes to the menu.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/gfx/sprite.h"
 
 namespace engine {
-class Button;
+class GameObject;
+class Image;
 class Text;
 }  // namespace engine
 
 namespace brickvolley {
 
+class EffectStar;
+
 class ControlEndgame : public engine::Component {
 public:
-    /// The outcome the panel shows: true for a win.
+    /// The outcome the panel shows: true for a win. Set by whoever shows the panel.
     static inline bool win = false;
-    /// Records the level's result (best stars, win events).
+    /// Records a win without showing anything: the level's best stars and the win events.
     static void SetEndGame();
+    /// The key of level N's first-win reward flag: "12gotDiamonds".
+    static std::string RewardKey(std::int32_t level);
 
-    /// The panel's title, set to the outcome whenever the panel opens.
-    engine::Text* title = nullptr;
-    /// The level's score, shown under the title.
+    engine::Image* imgStatus = nullptr;
+    engine::Text* txtStage = nullptr;
+    engine::GameObject* butNext = nullptr;
+    engine::GameObject* butReplay = nullptr;
+    engine::GameObject* reward = nullptr;
+    engine::Sprite spriteComplete;
+    engine::Sprite spriteFail;
+    std::vector<EffectStar*> effectStar;
+    /// The banner's animation; runs on a win only.
+    engine::Component* animStatus = nullptr;
+    /// How many stars the star animation lights.
+    std::int32_t unitStar = 3;
+
+    // The banner's colours and words for the two outcomes, and the line that
+    // replaces Next once the last level is won.
+    engine::Color colorComplete{};
+    engine::Color colorFail{};
+    engine::Text* txtStatus = nullptr;
     engine::Text* txtScore = nullptr;
-    /// Not interactable when there is no next level.
-    engine::Button* buttonNext = nullptr;
+    engine::GameObject* allCleared = nullptr;
 
     void OnEnable() override;
     void ButtonNext();
     void ButtonRetry();
+    void ButtonClose();
+
+    engine::Routine AnimStar();
+    engine::Routine CallNewLevel(float time);
+    engine::Routine CallSceneMenu(float time);
 
 private:
+    void ShowWin(std::int32_t level);
+    void ShowLoss(std::int32_t level);
     void LeaveLevel();
-    engine::Routine CallNewLevel(float delay);
 };
 
 }  // namespace brickvolley

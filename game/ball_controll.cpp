@@ -76,6 +76,12 @@ void BallControll::Land() {
     if (controller != nullptr) controller->SetTextBall();
     posEnd = {transform().position().x, -5.445f};
     if (controller != nullptr) controller->SetPosBallFirst(posEnd);
+    // The first ball home is also the last one of a volley of one: it ends the turn like any last ball.
+    if (controller != nullptr && ballEnd == controller->ballShooted && !controller->shotBall) {
+        duplicate = 1;
+        controller->EndTurn();
+        if (eventEndTurn_.HasListeners()) eventEndTurn_.Raise();
+    }
     gameObject().SetActive(false);
 }
 
@@ -122,10 +128,9 @@ void BallControll::BallComeBack() {
     GameControll* controller = GameControll::instane.get();
     const std::int32_t shot = controller != nullptr ? controller->ballShooted : 0;
     ballEndShow = GameControll::totalBall - shot + ballEnd;
-    if (ballEnd == 0) {
-        ballEnd = 1;
-        if (controller != nullptr) controller->SetPosBallFirst(posEnd);
-    }
+    // No ball home yet: the launch point stays where it was. Every recalled ball is counted once, when it
+    // arrives, so none is counted here; counting one here too showed one ball more than the volley had.
+    if (ballEnd == 0 && controller != nullptr) controller->SetPosBallFirst(posEnd);
     if (gameObject().activeInHierarchy()) StartRoutine(MoveEnd());
 }
 

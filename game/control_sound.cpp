@@ -44,14 +44,14 @@ void ControlSound::PlaySoundLazer() { PlayUnlessPlaying(soundLazer); }
 void ControlSound::OffSound() {
     for (engine::AudioSource* source : {soundStart, soundTouchItem, soundEndGameFail, soundWarning, soundButton,
                                         soundWin, soundTouchBottom, soundBoom, soundPlusBall, soundLazer}) {
-        if (source != nullptr) source->mute = true;
+        if (source != nullptr) source->SetMute(true);
     }
 }
 
 void ControlSound::OnSound() {
     for (engine::AudioSource* source : {soundStart, soundTouchItem, soundEndGameFail, soundWarning, soundButton,
                                         soundWin, soundTouchBottom, soundBoom, soundPlusBall, soundLazer}) {
-        if (source != nullptr) source->mute = false;
+        if (source != nullptr) source->SetMute(false);
     }
 }
 

@@ -1,7 +1,9 @@
 // Level data, the board, the creation step and the level start of GameControll.
 #include "game/game_controll.h"
 
+#include <algorithm>
 #include <charconv>
+#include <limits>
 #include <string_view>
 
 #include "ads/ad_manager.h"
@@ -29,6 +31,7 @@
 #include "game/item_plus_ball.h"
 #include "game/item_xoay.h"
 #include "game/object_pooler_manager.h"
+#include "game/saved_game.h"
 #include "services/more_app_controller.h"
 #include "services/review_click_window.h"
 
@@ -36,8 +39,6 @@ namespace brickvolley {
 namespace {
 
 using engine::Preferences;
-
-constexpr engine::Vec2 kNewLevelLaunchPoint{0.0f, -5.445f};
 
 bool IsSpace(char character) {
     return character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\v' ||
@@ -105,14 +106,32 @@ void SetActive(engine::GameObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
 }
 
-// "b" is one past the last level once every level is won; the last level is then the one to play
-// again, rather than a level that does not exist. Anything further out is broken data and is reported.
-std::int32_t FirstUnwonLevel(std::int32_t unlocked) {
-    const auto levels = static_cast<std::int32_t>(GameControll::startBalls.size());
-    return unlocked == levels + 1 && levels > 0 ? levels : unlocked;
+}  // namespace
+
+// "b" is one past the last level once every level is won; the last level is then the one to play again,
+// rather than a level that does not exist. "b" is outside input too: a value past the levels (a profile from
+// a game with more levels, a hand edit) plays the last level, one below 1 plays the first.
+std::int32_t GameControll::FirstUnwonLevel() {
+    const std::int32_t unlocked = Preferences::GetInt(DataString::levelUnlock);
+    const auto levels = static_cast<std::int32_t>(startBalls.size());
+    if (levels == 0) return unlocked;  // no levels at all: the start reports the missing data
+    if (unlocked > levels + 1) {
+        engine::log::Warn("unlocked level " + std::to_string(unlocked) + " is past the last level " +
+                          std::to_string(levels) + "; playing the last level");
+    }
+    if (unlocked > levels) return levels;
+    return unlocked < 1 ? 1 : unlocked;
 }
 
-}  // namespace
+std::optional<std::size_t> GameControll::LevelCellCount(std::int32_t level) {
+    if (level < 1 || static_cast<std::size_t>(level) > startBalls.size()) return std::nullopt;
+    const std::optional<std::string> text = engine::Resources::LoadText("mapdata" + std::to_string(level));
+    if (!text) return std::nullopt;
+    const std::vector<std::string_view> parts = Split(*text, '.');
+    std::size_t cells = 0;
+    for (const std::string_view piece : Split(parts[0], ',')) cells += ParseCell(piece) ? 1 : 0;
+    return cells;
+}
 
 GameControll::GameControll() = default;
 GameControll::~GameControll() = default;
@@ -144,6 +163,8 @@ void GameControll::StartPlay() { RunStartUp(StartKind::Restart); }
 // ---- the level start ---------------------------------------------------------
 
 void GameControll::RunStartUp(StartKind kind) {
+    boardMoving_ = false;
+    lifting_ = false;
     try {
         if (AdManager* ads = AdManager::instance.get()) ads->ShowBanner();
         slMoveNext = 0;
@@ -178,7 +199,7 @@ void GameControll::RunStartUp(StartKind kind) {
         }
         if (levelPlaying == 0) {
             resume = playing != 0;
-            if (!resume) levelPlaying = FirstUnwonLevel(unlocked);
+            if (!resume) levelPlaying = FirstUnwonLevel();
         } else if (kind == StartKind::SceneStart) {
             resume = levelPlaying == unlocked && playing != 0 && savedLevel >= levelPlaying;
         }
@@ -251,9 +272,10 @@ void GameControll::FinishLevelStart(StartKind kind) {
         }
     }
     endTurn = true;
-    if (RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get()) {
-        totalBall += remote->ball_bonus;
-    }
+    std::int64_t balls = totalBall;
+    if (RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get()) balls += remote->ball_bonus;
+    // A volley of no balls could never end; a count past any sense stops at the most a save may carry.
+    totalBall = static_cast<std::int32_t>(std::clamp<std::int64_t>(balls, 1, kMostSavedBalls));
     Preferences::SetInt(DataString::playing, 1);
     SaveGame();
     engine::Analytics::CustomEvent("game_play");
@@ -357,7 +379,12 @@ void GameControll::SpawnCell(std::int32_t index, engine::Vec2 position) {
         // A saved game is outside input: a missing number reads 0 rather than past the list.
         const std::int32_t number = cell < values->size() ? (*values)[cell] : 0;
         if (auto* item = piece.GetComponent<Item>()) {
-            item->value = code == 2 ? 2 * number : number;
+            // Doubled in 64 bits: a number past half the range stays the largest, not a negative one.
+            const std::int64_t doubled = 2 * std::int64_t{number};
+            item->value = code == 2 ? static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                          doubled, std::numeric_limits<std::int32_t>::min(),
+                                          std::numeric_limits<std::int32_t>::max()))
+                                    : number;
             item->stt = index;
         }
     } else if (auto* laser = piece.GetComponent<ItemLaser>()) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,7 @@ class TextMesh;
 namespace brickvolley {
 
 class EffectStar;
+struct SavedGameVerdict;
 
 /// A level resource that is missing or malformed; the level cannot start.
 struct LevelDataError : std::runtime_error {
@@ -42,6 +44,8 @@ using CellList = std::shared_ptr<std::vector<std::int32_t>>;
 class GameControll : public engine::Component {
 public:
     enum PlacementIntersAds : std::int32_t { BEFORE = 0, AFTER = 1 };
+    /// Where the balls wait at the start of a level; every ball lands on this line.
+    static constexpr engine::Vec2 kNewLevelLaunchPoint{0.0f, -5.445f};
 
     // ---- static fields ---------------------------------------------------
     static inline engine::Event<> eventBallComeBack;
@@ -120,6 +124,8 @@ public:
     std::string strKey;
     std::string strValue;
     float setFillAmountOneStar = 0.0f;
+    /// How far to each side of the middle the launch point can lie (the walls less a ball).
+    float launchHalfWidth = 4.5f;
 
     GameControll();
     ~GameControll() override;
@@ -186,6 +192,12 @@ public:
     void SaveGame();
     void LoadGame();
     void LoadDataMapPlaying();
+    /// The saved game checked against the levels that exist.
+    SavedGameVerdict ReadSavedGameFromStore() const;
+    /// Cells of a level's text, or nothing when the level has no ball count or no text.
+    static std::optional<std::size_t> LevelCellCount(std::int32_t level);
+    /// The level the start-up plays when no saved game is resumed: the highest unlocked one that exists.
+    static std::int32_t FirstUnwonLevel();
 
     /// Set when a level resource is missing or malformed; the level did not start.
     const std::string& levelError() const { return levelError_; }
@@ -207,6 +219,10 @@ private:
     static void ReadCells(const std::string& part, std::vector<std::int32_t>& cells, std::int32_t* nonZero);
 
     std::string levelError_;
+    // A board step or a lift is under way; a lift waits for a step to come to rest first.
+    bool boardMoving_ = false;
+    // A continue's lift is on its way; the player aims again once it has arrived.
+    bool lifting_ = false;
 };
 
 }  // namespace brickvolley

@@ -1,6 +1,7 @@
 // The saved game in progress: written after every board step, restored when
 // the play scene starts again; a quit with a clear board records the win.
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/text.h"
@@ -8,6 +9,7 @@
 #include "game/ball_controll.h"
 #include "game/data_string.h"
 #include "game/game_controll.h"
+#include "game/saved_game.h"
 
 namespace brickvolley {
 
@@ -53,15 +55,50 @@ void GameControll::LoadDataMapPlaying() {
     GetDataValues();
 }
 
+SavedGameVerdict GameControll::ReadSavedGameFromStore() const {
+    SavedGameKeys keys;
+    keys.level = Preferences::GetInt(DataString::levelPlaying);
+    keys.levelSave = Preferences::GetInt(DataString::levelSave);
+    keys.score = Preferences::GetInt(DataString::scorePlaying);
+    keys.balls = Preferences::GetInt(DataString::totalBallPlaying);
+    keys.launchX = Preferences::GetFloat(DataString::posXFirstBall);
+    keys.launchY = Preferences::GetFloat(DataString::posYFirstBall);
+    keys.codes = Preferences::GetString(DataString::key);
+    keys.numbers = Preferences::GetString(DataString::value);
+
+    SavedGameRules rules;
+    rules.levels = static_cast<std::int32_t>(startBalls.size());
+    rules.cellsOfLevel = [](std::int32_t level) { return LevelCellCount(level); };
+    rules.startBallsOf = [](std::int32_t level) { return startBalls[static_cast<std::size_t>(level - 1)]; };
+    rules.launchY = kNewLevelLaunchPoint.y;
+    rules.launchHalfWidth = launchHalfWidth;
+    return ReadSavedGame(keys, rules);
+}
+
 void GameControll::LoadGame() {
+    const SavedGameVerdict verdict = ReadSavedGameFromStore();
+    if (!verdict.game) {
+        // A save that does not read is not resumed: the level starts anew.
+        const std::int32_t saved = Preferences::GetInt(DataString::levelPlaying);
+        const bool savedLevelExists = LevelCellCount(saved).has_value();
+        if (levelPlaying == 0) levelPlaying = savedLevelExists ? saved : FirstUnwonLevel();
+        engine::log::Warn("saved game not resumed: " + verdict.rejected + "; starting level " +
+                          std::to_string(levelPlaying) + " anew");
+        ShowStartEffect();
+        StartNewLevel();
+        return;
+    }
+    for (const std::string& repair : verdict.repaired) engine::log::Warn("saved game: " + repair);
+    const SavedGame& saved = *verdict.game;
+
     ShowStartEffect();
-    levelPlaying = Preferences::GetInt(DataString::levelPlaying);
-    totalBall = Preferences::GetInt(DataString::totalBallPlaying);
+    levelPlaying = saved.level;
+    totalBall = saved.balls;
     if (txtStage != nullptr) txtStage->text = "Level " + std::to_string(levelPlaying);
-    posBallFirst = {Preferences::GetFloat(DataString::posXFirstBall), Preferences::GetFloat(DataString::posYFirstBall)};
+    posBallFirst = saved.launch;
     BallControll::posEnd = posBallFirst;
     ShowBallAtLaunch();
-    score = Preferences::GetInt(DataString::scorePlaying);
+    score = saved.score;
     star = 0;
     StopAllRoutines();
     LoadDataMapPlaying();

@@ -1,6 +1,8 @@
 // Score and stars: 10, 20, 30 … per brick of a volley, the three-star score,
 // the star bar and the three stars beside it.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/time.h"
 #include "engine/ui/image.h"
@@ -9,6 +11,11 @@
 #include "game/game_controll.h"
 
 namespace brickvolley {
+namespace {
+
+constexpr std::int64_t kLargestScore = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
 
 void GameControll::CalculateMaxScore() {
     maxScore = 0;
@@ -22,16 +29,20 @@ void GameControll::CalculateMaxScore() {
     }
     if (levelPlaying < 6) return;
     // The score of one volley that breaks n bricks, n the first whole number not below x.
+    // A board of a great many cells (a damaged save) stops at the largest score rather than wrapping.
     const float x = static_cast<float>(totalBricks) * 0.5f + 2.0f;
-    for (std::int32_t k = 1;; ++k) {
-        maxScore += 10 * k;
-        if (static_cast<float>(k) >= x) break;
+    std::int64_t sum = 0;
+    for (std::int64_t k = 1;; ++k) {
+        sum += 10 * k;
+        if (static_cast<float>(k) >= x || sum >= kLargestScore) break;
     }
+    maxScore = static_cast<std::int32_t>(std::min(sum, kLargestScore));
 }
 
 void GameControll::CalculateScore() {
-    score += baseScore;
-    baseScore += 10;
+    // Both stop at the largest score instead of wrapping round to a negative one.
+    score = static_cast<std::int32_t>(std::min(std::int64_t{score} + baseScore, kLargestScore));
+    baseScore = static_cast<std::int32_t>(std::min(std::int64_t{baseScore} + 10, kLargestScore));
     SetStar();
 }
 

@@ -90,14 +90,15 @@ engine::Routine GameControll::EndTurnWait() {
 }
 
 engine::Routine GameControll::MoveNext() {
+    boardMoving_ = true;
     const engine::Vec2 target = boardPosition() - vectorUnit;
     co_await engine::WaitSeconds(0.3f);
     while (!(boardPosition() == target)) {
         SetBoardPosition(engine::MoveTowards(boardPosition(), target, 3.0f * engine::Time::deltaTime()));
         co_await engine::NextFrame();
     }
+    boardMoving_ = false;
     slMoveNext += 1;
-    endTurn = true;
     const std::int32_t cells = static_cast<std::int32_t>(keys->size());
     if (loaded < cells) {
         const std::int32_t count = std::min(loaded + 9, cells);
@@ -107,14 +108,24 @@ engine::Routine GameControll::MoveNext() {
         loaded = count;
     }
     SaveGame();
+    // The player may aim once the board has come to rest, not while it steps on by itself: a volley
+    // ended or recalled during a step would stop the step halfway and leave the board off its grid.
+    // A continue taken during the step lets the player aim only after its lift.
     switch (TestBoard()) {
-        case BoardState::BricksOnBoard: break;
+        case BoardState::BricksOnBoard: endTurn = !lifting_; break;
         case BoardState::BricksToCome:
             // Step on only while rows are still to enter: a brick code whose brick can no longer
             // come onto the board would otherwise step the board without end.
-            if (loaded < static_cast<std::int32_t>(keys->size())) StartRoutine(MoveNext());
+            if (loaded < static_cast<std::int32_t>(keys->size())) {
+                StartRoutine(MoveNext());
+            } else {
+                endTurn = !lifting_;
+            }
             break;
-        case BoardState::Clear: StartRoutine(ShowWin()); break;
+        case BoardState::Clear:
+            endTurn = !lifting_;
+            StartRoutine(ShowWin());
+            break;
     }
 }
 
@@ -127,20 +138,30 @@ void GameControll::FinishAds() {
     shotBall = false;
     CheckGameEndFail::checkWatchedVideos += 1;
     BackDeviceGame::status = 0;
+    // No volley during the lift: its end would stop the lift halfway, off the grid and with nothing saved.
+    endTurn = false;
+    lifting_ = true;
     StartRoutine(ObjectMoveUp());
 }
 
 engine::Routine GameControll::ObjectMoveUp() {
-    const engine::Vec2 target = boardPosition() + vectorUnit * 3.0f;
     co_await engine::WaitSeconds(0.5f);
+    // A continue taken at once can come while the board is still stepping onto the danger line:
+    // the lift starts from where that step comes to rest, so the board stays on its grid.
+    co_await engine::WaitUntil([this] { return !boardMoving_; });
+    const engine::Vec2 target = boardPosition() + vectorUnit * 3.0f;
+    boardMoving_ = true;
     while (!(boardPosition() == target)) {
         SetBoardPosition(engine::MoveTowards(boardPosition(), target, 4.5f * engine::Time::deltaTime()));
         if (boardPosition() == target) {
+            boardMoving_ = false;
+            lifting_ = false;
             slMoveNext -= 3;
             if (loaded >= 81) loaded -= 27;
             if (dangreous != nullptr) SetActive(dangreous->parent(), true);
             Preferences::SetInt(DataString::playing, 1);
             SaveGame();
+            endTurn = true;
         }
         co_await engine::NextFrame();
     }
@@ -173,6 +194,8 @@ void GameControll::ButtonPause() {
     BackDeviceGame::status = 2;
     if (TestBoard() == BoardState::Clear) {
         RecordWin();
+        // The outcome is a win from here on, whatever the last level left in the flag.
+        ControlEndgame::win = true;
         ControlEndgame::SetEndGame();
     }
     SetActive(panelPause, true);

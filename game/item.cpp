@@ -1,5 +1,6 @@
 #include "game/item.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/core/game_object.h"
@@ -47,7 +48,8 @@ void Item::SetCell(std::vector<std::int32_t>& cells, std::int32_t cellValue) con
 }
 
 void Item::TakeDamage() {
-    value -= 1;
+    // The smallest number has nothing below it; it breaks at this hit like every number under 1.
+    if (value > std::numeric_limits<std::int32_t>::min()) value -= 1;
     GetEffect();
     std::vector<std::int32_t>& keys = *GameControll::keysDim;
     if (stt >= 0 && static_cast<std::size_t>(stt) < keys.size() && keys[static_cast<std::size_t>(stt)] == 2) {

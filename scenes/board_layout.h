@@ -22,10 +22,16 @@ constexpr float kBallRadius = 0.15f;
 constexpr float kLaunchY = -5.445f;
 /// A little below the resting ball, so a ball released on the launch line does not touch the floor.
 constexpr float kFloorTop = kLaunchY - kBallRadius - 0.05f;
-constexpr float kDangerY = -3.6f;
+/// The lowest row's bricks rest with their lower edges between -2.77 and -2.69 (each step is 0.01 shorter than
+/// the row pitch); one step more takes those edges to -3.80 .. -3.72. The danger line lies between the two, so
+/// the step after a brick reaches the lowest row touches it, and well above the launch line.
+constexpr float kDangerY = -3.4f;
+/// The warning zone reaches from the danger line up into the lowest row, but not to the row above it
+/// (whose lower edges rest at -1.73 .. -1.65): a brick stepping into the lowest row enters it.
+constexpr float kWarningTop = -2.1f;
 
-/// The board box of the board-clear test, centred on the controller: from just above the
-/// danger line (a brick stepped below the lowest row still stands on the board) to the top row.
+/// The board box of the board-clear test, centred on the controller: from below the danger line
+/// (a brick stepped below the lowest row still stands on the board) to the top row.
 constexpr engine::Vec2 kBoardCenter{0.0f, 1.45f};
 constexpr engine::Vec2 kBoardBoxSize{9.2f, 9.9f};
 

@@ -79,6 +79,7 @@ void BuildBootScene() {
 void RegisterScenes() {
     engine::SceneManager::Register(kBoot, BuildBootScene);
     engine::SceneManager::Register(kPlay, BuildPlayScene);
+    engine::SceneManager::Register(kMenu, BuildMenuScene);
 }
 
 }  // namespace brickvolley::scenes

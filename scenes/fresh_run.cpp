@@ -29,6 +29,7 @@ void StartFreshRun(std::uint32_t seed) {
     engine::log::Clear();
     engine::Preferences::Use(nullptr);
     engine::Preferences::DeleteAll();
+    engine::Preferences::Obscured().DeleteAll();
     engine::Random::Seed(seed);
 
     GameControll::levelPlaying = 0;

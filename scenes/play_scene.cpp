@@ -2,8 +2,12 @@
 // wiring, the launch point pictures, the aim lines, and the interface (top
 // bar with level, score and star bar; slider; come-back and pause buttons;
 // the end, pause and continue panels).
+#include <cmath>
+
 #include "ads/remote_settings_handler.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/gfx/animator.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/line_renderer.h"
 #include "engine/gfx/sprite_renderer.h"
@@ -16,13 +20,16 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "flow/control_endgame.h"
 #include "flow/setting_pause.h"
+#include "game/check_game_end_fail.h"
+#include "game/dangreous.h"
 #include "game/effect_star.h"
 #include "game/game_controll.h"
 #include "game/game_layers.h"
 #include "game/speed_up_indicator.h"
+#include "game/wall_control.h"
 #include "scenes/board_layout.h"
+#include "scenes/panels.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
@@ -42,6 +49,23 @@ constexpr float kCanvasHeight = 1280.0f;
 constexpr float kTopBarHeight = 140.0f;
 constexpr float kBottomBarHeight = 200.0f;
 
+// The wall's flash when a ball hits it: a bright flick that fades back to the wall's colour.
+void AddWallFlicker(GameObject& wall, engine::SpriteRenderer& sprite) {
+    auto& animator = wall.AddComponent<engine::Animator>();
+    engine::AnimationClip flicker;
+    flicker.length = 0.25f;
+    const Color rest = sprite.color;
+    const Color lit = palette::kAccent;
+    flicker.apply = [&sprite, rest, lit](GameObject&, float at) {
+        const float t = engine::Clamp01(at / 0.25f);
+        const float glow = (1.0f - t) * (1.0f - t);
+        sprite.color = {engine::Lerp(rest.r, lit.r, glow), engine::Lerp(rest.g, lit.g, glow),
+                        engine::Lerp(rest.b, lit.b, glow), rest.a};
+    };
+    animator.clips["wallFlicker"] = std::move(flicker);
+    wall.AddComponent<WallControl>().anim = &animator;
+}
+
 // A wall: its solid body on the wall layer, a copy on the aim layer so the aim line stops there.
 GameObject& Wall(const char* name, Vec2 center, Vec2 size, bool visible) {
     GameObject& wall = kit::Object(name, nullptr, center);
@@ -49,11 +73,56 @@ GameObject& Wall(const char* name, Vec2 center, Vec2 size, bool visible) {
     auto& box = wall.AddComponent<engine::BoxCollider2D>();
     box.size = size;
     box.sharedMaterial = templates::BallMaterial();
-    if (visible) kit::AddSprite(wall, Shape::Square, palette::kWall, size, 1);
+    if (visible) AddWallFlicker(wall, kit::AddSprite(wall, Shape::Square, palette::kWall, size, 1));
     GameObject& stop = kit::Object("AimStop", &wall);
     stop.SetLayer(layers::kAimStop);
     stop.AddComponent<engine::BoxCollider2D>().size = size;
     return wall;
+}
+
+// The warning zone from the danger line up to the lowest row's lower half, so a brick stepping into the
+// lowest row enters it; the danger line below, which that brick's next step reaches.
+void BuildDangerLine(GameControll& controller) {
+    const float width = layout::kWallInner * 2.0f;
+    const float zoneHeight = layout::kWarningTop - layout::kDangerY;
+    GameObject& zone = kit::Object("WarningZone", nullptr, {0.0f, layout::kDangerY + zoneHeight * 0.5f});
+    zone.SetLayer(layers::kWarningZone);
+    auto& zoneArea = zone.AddComponent<engine::BoxCollider2D>();
+    zoneArea.size = {width, zoneHeight};
+    zoneArea.isTrigger = true;
+    auto& warningZone = zone.AddComponent<Dangreous>();
+
+    // The warning: a red glow over the line that pulses while it is up.
+    GameObject& warning = kit::Object("dangreous", &zone, {}, false);
+    const float lineFromZone = -zoneHeight * 0.5f;
+    auto& glow = kit::SpriteChild(warning, "Glow", Shape::Square, palette::kDanger.WithAlpha(0.16f),
+                                  {width, zoneHeight}, {0.0f, 0.0f}, 2);
+    auto& band = kit::SpriteChild(warning, "Band", Shape::Square, palette::kDanger.WithAlpha(0.85f), {width, 0.07f},
+                                  {0.0f, lineFromZone}, 3);
+    auto& sign = kit::TextChild(warning, "Sign", "DANGER", 0.42f, palette::kDanger, {0.0f, lineFromZone - 0.32f}, 3);
+    auto& animator = warning.AddComponent<engine::Animator>();
+    engine::AnimationClip pulse;
+    pulse.length = 0.8f;
+    pulse.loop = true;
+    pulse.apply = [&glow, &band, &sign](GameObject&, float at) {
+        const float beat = 0.5f + 0.5f * std::cos(at / 0.8f * 6.2831853f);
+        glow.color.a = 0.08f + 0.16f * beat;
+        band.color.a = 0.45f + 0.5f * beat;
+        sign.color.a = 0.55f + 0.45f * beat;
+    };
+    animator.clips["warning"] = std::move(pulse);
+    animator.defaultState = "warning";
+    warningZone.showAnim = &warning;
+    controller.dangreous = &warning;
+
+    GameObject& line = kit::Object("DangerLine", nullptr, {0.0f, layout::kDangerY});
+    line.SetLayer(layers::kDangerLine);
+    auto& lineArea = line.AddComponent<engine::BoxCollider2D>();
+    lineArea.size = {width, 0.1f};
+    lineArea.isTrigger = true;
+    kit::SpriteChild(line, "Line", Shape::Square, palette::kDanger.WithAlpha(0.4f), {width, 0.035f}, {}, 2);
+    auto& dangerLine = line.AddComponent<CheckGameEndFail>();
+    dangerLine.dangreous = &warning;
 }
 
 void BuildWorld(GameControll& controller) {
@@ -78,13 +147,7 @@ void BuildWorld(GameControll& controller) {
     removerArea.size = {12.0f, 12.6f};
     removerArea.isTrigger = true;
 
-    // The danger line and its warning; the warning's parent is switched on at every restart.
-    GameObject& dangerZone = kit::Object("DangerZone", nullptr, {0.0f, layout::kDangerY});
-    kit::SpriteChild(dangerZone, "Line", Shape::Square, palette::kDanger.WithAlpha(0.35f),
-                     {layout::kWallInner * 2.0f, 0.03f}, {}, 2);
-    GameObject& warning = kit::Object("dangreous", &dangerZone, {}, false);
-    kit::AddSprite(warning, Shape::SoftCircle, palette::kDanger.WithAlpha(0.45f), {layout::kWallInner * 2.2f, 0.9f}, 2);
-    controller.dangreous = &warning;
+    BuildDangerLine(controller);
 
     // Launch point pictures with their counts.
     GameObject& ballStart = kit::Object("ballImageStart", nullptr, {0.0f, layout::kLaunchY});
@@ -177,18 +240,7 @@ void BuildTopBar(GameObject& canvas, GameControll& controller) {
 }
 
 void BuildPanels(GameObject& canvas, GameControll& controller) {
-    engine::Text* endTitle = nullptr;
-    GameObject& endPanel = kit::MakePanel(canvas, "panelEndgame", "Level Complete!", &endTitle);
-    auto& endgame = endPanel.AddComponent<ControlEndgame>();
-    endgame.title = endTitle;
-    GameObject* endCard = endPanel.FindChild("Card");
-    GameObject& endScore = kit::Ui("txtScore", *endCard, {0.5f, 1.0f}, {0.0f, -170.0f}, {500.0f, 60.0f});
-    endgame.txtScore = &kit::AddText(endScore, "Score 0", 44.0f, palette::kText);
-    endgame.buttonNext = &kit::MakeButton(*endCard, "ButtonNext", {0.5f, 0.5f}, {0.0f, -40.0f}, {320.0f, 96.0f},
-                                          palette::kAccent, Shape::IconPlay, "Next", "ControlEndgame.ButtonNext",
-                                          [&endgame] { endgame.ButtonNext(); });
-    kit::MakeButton(*endCard, "ButtonRetry", {0.5f, 0.5f}, {0.0f, -160.0f}, {320.0f, 96.0f}, palette::kPanelLight,
-                    Shape::IconRetry, "Replay", "ControlEndgame.ButtonRetry", [&endgame] { endgame.ButtonRetry(); });
+    GameObject& endPanel = BuildEndPanel(canvas);
     controller.panelEndgame = &endPanel;
 
     GameObject& pausePanel = kit::MakePanel(canvas, "panelPause", "Paused");
@@ -199,7 +251,14 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
     settings.panelPause = &pausePanel;
     controller.panelPause = &pausePanel;
 
-    controller.panelContinue = &kit::MakePanel(canvas, "panelContinue", "Continue?");
+    controller.panelContinue = &BuildContinuePanel(canvas, endPanel);
+    BuildWalletWindows(canvas);
+
+    // The danger line opens the two panels that end a level.
+    if (auto* dangerLine = engine::SceneManager::FindObjectOfType<CheckGameEndFail>()) {
+        dangerLine->panelContinue = controller.panelContinue;
+        dangerLine->panelEndgame = &endPanel;
+    }
 }
 
 void BuildInterface(GameControll& controller) {
@@ -286,6 +345,7 @@ void BuildPlayScene() {
     controller.Ystart = layout::kYstart;
     controller.layerWall = layers::Bit(layers::kWall);
     controller.phyMaterial = templates::BallMaterial();
+    controller.launchHalfWidth = layout::kWallInner - layout::kBallRadius;
     auto& board = controllerObject.AddComponent<engine::BoxCollider2D>();
     board.size = layout::kBoardBoxSize;
     board.isTrigger = true;

@@ -20,5 +20,6 @@ void StartFreshRun(std::uint32_t seed = 1);
 
 void BuildBootScene();
 void BuildPlayScene();
+void BuildMenuScene();
 
 }  // namespace brickvolley::scenes

@@ -97,6 +97,12 @@ Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
     return cached.chunk;
 }
 
+// The channel this source started, while no other source has taken it over since.
+bool OwnsChannel(const OutputState& output, int channel, const AudioSource* source) {
+    return output.open && channel >= 0 && static_cast<std::size_t>(channel) < output.channelOwners.size() &&
+           output.channelOwners[static_cast<std::size_t>(channel)] == source;
+}
+
 }  // namespace
 
 void AudioSource::Play() {
@@ -133,6 +139,18 @@ void AudioSource::Stop() {
         output.channelOwners[static_cast<std::size_t>(channel_)] = nullptr;
     }
     channel_ = -1;
+}
+
+void AudioSource::SetMute(bool muted) {
+    mute = muted;
+    const OutputState& output = Output();
+    if (!OwnsChannel(output, channel_, this)) return;
+    Mix_Volume(channel_, muted ? 0 : static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool AudioSource::isAudible() const {
+    const OutputState& output = Output();
+    return OwnsChannel(output, channel_, this) && Mix_Playing(channel_) != 0 && Mix_Volume(channel_, -1) > 0;
 }
 
 bool AudioSource::isPlaying() const {

@@ -21,8 +21,14 @@ struct AudioClip {
 class AudioSource : public Component {
 public:
     std::shared_ptr<AudioClip> clip;
+    /// Silences the next plays; SetMute also silences a play in progress.
     bool mute = false;
     float volume = 1.0f;
+
+    /// Mutes or unmutes the source, the clip it is playing included.
+    void SetMute(bool muted);
+    /// True while the mixer is sounding this source's clip at a volume above 0 (false headless).
+    bool isAudible() const;
 
     /// Plays the clip from its beginning, cutting off a play in progress.
     void Play();

@@ -196,7 +196,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
 void GameObject::SetAsLastSibling() {
     if (parent_ == nullptr) return;
     auto& siblings = parent_->children_;
-    std::erase(siblings, this);
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     siblings.push_back(this);
 }
 

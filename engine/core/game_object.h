@@ -44,10 +44,10 @@ public:
     const std::vector<GameObject*>& children() const { return children_; }
     /// Re-parents the object; with `keepWorldPosition` its world position stays.
     void SetParent(GameObject* parent, bool keepWorldPosition = true);
-    /// Moves the object to the end of its parent's children, so an interface element draws in front of its siblings.
-    void SetAsLastSibling();
     /// Direct child by name, or nullptr.
     GameObject* FindChild(std::string_view name) const;
+    /// Moves the object to the end of its parent's children, so it draws (and takes the pointer) over its siblings.
+    void SetAsLastSibling();
 
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }

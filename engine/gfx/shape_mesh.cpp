@@ -239,6 +239,21 @@ void BuildCross(MeshBuilder& builder) {
     builder.Fan({0.0f, 0.0f}, rim);
 }
 
+void BuildRibbon(MeshBuilder& builder) {
+    // The tails hang behind the band's ends; the folds between them are darker still.
+    builder.SetShade(-0.3f);
+    builder.Polygon({{-0.5f, 0.22f}, {-0.36f, 0.22f}, {-0.36f, -0.5f}, {-0.5f, -0.5f}, {-0.43f, -0.14f}});
+    builder.Polygon({{0.5f, 0.22f}, {0.43f, -0.14f}, {0.5f, -0.5f}, {0.36f, -0.5f}, {0.36f, 0.22f}});
+    builder.SetShade(-0.55f);
+    builder.Triangle({-0.42f, -0.3f}, {-0.36f, -0.3f}, {-0.36f, -0.5f});
+    builder.Triangle({0.36f, -0.3f}, {0.42f, -0.3f}, {0.36f, -0.5f});
+    builder.SetShade(0.0f);
+    builder.Rect(-0.42f, -0.3f, 0.42f, 0.5f);
+    // A lighter edge along the top reads as a fold of cloth.
+    builder.SetShade(0.18f);
+    builder.Rect(-0.42f, 0.36f, 0.42f, 0.5f);
+}
+
 void BuildIcon(MeshBuilder& builder, Shape shape) {
     switch (shape) {
         case Shape::IconPause:
@@ -300,6 +315,10 @@ void BuildIcon(MeshBuilder& builder, Shape shape) {
             break;
         case Shape::IconCross:
             BuildCross(builder);
+            break;
+        case Shape::IconVideo:
+            builder.Rect(-0.44f, -0.24f, 0.14f, 0.24f);
+            builder.Quad({0.18f, -0.06f}, {0.44f, -0.24f}, {0.44f, 0.24f}, {0.18f, 0.06f});
             break;
         case Shape::IconBomb:
             builder.Disc({-0.05f, -0.08f}, 0.34f);
@@ -373,6 +392,9 @@ ShapeMesh BuildShapeMesh(const Sprite& sprite, float aspect) {
             break;
         case Shape::Diamond:
             BuildDiamond(builder);
+            break;
+        case Shape::Ribbon:
+            BuildRibbon(builder);
             break;
         default:
             BuildIcon(builder, sprite.shape);

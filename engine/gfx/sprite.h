@@ -36,6 +36,8 @@ enum class Shape {
     IconSpiral,           ///< a four-armed pinwheel (rotators)
     IconCross,            ///< an X
     IconBomb,             ///< a round bomb with a fuse
+    Ribbon,               ///< a banner: a band over two notched tails a shade darker
+    IconVideo,            ///< a film camera (watch a video)
 };
 
 /// What a SpriteRenderer or an Image draws.

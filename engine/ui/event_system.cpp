@@ -95,6 +95,14 @@ void Visit(GameObject& object, const Canvas* canvas, Vec2 point, RaycastHit& bes
     for (GameObject* child : object.children()) Visit(*child, canvas, point, best);
 }
 
+// A button inside a window scaled to nothing (a closed pop-up) is not on screen.
+bool IsDrawn(const GameObject& object) {
+    const auto* rect = object.GetComponent<RectTransform>();
+    if (rect == nullptr) return true;
+    const Rect drawn = rect->CanvasRect();
+    return drawn.width > 0.0f && drawn.height > 0.0f;
+}
+
 PointerEventData DataAt(Vec2 point) { return PointerEventData{point}; }
 
 void UpdateHover(Vec2 point) {
@@ -227,7 +235,7 @@ Button* EventSystem::FindButton(std::string_view binding) {
         for (const auto& component : object.components()) {
             auto* button = dynamic_cast<Button*>(component.get());
             if (button != nullptr && button->binding == binding && button->interactable &&
-                button->isActiveAndEnabled()) {
+                button->isActiveAndEnabled() && IsDrawn(object)) {
                 found = button;
                 return;
             }

@@ -26,7 +26,8 @@ public:
 
     /// The topmost element under a canvas point that takes input, or nullptr.
     static GameObject* Raycast(Vec2 canvasPoint);
-    /// The active, interactable button bound to `binding` ("Class.Operation"), or nullptr.
+    /// The active, interactable button bound to `binding` ("Class.Operation") that is on screen (not inside
+    /// a window scaled to nothing), or nullptr.
     static Button* FindButton(std::string_view binding);
 
     static void Reset();

@@ -51,4 +51,17 @@ Rect RectTransform::CanvasRect() const {
     return rect;
 }
 
+Vec2 AnchoredPosition(const GameObject& element) {
+    if (const auto* rect = element.GetComponent<RectTransform>()) return rect->anchoredPosition;
+    return element.transform().localPosition().xy();
+}
+
+void SetAnchoredPosition(GameObject& element, Vec2 position) {
+    if (auto* rect = element.GetComponent<RectTransform>()) {
+        rect->anchoredPosition = position;
+    } else {
+        element.transform().SetLocalPosition({position.x, position.y, 0.0f});
+    }
+}
+
 }  // namespace engine

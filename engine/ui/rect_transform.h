@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class GameObject;
+
 /// A rectangle in canvas pixels.
 struct Rect {
     float x = 0.0f;       ///< left edge
@@ -49,5 +51,10 @@ public:
         sizeDelta = {-(left + right), -(bottom + top)};
     }
 };
+
+/// An element's place in its parent's layout: the anchored position of its RectTransform, or the local
+/// position of an object that has none.
+Vec2 AnchoredPosition(const GameObject& element);
+void SetAnchoredPosition(GameObject& element, Vec2 position);
 
 }  // namespace engine

@@ -22,7 +22,8 @@ TEST_F(GameTest, ScriptsStopAtQuitAndAtTheFirstBadLine) {
         {"a dump before a bad line is printed", "dump\nfly\n", 1, "test.script:2: unknown command \"fly\"", 1},
         {"blank and comment lines count", "\n# aim\nfly away\n", 1, "test.script:3: unknown command \"fly\"", 0},
         // start
-        {"start of an unknown scene", "start 2\n", 1, "test.script:1: start: unknown scene \"2\" (0 boot, 1 play)", 0},
+        {"start of an unknown scene", "start 3\n", 1,
+         "test.script:1: start: unknown scene \"3\" (0 boot, 1 play, 2 menu)", 0},
         {"start of a scene that is no number", "start play\n", 1, "test.script:1: start: unknown scene \"play\"", 0},
         {"start of two scenes", "start 1 1\n", 1, "test.script:1: start takes at most a scene number", 0},
         // wait and frames
@@ -50,6 +51,7 @@ TEST_F(GameTest, ScriptsStopAtQuitAndAtTheFirstBadLine) {
         {"screenshot without a file", "screenshot\n", 1, "test.script:1: screenshot needs FILE", 0},
         {"dump with an argument", "dump all\n", 1, "test.script:1: dump takes no arguments", 0},
         {"focus neither on nor off", "focus maybe\n", 1, "test.script:1: focus needs on or off", 0},
+        {"network neither online nor offline", "network maybe\n", 1, "test.script:1: network needs online or offline", 0},
         {"back with an argument", "back twice\n", 1, "test.script:1: back takes no arguments", 0},
         {"quit with an argument", "quit now\ndump\n", 1, "test.script:1: quit takes no arguments", 0},
     };

@@ -181,7 +181,7 @@ TEST_F(GameTest, TheRemoteBallBonusJoinsTheVolleyButShowsOnlyAtTheFirstTouch) {
 TEST_F(GameTest, ASavedGameIsResumedWhenNoLevelWasChosen) {
     levels.Level(1, Rows(9), Rows(9));
     Run("prefs set j 1\nprefs set e 1\nprefs set f 7\nprefs set d 20\nprefs set h 0,0,1\nprefs set i 0,0,4\n"
-        "prefs set m 1.5\nprefs set n -5.445\nstart 1\ndump\n");
+        "prefs set m 1.5\nprefs set n -5.445\nprefs set o 1\nstart 1\ndump\n");
     const nlohmann::json& dump = dumps.back();
     EXPECT_EQ(dump["game"]["totalBall"], 7);
     EXPECT_EQ(dump["game"]["score"], 20);
@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenLevelData,
     ::testing::Values(BrokenData{"no full stop", "3\n", "1,1,1", 1, "mapdata1.txt: no full stop"},
                       BrokenData{"missing level", "3\n", nullptr, 1, "missing level resource"},
-                      BrokenData{"beyond ball counts", "3\n", "1.1", 3, "ball_starting.txt holds 1 levels"},
+                      BrokenData{"no ball counts", "\n", "1.1", 1, "ball_starting.txt holds 0 levels"},
                       BrokenData{"bad ball count", "3\nmany\n", "1.1", 1, "ball_starting.txt:2"},
                       BrokenData{"missing ball counts", nullptr, "1.1", 1, "ball_starting.txt"},
                       BrokenData{"fewer numbers", "3\n", "1,1,1.5,5", 1, "3 codes but only 2 numbers"}),

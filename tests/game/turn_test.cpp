@@ -148,8 +148,10 @@ TEST_P(Winning, RecordsTheWinAndShowsTheEndPanel) {
     EXPECT_EQ(engine::Preferences::GetInt("b"), entry.expectedUnlocked);
     EXPECT_EQ(engine::Preferences::GetInt("j"), 0);
     EXPECT_TRUE(brickvolley::ControlEndgame::win);
-    EXPECT_EQ(brickvolley::BackDeviceGame::status, 10);
+    // A level end is being shown; the panel itself then sets its own state.
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, entry.panelAtOnce ? 3 : 10);
     ASSERT_TRUE(FramesUntil([&] { return game.panelEndgame->activeSelf(); }, 60));
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 3);
     const float shownAfter = engine::Time::time() - endedAt;
     if (entry.panelAtOnce) {
         EXPECT_LT(shownAfter, 0.02f);
@@ -184,7 +186,8 @@ TEST_F(GameTest, TheComeBackButtonMidReleaseStopsTheVolleyAndEndsTheTurn) {
     const int home = BallControll::ballEnd;
     Run("click GameControll.ButtonBallComeBack\n");
     EXPECT_FALSE(game.shotBall);
-    EXPECT_GE(BallControll::ballEndShow, 25 - released + home) << "the balls not released count as home";
+    // The balls not released count as home; the ones in the air count when they arrive.
+    EXPECT_EQ(BallControll::ballEndShow, 25 - released + home);
     EXPECT_TRUE(game.ballImageEnd->activeSelf());
     EXPECT_FALSE(game.ballImageStart->activeSelf());
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5));
@@ -198,23 +201,24 @@ TEST_F(GameTest, TheComeBackButtonMidReleaseStopsTheVolleyAndEndsTheTurn) {
 
 TEST_F(GameTest, TheComeBackButtonEndsATurnOfOneBall) {
     StrongLevel(levels, "1");
-    Run("start 1\npress 0.3 0\nrelease\n");
+    Run("start 1\npress 0.3 0\nrelease\nframes 5\n");
     GameControll& game = Game();
-    ASSERT_TRUE(FramesUntil([&] { return BallControll::ballEnd == 1; }, 60 * 30));
-    Frames(30);
+    ASSERT_FALSE(game.ballEnd);
     Run("click GameControll.ButtonBallComeBack\nframes 3\n");
-    EXPECT_TRUE(game.ballEnd);
+    ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5));
+    EXPECT_EQ(BallControll::ballEndShow, 1);
 }
 
 TEST_F(GameTest, TheComeBackButtonRightAfterTheFirstBallLeavesEndsTheTurn) {
-    // The recalled ball is still at the launch point, so it is home at once and the count of
-    // balls back passes the number released before the turn's end is first looked for.
+    // The recalled ball is still at the launch point, so it is home at once, during the recall itself.
+    // It once counted twice there (a recall before any landing counted one ball too many), and the
+    // count of balls back passed the number released before the turn's end was first looked for.
     StrongLevel(levels, "3");
     Run("start 1\npress 0.3 0\nrelease\n");
     GameControll& game = Game();
     ASSERT_TRUE(FramesUntil([&] { return game.ballShooted == 1; }, 60));
     Run("click GameControll.ButtonBallComeBack\n");
-    ASSERT_GT(BallControll::ballEnd, game.ballShooted) << "the case of this test: more back than released";
+    EXPECT_EQ(BallControll::ballEnd, game.ballShooted) << "each ball counts once";
     ASSERT_TRUE(FramesUntil([&] { return game.ballEnd; }, 60 * 5)) << "the turn must end";
     EXPECT_EQ(game.ballShooted, 1);
     ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));

@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
-"""Plays level 1 to a win in the real game window under Xvfb.
+"""Plays the game in the real window under Xvfb.
+
+Two scenarios:
+  win                 level 1 of the game's own data, played to a win;
+  lose-continue-win   on levels of its own: a first win (three stars, the
+                      reward), then a level whose bricks reach the danger
+                      line, a continue paid with the reward's diamonds, and
+                      that level won after it.
 
 The mouse is driven with xdotool, so every press and drag goes through the
 game's own SDL event path. The window only shows pixels, so the launch point
 and the remaining bricks are read back from the profile's preference store,
 which the game commits at the end of every frame.
 
-Exits 0 only on a win; anything else prints what was seen and exits 1.
+Exits 0 only when the scenario ends as it should; anything else prints what
+was seen and exits 1.
 """
 import argparse
 import os
@@ -36,6 +44,13 @@ STEP = 1.03                  # the board steps a little less than one row pitch
 # Level 1 fits the board whole, so the saved list shrinks by exactly one row per step.
 LEVEL_CELLS = 81
 WIN_LEVEL_UNLOCKED = 2
+
+# The panels' buttons, in window pixels (the window is the 720 x 1280 canvas).
+NEXT_BUTTON_BELOW_REWARD = (360, 980)   # the end panel's Next on a first win
+PAY_BUTTON_WITH_VIDEO = (360, 910)      # the continue offer's first price, under the video button
+STRAIGHT_UP = [(360, 700), (360, 600), (360, 500), (360, 400)]
+START_EFFECT_SECONDS = 2.2   # the level's opening effect
+PANEL_SECONDS = 2.0          # the end panel's stars light 0.5 s apart
 
 
 def to_window(wx, wy):
@@ -128,8 +143,8 @@ def launch_point(prefs):
     return float(prefs.get("m", 0.0)), float(prefs.get("n", -5.445))
 
 
-def won(prefs):
-    return prefs is not None and int(prefs.get("b", 0)) == WIN_LEVEL_UNLOCKED and int(prefs.get("j", 1)) == 0
+def won(prefs, unlocked=WIN_LEVEL_UNLOCKED):
+    return prefs is not None and int(prefs.get("b", 0)) == unlocked and int(prefs.get("j", 1)) == 0
 
 
 class Window:
@@ -217,96 +232,191 @@ def wait_for(condition, timeout, game, what, interval=0.1):
     raise Failure(f"timed out after {timeout:.0f} s waiting for {what}")
 
 
+def click(window, point):
+    window.move(*point)
+    window.button("mousedown")
+    window.button("mouseup")
+
+
+def shoot(window, points):
+    window.move(*points[0])
+    window.button("mousedown")
+    for point in points[1:]:
+        window.move(*point)
+    window.button("mouseup")
+
+
+def play_turns(window, game, profile, args, prefs, deadline, done, unlocked, shots_of_turn):
+    """Aims at the lowest brick, turn after turn, until done(prefs); returns the last prefs and the turns."""
+    turns = 0
+    while not done(prefs):
+        if turns >= args.max_turns or time.monotonic() > deadline:
+            raise Failure(f"not done after {turns} turns")
+        bricks = remaining_bricks(prefs)
+        if not bricks:
+            raise Failure("the saved board has no brick left but the level is not won")
+        launch = launch_point(prefs)
+        # The lowest brick is the one nothing else shields.
+        target = min(bricks, key=lambda b: (b[1], abs(b[0] - launch[0])))
+        points = aim_points(launch, target[:2])
+        if len(points) < 2:
+            raise Failure(f"no aim above the lowest aim line from {launch} to {target}")
+        turns += 1
+        saved_before = prefs.get("h")
+        idle = window.frame()
+        idle_bar = window.rows(idle, *BOTTOM_BAR)
+
+        window.move(*points[0])
+        window.button("mousedown")
+        for point in points[1:]:
+            window.move(*point)
+        shots_of_turn(turns, "aiming")
+        window.button("mouseup")
+        print(f"turn {turns}: launch ({launch[0]:.2f}, {launch[1]:.2f}) -> brick at "
+              f"({target[0]:.2f}, {target[1]:.2f}) numbered {target[2]}, pointer {points[-1]}", flush=True)
+
+        # The slider gives way to the recall button as soon as the volley leaves.
+        wait_for(lambda: window.rows(window.frame(), *BOTTOM_BAR) != idle_bar or won(read_prefs(profile), unlocked),
+                 10.0, game, "the volley to leave after the release")
+        if shots_of_turn(turns, "volley?"):
+            wait_for(lambda: ball_between(window.frame(), idle, launch, target[:2]) or
+                     won(read_prefs(profile), unlocked), 10.0, game, "a ball halfway along the aim")
+            shots_of_turn(turns, "volley")
+
+        recalled = False
+        turn_started = time.monotonic()
+        while True:
+            prefs = read_prefs(profile) or prefs
+            # Every board step saves the board anew.
+            if done(prefs) or prefs.get("h") != saved_before:
+                break
+            if game.poll() is not None:
+                raise Failure(f"the game exited with {game.returncode} during turn {turns}")
+            if time.monotonic() > deadline:
+                raise Failure(f"turn {turns} had not ended when the time ran out")
+            if not recalled and time.monotonic() - turn_started > args.recall_after:
+                # A ball stuck bouncing sideways is what the recall button is for.
+                print(f"turn {turns}: recalling the balls after {args.recall_after:.0f} s", flush=True)
+                click(window, RECALL_BUTTON)
+                recalled = True
+            time.sleep(0.1)
+        shots_of_turn(turns, "step")
+    return prefs, turns
+
+
+def launch_game(args, log, profile, extra=()):
+    xvfb, display = start_xvfb(log)
+    env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
+    env.pop("SDL_VIDEODRIVER", None)
+    game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}",
+                             *extra], env=env, stdout=log, stderr=log, start_new_session=True)
+    run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
+    return xvfb, game, env
+
+
+def first_save_of(level, profile, game):
+    return wait_for(lambda: (lambda p: p if p and p.get("h") and int(p.get("e", 0)) == level and
+                             int(p.get("j", 0)) == 1 else None)(read_prefs(profile)),
+                    30.0, game, f"the first save of level {level}")
+
+
+def scenario_win(args, window, game, profile):
+    prefs = first_save_of(1, profile, game)
+    # The level's opening effect covers the board for a moment; the first shots should show the board.
+    settle(window)
+    window.screenshot("start.png")
+
+    def shots_of_turn(turn, moment):
+        if moment == "aiming" and turn == 1:
+            window.screenshot("aiming.png")
+        if moment == "volley?":
+            return turn == 1
+        if moment == "volley":
+            window.screenshot("volley.png")
+        if moment == "step" and not won(read_prefs(profile)) and board_steps(read_prefs(profile) or {}) == 1:
+            window.screenshot("board-step.png")
+        return False
+
+    deadline = time.monotonic() + args.max_seconds
+    prefs, turns = play_turns(window, game, profile, args, prefs, deadline, won, WIN_LEVEL_UNLOCKED, shots_of_turn)
+    time.sleep(PANEL_SECONDS)  # the end panel's banner keeps gleaming, so it never settles: wait for its stars
+    window.screenshot("win.png")
+    return f"won level 1 in {turns} turns"
+
+
+def write_losing_levels(folder):
+    """Level 1: two bricks of 1 in the middle column, one shot up wins with three stars. Level 2: bricks of 1 at
+    both edges of the lowest row, so a miss lets them reach the danger line at the next step."""
+    empty = ",".join(["0"] * 9)
+
+    def level(lowest_rows):
+        rows = [empty] * (9 - len(lowest_rows)) + lowest_rows
+        return ",\n".join(rows) + "\n.\n" + ",\n".join(rows) + "\n"
+    folder.mkdir(parents=True, exist_ok=True)
+    (folder / "ball_starting.txt").write_text("3\n5\n")
+    (folder / "mapdata1.txt").write_text(level(["0,0,0,0,1,0,0,0,0", "0,0,0,0,1,0,0,0,0"]))
+    (folder / "mapdata2.txt").write_text(level(["0,1,0,0,0,0,0,1,0"]))
+
+
+def scenario_lose_continue_win(args, window, game, profile):
+    deadline = time.monotonic() + args.max_seconds
+    prefs = first_save_of(1, profile, game)
+    # The warning pulses while bricks stand in the lowest row, so these screens never settle: wait instead.
+    time.sleep(START_EFFECT_SECONDS)
+    shoot(window, STRAIGHT_UP)
+    wait_for(lambda: won(read_prefs(profile), 2), 20.0, game, "the first win")
+    time.sleep(PANEL_SECONDS)
+    window.screenshot("first-win.png")
+    click(window, NEXT_BUTTON_BELOW_REWARD)
+
+    prefs = first_save_of(2, profile, game)
+    time.sleep(START_EFFECT_SECONDS)
+    window.screenshot("warning.png")  # the bricks stand in the lowest row: the warning is up
+    # A miss straight up the empty middle: the board steps and the bricks reach the line.
+    steps_before = prefs.get("h")
+    shoot(window, STRAIGHT_UP)
+    wait_for(lambda: (lambda p: p if p and int(p.get("j", 1)) == 0 and int(p.get("b", 0)) == 2 else None)(
+        read_prefs(profile)), 20.0, game, "the bricks to reach the danger line")
+    time.sleep(1.5)
+    window.screenshot("continue.png")
+    print("the bricks reached the danger line: paying the continue", flush=True)
+    click(window, PAY_BUTTON_WITH_VIDEO)
+    # The lift saves the board again with "j" = 1.
+    prefs = wait_for(lambda: (lambda p: p if p and int(p.get("j", 0)) == 1 and p.get("h") != steps_before
+                              else None)(read_prefs(profile)), 10.0, game, "the board to lift after the continue")
+    settle(window)
+    window.screenshot("after-continue.png")
+
+    prefs, turns = play_turns(window, game, profile, args, prefs, deadline, lambda p: won(p, 3), 3,
+                              lambda turn, moment: False)
+    time.sleep(PANEL_SECONDS)
+    window.screenshot("win-after-continue.png")
+    return f"lost level 2, paid a continue and won it in {turns} more turns"
+
+
 def play(args, shots, log):
     profile = Path(tempfile.mkdtemp(prefix="brickvolley-profile-"))
     xvfb, game = None, None
     window = None
-    prefs = None
-    turns = 0
     started = time.monotonic()
     try:
-        xvfb, display = start_xvfb(log)
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
-        env.pop("SDL_VIDEODRIVER", None)
+        extra = []
+        if args.scenario == "lose-continue-win":
+            data = profile / "levels"
+            write_losing_levels(data)
+            extra = ["--data", str(data), "--network", "online"]
+        xvfb, game, env = launch_game(args, log, profile, extra)
         window = Window(env, shots)
-        game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}"],
-                                env=env, stdout=log, stderr=log, start_new_session=True)
-        run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
-        prefs = wait_for(lambda: (lambda p: p if p and p.get("h") else None)(read_prefs(profile)),
-                         30.0, game, "the level's first save")
-        if int(prefs.get("e", 0)) != 1:
-            raise Failure(f"a fresh profile should start level 1, not level {prefs.get('e')}")
-        # The level's opening effect covers the board for a moment; the first shots should show the board.
-        settle(window)
-        window.screenshot("start.png")
-
-        deadline = started + args.max_seconds
-        while not won(prefs):
-            if turns >= args.max_turns or time.monotonic() > deadline:
-                raise Failure(f"no win after {turns} turns and {time.monotonic() - started:.0f} s")
-            bricks = remaining_bricks(prefs)
-            if not bricks:
-                raise Failure("the saved board has no brick left but the level is not won")
-            launch = launch_point(prefs)
-            # The lowest brick is the one nothing else shields.
-            target = min(bricks, key=lambda b: (b[1], abs(b[0] - launch[0])))
-            points = aim_points(launch, target[:2])
-            if len(points) < 2:
-                raise Failure(f"no aim above the lowest aim line from {launch} to {target}")
-            turns += 1
-            steps_before = board_steps(prefs)
-            idle = window.frame()
-            idle_bar = window.rows(idle, *BOTTOM_BAR)
-
-            window.move(*points[0])
-            window.button("mousedown")
-            for point in points[1:]:
-                window.move(*point)
-            if turns == 1:
-                window.screenshot("aiming.png")
-            window.button("mouseup")
-            print(f"turn {turns}: launch ({launch[0]:.2f}, {launch[1]:.2f}) -> brick at "
-                  f"({target[0]:.2f}, {target[1]:.2f}) numbered {target[2]}, pointer {points[-1]}", flush=True)
-
-            # The slider gives way to the recall button as soon as the volley leaves.
-            wait_for(lambda: window.rows(window.frame(), *BOTTOM_BAR) != idle_bar or won(read_prefs(profile)),
-                     10.0, game, "the volley to leave after the release")
-            if turns == 1:
-                wait_for(lambda: ball_between(window.frame(), idle, launch, target[:2]) or won(read_prefs(profile)),
-                         10.0, game, "a ball halfway along the aim")
-                window.screenshot("volley.png")
-
-            recalled = False
-            turn_started = time.monotonic()
-            while True:
-                prefs = read_prefs(profile) or prefs
-                if won(prefs) or board_steps(prefs) > steps_before:
-                    break
-                if game.poll() is not None:
-                    raise Failure(f"the game exited with {game.returncode} during turn {turns}")
-                if time.monotonic() > deadline:
-                    raise Failure(f"turn {turns} had not ended when the time ran out")
-                if not recalled and time.monotonic() - turn_started > args.recall_after:
-                    # A ball stuck bouncing sideways is what the recall button is for.
-                    print(f"turn {turns}: recalling the balls after {args.recall_after:.0f} s", flush=True)
-                    window.move(*RECALL_BUTTON)
-                    window.button("mousedown")
-                    window.button("mouseup")
-                    recalled = True
-                time.sleep(0.1)
-            if not won(prefs) and board_steps(prefs) == 1:
-                window.screenshot("board-step.png")
-
-        settle(window)  # the end panel may fade in
-        window.screenshot("win.png")
+        scenario = scenario_win if args.scenario == "win" else scenario_lose_continue_win
+        outcome = scenario(args, window, game, profile)
         if game.poll() is not None:
-            raise Failure(f"the game exited with {game.returncode} after the win")
-        print(f"won level 1 in {turns} turns, {time.monotonic() - started:.1f} s; screenshots in {shots}", flush=True)
+            raise Failure(f"the game exited with {game.returncode} at the end")
+        print(f"{outcome}, {time.monotonic() - started:.1f} s; screenshots in {shots}", flush=True)
         return True
     except (Failure, subprocess.SubprocessError, OSError, ValueError) as error:
         print(f"FAILED: {error}", file=sys.stderr)
-        print(f"after {turns} turns, {time.monotonic() - started:.1f} s", file=sys.stderr)
-        print(f"last prefs: {read_prefs(profile) or prefs}", file=sys.stderr)
+        print(f"after {time.monotonic() - started:.1f} s", file=sys.stderr)
+        print(f"last prefs: {read_prefs(profile)}", file=sys.stderr)
         if window is not None and xvfb is not None and xvfb.poll() is None:
             try:
                 window.screenshot("failure.png")
@@ -324,8 +434,9 @@ def main():
     root = Path(__file__).resolve().parents[2]
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--binary", default=str(root / "build" / "release" / "brickvolley"))
+    parser.add_argument("--scenario", choices=("win", "lose-continue-win"), default="win")
     parser.add_argument("--shots", help="folder for the screenshots (default: a new temporary folder)")
-    parser.add_argument("--copy-to", help="also copy aiming, volley, board-step and win shots here")
+    parser.add_argument("--copy-to", help="also copy the scenario's screenshots for the README here")
     parser.add_argument("--max-turns", type=int, default=25)
     parser.add_argument("--max-seconds", type=float, default=150.0)
     parser.add_argument("--recall-after", type=float, default=30.0)
@@ -343,7 +454,9 @@ def main():
     if args.copy_to:
         target = Path(args.copy_to)
         target.mkdir(parents=True, exist_ok=True)
-        for name in ("aiming.png", "volley.png", "board-step.png", "win.png"):
+        names = {"win": ("aiming.png", "volley.png", "board-step.png", "win.png"),
+                 "lose-continue-win": ("first-win.png", "warning.png", "continue.png", "win-after-continue.png")}
+        for name in names[args.scenario]:
             shutil.copy2(shots / name, target / name)
     return 0
 

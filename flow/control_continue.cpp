@@ -1,0 +1,166 @@
+#include "flow/control_continue.h"
+
+#include <string>
+
+#include "ads/ad_manager.h"
+#include "ads/video_ads_controller.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/os/analytics.h"
+#include "engine/os/network.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "flow/back_device_game.h"
+#include "flow/control_endgame.h"
+#include "flow/diamond_wallet.h"
+#include "flow/no_diamonds.h"
+#include "flow/no_internet.h"
+#include "game/check_game_end_fail.h"
+#include "game/control_sound.h"
+#include "game/game_controll.h"
+
+namespace brickvolley {
+namespace {
+
+struct Offer {
+    bool video;
+    const char* costText;
+    float buyButtonY;
+    std::int32_t cost;
+};
+
+// One row per continue already used in the level.
+constexpr Offer kOffers[] = {
+    {true, "Pay 5", -280.0f, 5},
+    {false, "Pay 15", -110.0f, 15},
+    {false, "Pay 30", -110.0f, 30},
+};
+
+const Offer& OfferFor(std::int32_t continuesUsed) {
+    if (continuesUsed <= 0) return kOffers[0];
+    if (continuesUsed >= 2) return kOffers[2];
+    return kOffers[1];
+}
+
+void SetActive(engine::GameObject* object, bool active) {
+    if (object != nullptr) object->SetActive(active);
+}
+
+void PlayButtonSound() {
+    if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
+}
+
+bool NetworkReachable() {
+    const AdManager* ads = AdManager::instance.get();
+    return ads != nullptr ? ads->isInternetAvailable() : engine::Network::IsReachable();
+}
+
+void AskForInterstitial() {
+    if (AdManager* ads = AdManager::instance.get()) ads->ShowInterstitial();
+}
+
+}  // namespace
+
+std::int32_t ControlContinue::CostOf(std::int32_t continuesUsed) { return OfferFor(continuesUsed).cost; }
+
+void ControlContinue::Awake() {
+    if (!instance) instance = this;
+}
+
+void ControlContinue::OnDestroy() {
+    if (instance.get() == this) instance = nullptr;
+}
+
+void ControlContinue::OnEnable() {
+    BackDeviceGame::status = 4;
+    timeBuyRuby = timeBuyRubyStart;
+    timedOut_ = false;
+    if (imgTimeRun != nullptr) imgTimeRun->SetFillAmount(1.0f);
+    SetActive(buyButton, true);
+    const Offer& offer = OfferFor(CheckGameEndFail::checkWatchedVideos);
+    SetActive(watchButton, offer.video);
+    SetActive(or_, offer.video);
+    if (costText != nullptr) costText->text = offer.costText;
+    if (buyButton != nullptr) engine::SetAnchoredPosition(*buyButton, {0.0f, offer.buyButtonY});
+    shownBalance_ = -1;
+    ShowBalance();
+    engine::Analytics::CustomEvent("game_out_of_move");
+    engine::Analytics::CustomEvent("game_out_of_move_level", {{"level_number", GameControll::levelPlaying}});
+}
+
+void ControlContinue::ShowBalance() {
+    const std::int32_t balance = DiamondWallet::Balance();
+    if (balance == shownBalance_ || txtBalance == nullptr) return;
+    shownBalance_ = balance;
+    txtBalance->text = "You have " + std::to_string(balance);
+}
+
+void ControlContinue::Update() {
+    // Diamonds earned in the shop while the offer waits show at once.
+    ShowBalance();
+    if (!IsInternetPanelActive) {
+        timeBuyRuby -= engine::Time::deltaTime();
+        if (imgTimeRun != nullptr && timeBuyRubyStart > 0.0f) imgTimeRun->SetFillAmount(timeBuyRuby / timeBuyRubyStart);
+    }
+    if (timeBuyRuby <= 0.0f && !timedOut_) {
+        timedOut_ = true;
+        AskForInterstitial();
+        ControlEndgame::win = false;
+        StartRoutine(ShowEndGame());
+    }
+}
+
+engine::Routine ControlContinue::ShowEndGame() {
+    co_await engine::WaitSeconds(0.1f);
+    SetActive(panelEndgame, true);
+    gameObject().SetActive(false);
+}
+
+void ControlContinue::ButtonClose() {
+    const GameControll* game = GameControll::instane.get();
+    if (game != nullptr && game->placementIntersAds == GameControll::BEFORE) AskForInterstitial();
+    PlayButtonSound();
+    ControlEndgame::win = false;
+    StartRoutine(ShowEndGame());
+}
+
+void ControlContinue::ButtonContinue() {
+    PlayButtonSound();
+    if (!NetworkReachable()) {
+        if (NoInternet* window = NoInternet::instance.get()) window->OpenWindow();
+        IsInternetPanelActive = true;
+        return;
+    }
+    engine::Analytics::CustomEvent("watch_video");
+    GameControll::finishAdsVideo = true;
+    if (AdManager* ads = AdManager::instance.get()) {
+        VideoAdsController* videos = VideoAdsController::videoAdsController.get();
+        if (ads->whichPlatform == 2 && VideoAdsController::IsReady() && videos != nullptr) {
+            ads->isGame = true;
+            videos->ShowAd("");
+        } else if (ads->whichPlatform == 1 && ads->IsRewardedVideoReady()) {
+            ads->isGame = true;
+            ads->StartRoutine(ads->CRShowRewardedVideoAd(0.0f));
+        }
+    }
+    BackDeviceGame::status = 10;
+}
+
+void ControlContinue::ButtonContinue2() {
+    PlayButtonSound();
+    if (!NetworkReachable()) {
+        if (NoInternet* window = NoInternet::instance.get()) window->OpenWindow();
+        IsInternetPanelActive = true;
+        return;
+    }
+    if (!DiamondWallet::Spend(CostOf(CheckGameEndFail::checkWatchedVideos))) {
+        if (NoDiamonds* window = NoDiamonds::instance.get()) window->OpenWindow();
+        IsInternetPanelActive = true;
+        BackDeviceGame::status = 10;
+        return;
+    }
+    if (GameControll* game = GameControll::instane.get()) game->FinishAds();
+}
+
+}  // namespace brickvolley

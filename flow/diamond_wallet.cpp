@@ -1,0 +1,42 @@
+#include "flow/diamond_wallet.h"
+
+#include <limits>
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/store/preferences.h"
+#include "flow/shop.h"
+
+namespace brickvolley {
+
+std::int32_t DiamondWallet::Balance() {
+    const std::int32_t stored = engine::Preferences::Obscured().GetInt(kKey);
+    if (stored < 0) {
+        // Spending never goes below 0; a negative balance can only come from outside the game.
+        engine::log::Warn("diamond balance " + std::to_string(stored) + " is below 0; reading it as 0");
+        return 0;
+    }
+    return stored;
+}
+
+void DiamondWallet::Add(std::int32_t amount) {
+    if (amount <= 0) return;
+    const std::int32_t balance = Balance();
+    const std::int32_t room = std::numeric_limits<std::int32_t>::max() - balance;
+    Store(amount > room ? std::numeric_limits<std::int32_t>::max() : balance + amount);
+}
+
+bool DiamondWallet::Spend(std::int32_t cost) {
+    const std::int32_t balance = Balance();
+    if (cost < 0 || balance < cost) return false;
+    Store(balance - cost);
+    return true;
+}
+
+void DiamondWallet::Store(std::int32_t balance) {
+    engine::Preferences::Obscured().SetInt(kKey, balance);
+    engine::Preferences::Save();
+    if (Shop* shop = Shop::instance.get()) shop->UpdateUses();
+}
+
+}  // namespace brickvolley

@@ -1,0 +1,27 @@
+// The diamond balance: one integer under "diamonds" in the obscuring store.
+// Every change is written to disk at once and shown by the shop. The balance
+// never goes below 0 nor past the largest integer, and a value that does not
+// authenticate (hand-edited, copied from another profile) reads as 0.
+#pragma once
+
+#include <cstdint>
+
+namespace brickvolley {
+
+class DiamondWallet {
+public:
+    static constexpr const char* kKey = "diamonds";
+
+    /// The balance, 0 when absent or unreadable.
+    static std::int32_t Balance();
+    /// Adds `amount` (at least 0), saves and refreshes the shop; stops at the largest integer.
+    static void Add(std::int32_t amount);
+    /// Takes `cost` when the balance holds it: saves, refreshes the shop and answers true.
+    /// With too little it changes nothing and answers false.
+    static bool Spend(std::int32_t cost);
+
+private:
+    static void Store(std::int32_t balance);
+};
+
+}  // namespace brickvolley
