@@ -3,7 +3,7 @@ PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps bench clean
+.PHONY: play test build deps bench fuzz fuzz-build fuzz-smoke clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,20 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/brickvolley_bench
+
+# Each fuzz target for FUZZ_SECONDS (see fuzz/CMakeLists.txt for the list);
+# fuzz-smoke is the CI's short check: the seed corpus and a few hundred inputs.
+# The fuzz build is clang's: it compiles the tests too, so both compilers see every file.
+FUZZ_SECONDS ?= 120
+fuzz-build: deps
+	@cmake --preset fuzz $(CMAKE_ARGS) > /dev/null
+	@cmake --build build/fuzz -j $(JOBS)
+
+fuzz: fuzz-build
+	@scripts/run-fuzzers $(FUZZ_SECONDS)
+
+fuzz-smoke: fuzz-build
+	@scripts/run-fuzzers --smoke
 
 clean:
 	rm -rf build

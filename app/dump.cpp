@@ -12,6 +12,7 @@
 #include "engine/gfx/animator.h"
 #include "engine/os/network.h"
 #include "engine/ui/image.h"
+#include "engine/ui/notice_overlay.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/control_continue.h"
@@ -202,8 +203,8 @@ json Pools(const ObjectPoolerManager* pools) {
 
 json Prefs() {
     json prefs = json::object();
-    for (const auto& [key, value] : engine::Preferences::Store().Entries()) {
-        std::visit([&prefs, &key](const auto& held) { prefs[key] = held; }, value);
+    for (const auto& entry : engine::Preferences::Store().Entries()) {
+        std::visit([&prefs, &entry](const auto& held) { prefs[entry.first] = held; }, entry.second);
     }
     return prefs;
 }
@@ -212,8 +213,8 @@ json Events() {
     json events = json::array();
     for (const engine::AnalyticsEvent& event : engine::Analytics::Events()) {
         json params = json::object();
-        for (const auto& [key, value] : event.params) {
-            std::visit([&params, &key](const auto& held) { params[key] = held; }, value);
+        for (const auto& param : event.params) {
+            std::visit([&params, &param](const auto& held) { params[param.first] = held; }, param.second);
         }
         events.push_back({{"name", event.name}, {"params", params}});
     }
@@ -260,6 +261,11 @@ json DumpState() {
         {"notifications", NotificationsState()},
         {"log", engine::log::Lines()},
     };
+    // The notice on screen and how many wait behind it; whether the file takes the player's changes.
+    const std::optional<std::string> notice = engine::NoticeOverlay::Current();
+    state["notice"] = {{"text", notice ? json(*notice) : json(nullptr)},
+                       {"waiting", engine::NoticeOverlay::WaitingCount()}};
+    state["saving"] = engine::Preferences::Store().health().saving;
     return state;
 }
 

@@ -1,10 +1,15 @@
 #include "app/profile.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <system_error>
 
+#include "engine/core/log.h"
 #include "engine/store/obscured_store.h"
 #include "engine/store/preference_store.h"
 #include "engine/store/preferences.h"
+#include "engine/store/secret_file.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace app {
 namespace {
@@ -21,6 +26,15 @@ std::optional<std::filesystem::path> AbsoluteEnvironmentFolder(const char* name)
 std::filesystem::path Home() {
     const char* home = std::getenv("HOME");
     return home != nullptr && *home != '\0' ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
+}
+
+engine::ObscuringKeys KeysOf(const std::filesystem::path& folder) {
+    const engine::SecretFile::Result key = engine::SecretFile::ReadOrCreate(ProfileStore::KeyFile(folder));
+    if (key.created) engine::log::Info("made the profile's obscuring key " + ProfileStore::KeyFile(folder).string());
+    if (!key.error.empty()) {
+        engine::log::Error("no obscuring key (" + key.error + "); the diamond balance reads as absent and is not saved");
+    }
+    return {key.secret, ProfileStore::kFormerObscuringSecret};
 }
 
 }  // namespace
@@ -49,27 +63,55 @@ std::filesystem::path DataFolder(const Options& options) {
     return std::filesystem::path(BRICKVOLLEY_INSTALL_DATA_DIR);
 }
 
-std::string ObscuringSecret() {
-    const char* secret = std::getenv("BRICKVOLLEY_OBSCURING_SECRET");
-    return secret != nullptr && *secret != '\0' ? std::string(secret) : std::string(engine::kDefaultObscuringSecret);
+std::optional<std::string> ProfileProblem(const std::filesystem::path& folder) {
+    std::error_code error;
+    const auto type = std::filesystem::status(folder, error).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory &&
+        type != std::filesystem::file_type::none) {
+        return folder.string() + " is a file, not a folder";
+    }
+    if (auto problem = engine::PreferenceStore::PathProblem(folder / "prefs.sqlite")) return problem;
+    std::filesystem::create_directories(folder, error);
+    // Refused permission or a read-only disk may pass; a path that can never be a folder cannot.
+    if (error == std::errc::not_a_directory || error == std::errc::filename_too_long ||
+        error == std::errc::too_many_symbolic_link_levels || error == std::errc::file_exists) {
+        return "cannot create " + folder.string() + ": " + error.message();
+    }
+    return std::nullopt;
 }
 
+std::string CannotSaveNotice(const std::string& problem) { return "Progress cannot be saved: " + problem; }
+
+// The store cannot move, so an in-memory one is built in place.
 struct ProfileStore::InMemoryHolder {
-    engine::PreferenceStore store;
-    InMemoryHolder() : store(engine::PreferenceStore::InMemory(ObscuringSecret())) {}
+    engine::PreferenceStore store = engine::PreferenceStore::InMemory();
 };
 
 ProfileStore::ProfileStore(const std::optional<std::filesystem::path>& folder) {
     if (folder) {
-        store_ = std::make_unique<engine::PreferenceStore>(*folder / "prefs.sqlite", ObscuringSecret());
-        engine::Preferences::Use(store_.get());
+        store_ = std::make_unique<engine::PreferenceStore>(*folder / "prefs.sqlite", KeysOf(*folder));
+        if (store_->movedAsideTo()) engine::NoticeOverlay::Show(kSetAsideNotice);
+        // Said once when saving stops (and why), and once when it works again.
+        store_->SetHealthListener([](const engine::StoreHealth& health) {
+            engine::NoticeOverlay::Show(health.saving ? std::string(kSavedAgainNotice)
+                                                      : CannotSaveNotice(engine::DescribeStoreProblem(health.problem)));
+        });
     } else {
         memory_ = std::make_unique<InMemoryHolder>();
-        engine::Preferences::Use(&memory_->store);
     }
+    engine::Preferences::Use(store_ ? store_.get() : &memory_->store);
+}
+
+bool ProfileStore::SaveBeforeExit(std::string& problem) {
+    if (!store_) return true;
+    store_->Save();
+    if (!store_->HasUnsavedChanges()) return true;
+    problem = engine::DescribeStoreProblem(store_->health().problem);
+    return false;
 }
 
 ProfileStore::~ProfileStore() {
+    if (store_) store_->SetHealthListener(nullptr);
     engine::Preferences::Save();
     engine::Preferences::Use(nullptr);
 }

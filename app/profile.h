@@ -1,10 +1,11 @@
-// Where a run keeps its things: the profile folder (preferences, analytics),
-// the state folder (the log) and the data folder (level texts).
+// Where a run keeps its things: the profile folder (preferences, their key,
+// analytics), the state folder (the log) and the data folder (level texts).
 #pragma once
 
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/options.h"
 
@@ -22,17 +23,35 @@ std::filesystem::path StateFolder();
 std::filesystem::path CacheFolder();
 /// The data folder: --data, else the source tree's data (a developer build), else the installed one.
 std::filesystem::path DataFolder(const Options& options);
-/// The secret of the obscuring store: $BRICKVOLLEY_OBSCURING_SECRET, else the built-in default.
-std::string ObscuringSecret();
 
-/// The preference store of a run, and its registration with the game's facade.
+/// Why `folder` can never hold a profile (it is a file, its path is too long for SQLite, its
+/// database is a folder...), or nothing. A disk that is full or read-only is not such a reason:
+/// the game then plays on in memory and tells the player.
+std::optional<std::string> ProfileProblem(const std::filesystem::path& folder);
+
+/// What the player is told when progress cannot be saved, and when it can again.
+std::string CannotSaveNotice(const std::string& problem);
+inline constexpr const char* kSavedAgainNotice = "Progress is saved again";
+inline constexpr const char* kSetAsideNotice = "Saved progress was unreadable and was set aside";
+
+/// The preference store of a run, its key, its registration with the game's facade, and the
+/// notices the player sees about it.
 class ProfileStore {
 public:
-    /// Opens prefs.sqlite in `folder`, or keeps everything in memory when there is no folder.
+    /// Opens prefs.sqlite in `folder`, sealing the balance with the profile's own key
+    /// (obscuring.key beside it, made on first run), or keeps everything in memory when there is no folder.
     explicit ProfileStore(const std::optional<std::filesystem::path>& folder);
     ~ProfileStore();
     ProfileStore(const ProfileStore&) = delete;
     ProfileStore& operator=(const ProfileStore&) = delete;
+
+    /// Saves once more; false, with the reason, when changes of this run could still not be written.
+    bool SaveBeforeExit(std::string& problem);
+
+    /// The key file of a profile folder.
+    static std::filesystem::path KeyFile(const std::filesystem::path& folder) { return folder / "obscuring.key"; }
+    /// The key that sealed balances before each profile had its own; read once to carry a profile over.
+    static constexpr const char* kFormerObscuringSecret = "brickvolley-obscured-v1";
 
 private:
     std::unique_ptr<engine::PreferenceStore> store_;

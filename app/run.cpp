@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -23,6 +26,7 @@
 #include "engine/os/network.h"
 #include "engine/os/local_clock.h"
 #include "engine/sdk/notification_plugin.h"
+#include "engine/ui/notice_overlay.h"
 #include "scenes/scenes.h"
 #include "services/more_app_controller.h"
 #include "services/platform_services.h"
@@ -65,19 +69,52 @@ int PlayInWindow(const Options& options) {
     return engine::Application::exitCode();
 }
 
-int RunScript(const Options& options) {
-    std::ifstream file(options.scriptFile);
-    if (!file) {
-        std::cerr << "brickvolley: cannot read script " << options.scriptFile << '\n';
-        return 1;
-    }
+// The script's text, or nothing with the reason on stderr.
+std::optional<std::string> ReadScript(const std::filesystem::path& path) {
+    const auto refuse = [&path](const std::string& why) {
+        std::cerr << "brickvolley: cannot read script " << path.string() << ": " << why << '\n';
+        return std::nullopt;
+    };
+    std::error_code error;
+    const auto type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::not_found) return refuse("no such file");
+    if (type == std::filesystem::file_type::directory) return refuse("it is a folder");
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return refuse(std::strerror(errno));
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) return refuse("reading it failed");
+    return text.str();
+}
+
+int RunScript(const Options& options) {
+    const std::optional<std::string> text = ReadScript(options.scriptFile);
+    if (!text) return 1;
     ScriptRunner runner(std::cout);
-    const int code = runner.Run(text.str(), options.scriptFile.string());
+    const int code = runner.Run(*text, options.scriptFile.string());
     if (code != 0) std::cerr << "brickvolley: " << runner.error() << '\n';
     engine::SceneManager::Reset(true);
     return code;
+}
+
+// "450x800" and nothing else: no signs, blanks or trailing text.
+std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
+    const auto separator = text.find('x');
+    if (separator == std::string::npos) return std::nullopt;
+    const auto side = [](std::string_view digits) -> std::optional<int> {
+        int value = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (digits.empty() || digits.front() < '0' || digits.front() > '9' || error != std::errc() ||
+            end != digits.data() + digits.size() || value < 100 || value > 8000) {
+            return std::nullopt;
+        }
+        return value;
+    };
+    const std::string_view all(text);
+    const auto width = side(all.substr(0, separator));
+    const auto height = side(all.substr(separator + 1));
+    if (!width || !height) return std::nullopt;
+    return std::pair{*width, *height};
 }
 
 }  // namespace
@@ -101,9 +138,16 @@ int Run(const Options& options) {
     std::optional<std::filesystem::path> profile;
     if (!headless || options.profile) profile = ProfileFolder(options);
     if (profile) {
-        std::error_code error;
-        std::filesystem::create_directories(*profile, error);
+        // A path that can never hold the profile is the player's to fix, not something to play around.
+        if (const auto problem = ProfileProblem(*profile)) {
+            std::cerr << "brickvolley: cannot use the profile: " << *problem << '\n';
+            return 1;
+        }
         engine::Analytics::SetOutputFile(*profile / "analytics.jsonl");
+    }
+    // A script run has no screen: what the player would read there goes to stderr.
+    if (headless) {
+        engine::NoticeOverlay::SetEcho([](const std::string& text) { std::cerr << "brickvolley: " << text << '\n'; });
     }
     ProfileStore store(profile);
     // A window run reads the real date and time; a script stays on the fixed clock.
@@ -113,7 +157,13 @@ int Run(const Options& options) {
     if (profile) brickvolley::MoreAppController::pictureCache = CacheFolder() / "feed-pictures";
 
     brickvolley::scenes::RegisterScenes();
-    const int code = headless ? RunScript(options) : PlayInWindow(options);
+    int code = headless ? RunScript(options) : PlayInWindow(options);
+    std::string problem;
+    if (!store.SaveBeforeExit(problem)) {
+        std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";
+        if (code == 0) code = 3;
+    }
+    engine::NoticeOverlay::SetEcho(nullptr);
     engine::sdk::NotificationPlugin::Shutdown();
     return code;
 }
@@ -154,17 +204,13 @@ int Main(int argc, char** argv) {
     if (!profile.empty()) options.profile = std::filesystem::path(profile);
     if (!data.empty()) options.data = std::filesystem::path(data);
     if (!window.empty()) {
-        int width = 0;
-        int height = 0;
-        char separator = 0;
-        std::istringstream size(window);
-        if (!(size >> width >> separator >> height) || separator != 'x' || width < 100 || height < 100 ||
-            width > 8000 || height > 8000) {
-            std::cerr << "brickvolley: --window must be WxH, for example 450x800\n";
+        const auto size = ParseWindowSize(window);
+        if (!size) {
+            std::cerr << "brickvolley: --window must be WxH with sides from 100 to 8000, for example 450x800\n";
             return 1;
         }
-        options.windowWidth = width;
-        options.windowHeight = height;
+        options.windowWidth = size->first;
+        options.windowHeight = size->second;
     }
     if (script->parsed()) {
         options.command = Options::Command::Script;

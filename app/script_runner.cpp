@@ -77,6 +77,8 @@ bool ScriptRunner::Fail(const std::string& message) {
 
 bool ScriptRunner::RunFrames(long count) {
     for (long frame = 0; frame < count; ++frame) {
+        if (frameBudget >= 0 && framesRun_ >= frameBudget) return false;
+        ++framesRun_;
         engine::FrameLoop::RunFrame(kFrameSeconds);
         if (engine::Application::quitRequested()) return false;
     }
@@ -102,6 +104,7 @@ int ScriptRunner::Run(const std::string& text, const std::string& sourceName) {
             return 1;
         }
         if (engine::Application::quitRequested()) break;
+        if (frameBudget >= 0 && framesRun_ >= frameBudget) break;
     }
     return 0;
 }
@@ -212,9 +215,10 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
     }
     if (command == "screenshot") {
         if (words.size() != 2) return Fail("screenshot needs FILE");
+        if (!screenshotsAllowed) return Fail("screenshot: not allowed in this run");
         if (!display_) display_ = engine::Display::OpenOffscreen();
         if (!display_) return Fail("screenshot: no offscreen display could be opened");
-        if (!display_->SaveScreenshot(words[1])) return Fail("screenshot: could not write " + words[1]);
+        if (const auto shot = display_->SaveScreenshot(words[1]); !shot) return Fail("screenshot: " + shot.error);
         return true;
     }
     if (command == "dump") {

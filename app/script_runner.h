@@ -28,6 +28,11 @@ public:
     /// Runs `count` frames of the fixed frame time; stops early when the game asks to end.
     bool RunFrames(long count);
 
+    /// Frames the whole run may take; once spent the run ends as if the script did. Negative: no limit.
+    long frameBudget = -1;
+    /// Whether `screenshot` may write files; runs over untrusted scripts (fuzzing) turn it off.
+    bool screenshotsAllowed = true;
+
 private:
     bool Execute(const std::vector<std::string>& words);
     bool Fail(const std::string& message);
@@ -37,6 +42,7 @@ private:
     std::string error_;
     std::unique_ptr<engine::Display> display_;
     bool started_ = false;
+    long framesRun_ = 0;
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
@@ -97,6 +98,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     });
     RoutineScheduler::ResumeFrame();
     Tweens::Update();
+    NoticeOverlay::Update(Time::unscaledDeltaTime());
 
     SceneManager::ProcessEndOfFrame();
     Preferences::CommitFrame();
@@ -129,6 +131,7 @@ void FrameLoop::ResetAll() {
     MainThread::Reset();
     LocalClock::Reset();
     Toast::Reset();
+    NoticeOverlay::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
     Statistics() = {};

@@ -14,7 +14,7 @@
 namespace engine {
 class Button;
 class Image;
-class PhysicsMaterial2D;
+struct PhysicsMaterial2D;
 class SpriteRenderer;
 class TextMesh;
 }  // namespace engine

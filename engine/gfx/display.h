@@ -20,6 +20,14 @@ struct DisplayOptions {
     bool vsync = true;
 };
 
+/// How writing a screenshot went; true when the file was written whole.
+struct ScreenshotResult {
+    bool written = false;
+    /// Why not, in a form fit for a message ("cannot write x.png: No space left on device").
+    std::string error;
+    explicit operator bool() const { return written; }
+};
+
 class Display {
 public:
     virtual ~Display() = default;
@@ -33,8 +41,9 @@ public:
     virtual bool PollEvents() = 0;
     /// Draws the loaded scenes and presents the frame.
     virtual void Render() = 0;
-    /// Renders one frame into a texture of the logical size and writes it as PNG; false on failure.
-    virtual bool SaveScreenshot(const std::filesystem::path& file) = 0;
+    /// Renders one frame into a texture of the logical size and writes it as PNG. On failure nothing
+    /// is left behind: no partial file, and no folder made for it.
+    virtual ScreenshotResult SaveScreenshot(const std::filesystem::path& file) = 0;
     /// Whether the window has input focus (menus throttle their frame rate without it).
     virtual bool focused() const = 0;
 };

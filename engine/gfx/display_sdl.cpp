@@ -2,9 +2,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/frame_loop.h"
@@ -23,6 +29,80 @@ constexpr int kLogicalHeight = static_cast<int>(Camera::kFrameHeight);
 constexpr Uint32 kVideoSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
+
+// An SDL stream that appends to a byte vector, so a PNG is encoded whole before any file is touched.
+SDL_RWops* OpenMemoryWriter(std::vector<unsigned char>& bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (stream == nullptr) return nullptr;
+    stream->type = SDL_RWOPS_UNKNOWN;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* self, Sint64, int) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1)->size());
+    };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        auto* out = static_cast<std::vector<unsigned char>*>(self->hidden.unknown.data1);
+        const auto* first = static_cast<const unsigned char*>(data);
+        out->insert(out->end(), first, first + size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return stream;
+}
+
+// Writes `bytes` to `file`, creating its folders; on failure removes what it made.
+ScreenshotResult WriteWhole(const std::filesystem::path& file, const std::vector<unsigned char>& bytes) {
+    // The folders that do not exist yet, outermost last, so a failure can take them away again.
+    std::vector<std::filesystem::path> made;
+    std::error_code error;
+    for (std::filesystem::path folder = file.parent_path(); !folder.empty() && !std::filesystem::exists(folder, error);
+         folder = folder.parent_path()) {
+        made.push_back(folder);
+        if (folder == folder.parent_path()) break;
+    }
+    const auto undoFolders = [&made] {
+        std::error_code ignored;
+        for (const auto& folder : made) std::filesystem::remove(folder, ignored);
+    };
+    if (!made.empty()) {
+        std::filesystem::create_directories(file.parent_path(), error);
+        if (error) {
+            undoFolders();
+            return {false, "cannot create the folder " + file.parent_path().string() + ": " + error.message()};
+        }
+    }
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        const int openError = errno;
+        undoFolders();
+        return {false, "cannot write " + file.string() + ": " + std::strerror(openError)};
+    }
+    std::size_t done = 0;
+    int writeError = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(descriptor, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            writeError = written < 0 ? errno : EIO;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (::close(descriptor) != 0 && writeError == 0) writeError = errno;
+    if (writeError != 0) {
+        // Half a picture is worse than none; a device such as /dev/full is not ours to remove.
+        if (std::filesystem::is_regular_file(file, error)) std::filesystem::remove(file, error);
+        undoFolders();
+        return {false, "cannot write " + file.string() + ": " + std::strerror(writeError)};
+    }
+    return {true, {}};
+}
 
 /// SDL's logical coordinates (y down) as canvas points (y up).
 Vec2 ToCanvas(int x, int y) {
@@ -66,43 +146,39 @@ public:
         SDL_RenderPresent(renderer_.get());
     }
 
-    bool SaveScreenshot(const std::filesystem::path& file) override {
+    ScreenshotResult SaveScreenshot(const std::filesystem::path& file) override {
+        const auto fail = [](std::string error) {
+            log::Error("screenshot: " + error);
+            return ScreenshotResult{false, std::move(error)};
+        };
         // A target texture of the logical size holds the frame without the
         // window's letterbox bars or its screen scale.
         if (screenshotTarget_ == nullptr) {
             screenshotTarget_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                                       SDL_TEXTUREACCESS_TARGET, kLogicalWidth, kLogicalHeight));
-            if (screenshotTarget_ == nullptr) {
-                log::Error(SdlError("screenshot: cannot create the frame texture"));
-                return false;
-            }
+            if (screenshotTarget_ == nullptr) return fail(SdlError("cannot create the frame texture"));
         }
         if (SDL_SetRenderTarget(renderer_.get(), screenshotTarget_.get()) != 0) {
-            log::Error(SdlError("screenshot: cannot draw into the frame texture"));
-            return false;
+            return fail(SdlError("cannot draw into the frame texture"));
         }
         drawing_->DrawFrame();
         SdlPtr<SDL_Surface> pixels(
             SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
         const bool read = pixels != nullptr && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                                                     pixels->pixels, pixels->pitch) == 0;
-        if (!read) log::Error(SdlError("screenshot: cannot read the frame"));
+        const std::string readError = read ? std::string() : SdlError("cannot read the frame");
         SDL_SetRenderTarget(renderer_.get(), nullptr);
-        if (!read) return false;
+        if (!read) return fail(readError);
 
-        if (file.has_parent_path()) {
-            std::error_code error;
-            std::filesystem::create_directories(file.parent_path(), error);
-            if (error) {
-                log::Error("screenshot: cannot create " + file.parent_path().string() + ": " + error.message());
-                return false;
-            }
+        // Encoded whole in memory first: the file is only touched once there is a picture to put in it.
+        std::vector<unsigned char> png;
+        SDL_RWops* stream = OpenMemoryWriter(png);
+        if (stream == nullptr || IMG_SavePNG_RW(pixels.get(), stream, 1) != 0 || png.empty()) {
+            return fail(std::string("cannot encode the frame: ") + IMG_GetError());
         }
-        if (IMG_SavePNG(pixels.get(), file.string().c_str()) != 0) {
-            log::Error("screenshot: cannot write " + file.string() + ": " + IMG_GetError());
-            return false;
-        }
-        return true;
+        ScreenshotResult result = WriteWhole(file, png);
+        if (!result) return fail(result.error);
+        return result;
     }
 
     bool focused() const override { return focused_; }

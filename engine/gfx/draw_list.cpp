@@ -11,6 +11,7 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
@@ -155,6 +156,43 @@ void CollectCanvasTree(const GameObject& object, bool isRoot, std::vector<DrawIt
     for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, out);
 }
 
+// The notice overlay, above everything: a dark rounded band high in the frame,
+// clear of a launch point or a slider near the bottom, sized to the text by an
+// estimate of its width (DejaVu Sans Bold runs about 0.6 of its height per
+// character), wrapping onto a second line.
+void CollectNotice(std::vector<DrawItem>& out) {
+    const std::optional<std::string> text = NoticeOverlay::Current();
+    const float opacity = NoticeOverlay::CurrentOpacity();
+    if (!text || text->empty() || opacity <= 0.0f) return;
+    constexpr float kLineHeight = 34.0f;
+    constexpr float kPadding = 28.0f;
+    constexpr float kMaxTextWidth = Camera::kFrameWidth - 4.0f * kPadding;
+    const float estimate = static_cast<float>(text->size()) * kLineHeight * 0.56f;
+    const float lines = estimate > kMaxTextWidth ? 2.0f : 1.0f;
+    const float textWidth = std::min(estimate, kMaxTextWidth);
+    const float width = textWidth + 2.0f * kPadding;
+    const float height = lines * kLineHeight * 1.25f + kPadding;
+    const Vec2 center{Camera::kFrameWidth * 0.5f, Camera::kFrameHeight * 0.17f};
+
+    ShapeItem band;
+    band.shape = Shape::RoundedSquare;
+    band.cornerRadius = 0.3f;
+    band.color = {0.08f, 0.08f, 0.1f, 0.85f * opacity};
+    band.center = center;
+    band.size = {width, height};
+    out.emplace_back(std::move(band));
+
+    TextItem label;
+    label.text = *text;
+    label.color = {1.0f, 1.0f, 1.0f, opacity};
+    label.box = {center.x - textWidth * 0.5f - kPadding * 0.5f, center.y - height * 0.5f, textWidth + kPadding,
+                 height};
+    label.lineHeight = kLineHeight;
+    label.align = TextAlign::Center;
+    label.wrap = true;
+    out.emplace_back(std::move(label));
+}
+
 }  // namespace
 
 Vec2 WorldToFramePixel(const Camera& camera, Vec2 worldPoint) {
@@ -189,6 +227,7 @@ void CollectDrawList(DrawList& list) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (const Canvas* canvas : canvases) CollectCanvasTree(canvas->gameObject(), true, list.items);
+    CollectNotice(list.items);
 }
 
 DrawList CollectDrawList() {

@@ -27,8 +27,8 @@ void Analytics::CustomEvent(const std::string& name, std::map<std::string, Analy
     if (state.file.empty()) return;
     nlohmann::json line = {{"name", name}};
     nlohmann::json jsonParams = nlohmann::json::object();
-    for (const auto& [key, value] : state.events.back().params) {
-        std::visit([&jsonParams, &key](const auto& held) { jsonParams[key] = held; }, value);
+    for (const auto& param : state.events.back().params) {
+        std::visit([&jsonParams, &param](const auto& held) { jsonParams[param.first] = held; }, param.second);
     }
     line["params"] = jsonParams;
     std::ofstream out(state.file, std::ios::app);

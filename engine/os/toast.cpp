@@ -1,6 +1,7 @@
 #include "engine/os/toast.h"
 
 #include "engine/core/log.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
@@ -19,6 +20,8 @@ Toast Toast::MakeText(const ApplicationContext& /*context*/, std::string text, i
 void Toast::Show() const {
     History().push_back(*this);
     log::Info("toast: " + text_);
+    // The engine's notice overlay draws it over the game, after the ones already waiting.
+    NoticeOverlay::Show(text_);
 }
 
 const std::vector<Toast>& Toast::Shown() { return History(); }

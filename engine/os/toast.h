@@ -1,6 +1,8 @@
 // The operating system's toasts: a short line of text shown over the game for
 // a moment, one after the other when several are asked for at once. Toasts
-// are made and shown on the user-interface thread (the main loop).
+// are made and shown on the user-interface thread (the main loop). On the
+// desktop the engine's notice overlay draws them, for its fixed couple of
+// seconds whichever length was asked for.
 #pragma once
 
 #include <string>
@@ -15,8 +17,6 @@ public:
     /// How long a toast stays, the system's two lengths.
     static constexpr int LENGTH_SHORT = 0;
     static constexpr int LENGTH_LONG = 1;
-    static constexpr float kShortSeconds = 2.0f;
-    static constexpr float kLongSeconds = 3.5f;
 
     static Toast MakeText(const ApplicationContext& context, std::string text, int duration);
     /// Queues the toast; it shows when the ones before it are gone.
@@ -24,7 +24,6 @@ public:
 
     const std::string& text() const { return text_; }
     int duration() const { return duration_; }
-    float seconds() const { return duration_ == LENGTH_LONG ? kLongSeconds : kShortSeconds; }
 
     /// Every toast shown since start or Reset, oldest first (dumps and tests).
     static const std::vector<Toast>& Shown();

@@ -58,23 +58,50 @@ const T* Find(const Map& values, std::string_view key) {
 
 }  // namespace
 
-ObscuredStore::ObscuredStore(PreferenceStore& owner, std::string_view secret) : owner_(owner) {
+ObscuredStore::ObscuredStore(PreferenceStore& owner, const ObscuringKeys& keys) : owner_(owner) {
     if (sodium_init() < 0) log::Error("libsodium failed to initialise; obscured values will not be readable");
-    crypto_generichash(secretKey_.data(), secretKey_.size(), reinterpret_cast<const unsigned char*>(secret.data()),
-                       secret.size(), nullptr, 0);
+    const auto derive = [](std::string_view secret, Key& key) {
+        crypto_generichash(key.data(), key.size(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size(),
+                           nullptr, 0);
+    };
+    hasKey_ = !keys.secret.empty();
+    if (hasKey_) derive(keys.secret, secretKey_);
+    if (!keys.formerSecret.empty()) derive(keys.formerSecret, formerKey_.emplace());
 }
 
-ObscuredStore::~ObscuredStore() { sodium_memzero(secretKey_.data(), secretKey_.size()); }
+ObscuredStore::~ObscuredStore() {
+    sodium_memzero(secretKey_.data(), secretKey_.size());
+    if (formerKey_) sodium_memzero(formerKey_->data(), formerKey_->size());
+}
 
-void ObscuredStore::Load(std::vector<std::pair<std::string, Blob>> rows) {
+void ObscuredStore::Load(std::vector<std::pair<std::string, Blob>> rows, int schemaVersion) {
     values_.clear();
+    int carried = 0;
     for (auto& [key, blob] : rows) {
-        if (auto value = Unseal(key, blob)) {
-            values_.insert_or_assign(std::move(key), std::move(*value));
-        } else {
-            // The row stays on disk: a wrong secret in the settings must not cost the player the value.
-            log::Warn("obscured value '" + key + "' does not authenticate; reading it as absent");
+        if (hasKey_) {
+            if (auto value = Unseal(secretKey_, key, blob)) {
+                values_.insert_or_assign(std::move(key), std::move(*value));
+                continue;
+            }
         }
+        // Only a file from before the profiles had keys of their own is read with the former secret,
+        // and what it holds is resealed by the first write, which also moves the file's schema up.
+        if (formerKey_ && schemaVersion < 2) {
+            if (auto value = Unseal(*formerKey_, key, blob)) {
+                if (hasKey_) pending_.insert_or_assign(key, Seal(key, *value));
+                values_.insert_or_assign(std::move(key), std::move(*value));
+                ++carried;
+                continue;
+            }
+        }
+        // The row stays on disk: a key file that went missing must not also cost the player the value.
+        log::Warn("obscured value '" + key + "' does not authenticate; reading it as absent");
+    }
+    if (carried > 0) {
+        log::Info("carried " + std::to_string(carried) + " obscured value(s) over to the profile's own key");
+    }
+    if (!hasKey_ && !rows.empty()) {
+        log::Warn("no obscuring key: obscured values read as absent and changes to them stay in memory");
     }
 }
 
@@ -104,11 +131,12 @@ ObscuredStore::Blob ObscuredStore::Seal(std::string_view key, const PreferenceVa
     return blob;
 }
 
-std::optional<PreferenceValue> ObscuredStore::Unseal(std::string_view key, std::span<const unsigned char> blob) const {
+std::optional<PreferenceValue> ObscuredStore::Unseal(const Key& secretKey, std::string_view key,
+                                                     std::span<const unsigned char> blob) {
     if (blob.size() <= kOverhead) return std::nullopt;
     Blob plain(blob.size() - kOverhead);
     if (crypto_secretbox_open_easy(plain.data(), blob.data() + crypto_secretbox_NONCEBYTES,
-                                   blob.size() - crypto_secretbox_NONCEBYTES, blob.data(), secretKey_.data()) != 0) {
+                                   blob.size() - crypto_secretbox_NONCEBYTES, blob.data(), secretKey.data()) != 0) {
         return std::nullopt;
     }
 
@@ -153,19 +181,19 @@ void ObscuredStore::SetFloat(std::string_view key, float value) { Set(key, value
 void ObscuredStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
 void ObscuredStore::Set(std::string_view key, PreferenceValue value) {
-    pending_.insert_or_assign(std::string(key), Seal(key, value));
+    if (hasKey_) pending_.insert_or_assign(std::string(key), Seal(key, value));
     values_.insert_or_assign(std::string(key), std::move(value));
 }
 
 void ObscuredStore::DeleteKey(std::string_view key) {
     if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
-    pending_.insert_or_assign(std::string(key), std::nullopt);
+    if (hasKey_) pending_.insert_or_assign(std::string(key), std::nullopt);
 }
 
 void ObscuredStore::DeleteAll() {
     values_.clear();
     pending_.clear();
-    pendingDeleteAll_ = true;
+    pendingDeleteAll_ = hasKey_;
 }
 
 void ObscuredStore::Commit() { owner_.Commit(); }

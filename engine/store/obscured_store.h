@@ -17,9 +17,6 @@
 
 namespace engine {
 
-/// The secret obscured values are sealed with when the settings name no other.
-inline constexpr std::string_view kDefaultObscuringSecret = "brickvolley-obscured-v1";
-
 /// Encrypted key-value store owned by a PreferenceStore, sharing its database and its commit.
 class ObscuredStore {
 public:
@@ -62,14 +59,21 @@ private:
     friend struct ObscuredStoreTestAccess;  // seals a value in another layout, as another build would
     using Blob = std::vector<unsigned char>;
 
-    ObscuredStore(PreferenceStore& owner, std::string_view secret);
-    void Load(std::vector<std::pair<std::string, Blob>> rows);
+    using Key = std::array<unsigned char, 32>;
+
+    ObscuredStore(PreferenceStore& owner, const ObscuringKeys& keys);
+    /// Takes the rows of a file; a database below schema version 2 may hold values sealed with the former secret.
+    void Load(std::vector<std::pair<std::string, Blob>> rows, int schemaVersion);
     void Set(std::string_view key, PreferenceValue value);
     Blob Seal(std::string_view key, const PreferenceValue& value, unsigned char layout = kLayout) const;
-    std::optional<PreferenceValue> Unseal(std::string_view key, std::span<const unsigned char> blob) const;
+    static std::optional<PreferenceValue> Unseal(const Key& secretKey, std::string_view key,
+                                                 std::span<const unsigned char> blob);
 
     PreferenceStore& owner_;
-    std::array<unsigned char, 32> secretKey_{};
+    // Without a key nothing is written, so a value sealed with the real one is never overwritten.
+    bool hasKey_ = false;
+    Key secretKey_{};
+    std::optional<Key> formerKey_;
     std::map<std::string, PreferenceValue, std::less<>> values_;
     // Read and cleared by the owner when it commits: a key maps to its sealed blob, or to nothing when deleted.
     std::map<std::string, std::optional<Blob>, std::less<>> pending_;

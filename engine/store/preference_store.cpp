@@ -1,88 +1,25 @@
 #include "engine/store/preference_store.h"
 
-#include <sqlite3.h>
+#include <sodium.h>
 
 #include <chrono>
-#include <limits>
 #include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/store/obscured_store.h"
+#include "engine/store/preference_database.h"
 
 namespace engine {
 namespace {
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+using store_internal::Access;
+using store_internal::DatabaseContents;
+using store_internal::DatabaseFailure;
+using store_internal::PreferenceDatabase;
 
-constexpr int kSchemaVersion = 1;
-
-std::string ColumnText(sqlite3_stmt* statement, int column) {
-    // sqlite3_column_bytes must come after sqlite3_column_text for the length to match the text.
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : std::string();
-}
-
-void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    // The bound text outlives the step, so SQLite need not copy it.
-    sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-}
-
-// A row someone edited by hand can hold anything: only well-formed values are taken.
-std::optional<PreferenceValue> ColumnValue(sqlite3_stmt* statement, int typeColumn, int valueColumn) {
-    const int storage = sqlite3_column_type(statement, valueColumn);
-    switch (sqlite3_column_int(statement, typeColumn)) {
-        case 0: {
-            const sqlite3_int64 value = sqlite3_column_int64(statement, valueColumn);
-            if (storage != SQLITE_INTEGER || value < std::numeric_limits<std::int32_t>::min() ||
-                value > std::numeric_limits<std::int32_t>::max()) {
-                return std::nullopt;
-            }
-            return static_cast<std::int32_t>(value);
-        }
-        case 1:
-            // SQLite stores a NaN as NULL; reading it back as NaN keeps the round trip honest.
-            if (storage == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
-            if (storage != SQLITE_FLOAT && storage != SQLITE_INTEGER) return std::nullopt;
-            return static_cast<float>(sqlite3_column_double(statement, valueColumn));
-        case 2:
-            if (storage != SQLITE_TEXT) return std::nullopt;
-            return ColumnText(statement, valueColumn);
-        default:
-            return std::nullopt;
-    }
-}
-
-void BindValue(sqlite3_stmt* statement, int typeIndex, int valueIndex, const PreferenceValue& value) {
-    sqlite3_bind_int(statement, typeIndex, static_cast<int>(value.index()));
-    if (const auto* number = std::get_if<std::int32_t>(&value)) {
-        sqlite3_bind_int(statement, valueIndex, *number);
-    } else if (const auto* real = std::get_if<float>(&value)) {
-        sqlite3_bind_double(statement, valueIndex, static_cast<double>(*real));
-    } else {
-        BindText(statement, valueIndex, std::get<std::string>(value));
-    }
-}
-
-// Failures that say nothing about the file itself: moving a healthy database aside
-// because the disk was full or another copy of the game held it would lose progress.
-bool IsTransient(int code) {
-    switch (code & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-            return true;
-        default:
-            return false;
-    }
-}
+// A write waits this long for another copy of the game to finish its own; while
+// saving fails it does not wait at all, so a lock held for long costs no frames.
+constexpr int kBusyMilliseconds = 20;
 
 // The -wal and -shm files keep SQLite's own naming next to the moved file
 // (name.corrupt-N-wal), so opening the moved copy for a post-mortem sees its log too.
@@ -106,6 +43,21 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& file
     return target;
 }
 
+std::string RandomSecret() {
+    if (sodium_init() < 0) return "in-memory";
+    unsigned char bytes[32];
+    randombytes_buf(bytes, sizeof bytes);
+    std::string secret(reinterpret_cast<const char*>(bytes), sizeof bytes);
+    sodium_memzero(bytes, sizeof bytes);
+    return secret;
+}
+
+StoreHealth Failing(const DatabaseFailure& failure) {
+    return {false, failure.Problem(), failure.message};
+}
+
+StoreHealth Failing(StoreProblem problem, std::string detail) { return {false, problem, std::move(detail)}; }
+
 template <typename T, typename Map>
 const T* Find(const Map& values, std::string_view key) {
     const auto found = values.find(key);
@@ -114,206 +66,153 @@ const T* Find(const Map& values, std::string_view key) {
 
 }  // namespace
 
-struct PreferenceStore::Connection {
-    struct Contents {
-        Values values;
-        std::vector<std::pair<std::string, std::vector<unsigned char>>> blobs;
-    };
-    struct Failure {
-        int code = SQLITE_OK;
-        std::string message;
-    };
-
-    std::unique_ptr<sqlite3, DatabaseCloser> db;
-    Statement upsertValue;
-    Statement deleteValue;
-    Statement upsertBlob;
-    Statement deleteBlob;
-
-    std::string Error() const { return sqlite3_errmsg(db.get()); }
-    int Exec(const char* sql) const { return sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr); }
-
-    int Prepare(const char* sql, Statement& statement, unsigned flags = 0) const {
-        sqlite3_stmt* raw = nullptr;
-        const int result = sqlite3_prepare_v3(db.get(), sql, -1, flags, &raw, nullptr);
-        statement.reset(raw);
-        return result;
+const char* DescribeStoreProblem(StoreProblem problem) {
+    switch (problem) {
+        case StoreProblem::None: return "no problem";
+        case StoreProblem::DiskFull: return "disk full";
+        case StoreProblem::ReadOnly: return "read-only";
+        case StoreProblem::NoPermission: return "no permission";
+        case StoreProblem::InUse: return "the file is in use";
+        case StoreProblem::DiskError: return "disk error";
+        case StoreProblem::BadPath: return "the file's path is unusable";
     }
-
-    // Runs a bound statement that returns no rows and readies it for the next use.
-    bool Run(sqlite3_stmt* statement, std::string& error) const {
-        const bool done = sqlite3_step(statement) == SQLITE_DONE;
-        if (!done) error = Error();
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-        return done;
-    }
-
-    // Opens, checks and reads the whole file; nullptr (with the reason) when the file is unusable.
-    static std::unique_ptr<Connection> Open(const std::filesystem::path& file, Contents& contents, Failure& failure) {
-        auto connection = std::make_unique<Connection>();
-        sqlite3* raw = nullptr;
-        const int opened =
-            sqlite3_open_v2(file.string().c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        connection->db.reset(raw);
-        const auto fail = [&](int code) {
-            failure = {code, raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code)};
-            // Closing would otherwise checkpoint the log into the broken file, or delete it,
-            // before it is moved aside for a post-mortem.
-            if (raw) sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-            return nullptr;
-        };
-        if (opened != SQLITE_OK) return fail(opened);
-
-        {
-            Statement check;
-            if (const int result = connection->Prepare("PRAGMA quick_check", check); result != SQLITE_OK) {
-                return fail(result);
-            }
-            if (const int result = sqlite3_step(check.get()); result != SQLITE_ROW) return fail(result);
-            if (const std::string verdict = ColumnText(check.get(), 0); verdict != "ok") {
-                fail(SQLITE_CORRUPT);
-                failure.message = "quick_check: " + verdict;
-                return nullptr;
-            }
-        }
-
-        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
-                                "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, type INTEGER, value)",
-                                "CREATE TABLE IF NOT EXISTS obscured(key TEXT PRIMARY KEY, blob BLOB)"}) {
-            if (const int result = connection->Exec(sql); result != SQLITE_OK) return fail(result);
-        }
-        {
-            Statement version;
-            if (const int result = connection->Prepare("PRAGMA user_version", version); result != SQLITE_OK) {
-                return fail(result);
-            }
-            if (const int result = sqlite3_step(version.get()); result != SQLITE_ROW) return fail(result);
-            if (sqlite3_column_int(version.get(), 0) == 0) {
-                const std::string sql = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
-                if (const int result = connection->Exec(sql.c_str()); result != SQLITE_OK) return fail(result);
-            }
-        }
-
-        {
-            Statement rows;
-            if (const int result = connection->Prepare("SELECT key, type, value FROM preferences", rows);
-                result != SQLITE_OK) {
-                return fail(result);
-            }
-            int result = SQLITE_ROW;
-            while ((result = sqlite3_step(rows.get())) == SQLITE_ROW) {
-                const std::string key = ColumnText(rows.get(), 0);
-                if (auto value = ColumnValue(rows.get(), 1, 2)) {
-                    contents.values.insert_or_assign(key, std::move(*value));
-                } else {
-                    log::Warn("preference '" + key + "' holds an unreadable value; reading it as absent");
-                }
-            }
-            if (result != SQLITE_DONE) return fail(result);
-        }
-        {
-            Statement rows;
-            if (const int result = connection->Prepare("SELECT key, blob FROM obscured", rows); result != SQLITE_OK) {
-                return fail(result);
-            }
-            int result = SQLITE_ROW;
-            while ((result = sqlite3_step(rows.get())) == SQLITE_ROW) {
-                const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(rows.get(), 1));
-                const auto size = static_cast<std::size_t>(sqlite3_column_bytes(rows.get(), 1));
-                contents.blobs.emplace_back(ColumnText(rows.get(), 0),
-                                            bytes ? std::vector<unsigned char>(bytes, bytes + size)
-                                                  : std::vector<unsigned char>());
-            }
-            if (result != SQLITE_DONE) return fail(result);
-        }
-
-        constexpr unsigned kKept = SQLITE_PREPARE_PERSISTENT;
-        const std::pair<const char*, Statement*> statements[] = {
-            {"INSERT INTO preferences(key, type, value) VALUES(?1, ?2, ?3) "
-             "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value",
-             &connection->upsertValue},
-            {"DELETE FROM preferences WHERE key = ?1", &connection->deleteValue},
-            {"INSERT INTO obscured(key, blob) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET blob = excluded.blob",
-             &connection->upsertBlob},
-            {"DELETE FROM obscured WHERE key = ?1", &connection->deleteBlob},
-        };
-        for (const auto& [sql, statement] : statements) {
-            if (const int result = connection->Prepare(sql, *statement, kKept); result != SQLITE_OK) {
-                return fail(result);
-            }
-        }
-        return connection;
-    }
-};
-
-PreferenceStore::PreferenceStore(std::filesystem::path databaseFile)
-    : PreferenceStore(std::optional(std::move(databaseFile)), kDefaultObscuringSecret) {}
-
-PreferenceStore::PreferenceStore(std::filesystem::path databaseFile, std::string_view obscuringSecret)
-    : PreferenceStore(std::optional(std::move(databaseFile)), obscuringSecret) {}
-
-PreferenceStore PreferenceStore::InMemory() { return PreferenceStore(std::nullopt, kDefaultObscuringSecret); }
-
-PreferenceStore PreferenceStore::InMemory(std::string_view obscuringSecret) {
-    return PreferenceStore(std::nullopt, obscuringSecret);
+    return "unknown problem";
 }
 
-PreferenceStore::PreferenceStore(std::optional<std::filesystem::path> databaseFile, std::string_view obscuringSecret)
-    : obscured_(new ObscuredStore(*this, obscuringSecret)) {
-    if (!databaseFile) return;
-    // A broken preferences file must never keep the game from starting.
+PreferenceStore::PreferenceStore(std::filesystem::path databaseFile, ObscuringKeys keys)
+    : PreferenceStore(std::optional(std::move(databaseFile)), std::move(keys)) {}
+
+PreferenceStore PreferenceStore::InMemory() { return PreferenceStore(std::nullopt, {RandomSecret(), {}}); }
+
+PreferenceStore PreferenceStore::InMemory(std::string_view obscuringSecret) {
+    return PreferenceStore(std::nullopt, {std::string(obscuringSecret), {}});
+}
+
+PreferenceStore::PreferenceStore(std::optional<std::filesystem::path> databaseFile, ObscuringKeys keys)
+    : file_(std::move(databaseFile)), obscured_(new ObscuredStore(*this, keys)) {
+    if (!file_) return;
+    // A broken preferences file, or a disk that refuses it, must never keep the game from starting.
     try {
-        Open(*databaseFile);
+        Open();
     } catch (const std::exception& error) {
-        connection_.reset();
+        database_.reset();
+        mode_ = Mode::Unread;
         values_.clear();
-        log::Error("cannot open preferences database " + databaseFile->string() + " (" + error.what() +
+        SetHealth(Failing(StoreProblem::DiskError, error.what()));
+        log::Error("cannot open preferences database " + file_->string() + " (" + error.what() +
                    "); keeping preferences in memory only");
     }
 }
 
 PreferenceStore::~PreferenceStore() {
     try {
-        Commit();
+        Commit(true);
+        if (HasUnsavedChanges()) log::Error("preferences not saved at exit (" + health_.detail + ")");
     } catch (const std::exception& error) {
         log::Error(std::string("preferences not saved at exit: ") + error.what());
     }
 }
 
-void PreferenceStore::Open(const std::filesystem::path& databaseFile) {
-    const std::string name = databaseFile.string();
-    std::error_code ignored;
-    if (databaseFile.has_parent_path()) std::filesystem::create_directories(databaseFile.parent_path(), ignored);
+std::optional<std::string> PreferenceStore::PathProblem(const std::filesystem::path& databaseFile) {
+    return store_internal::PathProblem(databaseFile);
+}
 
-    Connection::Contents contents;
-    Connection::Failure failure;
-    connection_ = Connection::Open(databaseFile, contents, failure);
-    if (!connection_) {
-        const bool present = std::filesystem::exists(databaseFile, ignored);
-        if (IsTransient(failure.code) || !present) {
-            log::Error("cannot open preferences database " + name + " (" + failure.message +
-                       "); keeping preferences in memory only");
-            return;
-        }
-        const std::optional<std::filesystem::path> movedTo = MoveAside(databaseFile);
-        if (!movedTo) {
+void PreferenceStore::Open() {
+    const std::filesystem::path& file = *file_;
+    const std::string name = file.string();
+    if (const auto problem = store_internal::PathProblem(file)) {
+        mode_ = Mode::Unread;
+        SetHealth(Failing(StoreProblem::BadPath, *problem));
+        log::Error("cannot keep preferences in " + name + ": " + *problem + "; keeping them in memory only");
+        return;
+    }
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    const bool existed = std::filesystem::exists(file, ignored);
+
+    DatabaseContents contents;
+    DatabaseFailure failure;
+    database_ = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure);
+
+    // Moved aside only on SQLite's word that the file is broken, confirmed by a check without locks.
+    std::string verdict;
+    if (!database_ && existed && failure.SaysCorrupt() && store_internal::ConfirmCorrupt(file, verdict)) {
+        if (const auto movedTo = MoveAside(file)) {
+            movedAsideTo_ = movedTo;
+            log::Warn("preferences database " + name + " is unreadable (" + failure.message + "); moved it to " +
+                      movedTo->string() + " and started a fresh one");
+            database_ = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure);
+        } else {
             log::Error("preferences database " + name + " is unreadable (" + failure.message +
                        ") and cannot be moved aside; keeping preferences in memory only");
-            return;
-        }
-        log::Warn("preferences database " + name + " is unreadable (" + failure.message + "); moved it to " +
-                  movedTo->string() + " and started a fresh one");
-        contents = {};
-        connection_ = Connection::Open(databaseFile, contents, failure);
-        if (!connection_) {
-            log::Error("cannot create preferences database " + name + " (" + failure.message +
-                       "); keeping preferences in memory only");
+            mode_ = Mode::Unread;
+            SetHealth(Failing(failure));
             return;
         }
     }
+
+    if (database_ && database_->writable()) {
+        mode_ = Mode::ReadWrite;
+        database_->SetBusyTimeout(kBusyMilliseconds);
+    } else if (database_) {
+        // SQLite fell back to reading: the file (or its file system) refuses writes.
+        mode_ = Mode::ReadOnly;
+        SetHealth(Failing(StoreProblem::ReadOnly, "the file opens read-only"));
+        log::Warn("preferences database " + name + " is read-only; changes stay in memory and are retried");
+    } else if (!std::filesystem::exists(file, ignored)) {
+        // Nothing on disk to lose: creating the file is retried, and then everything is written.
+        // SQLite's own errno is of its last attempt (often "no such file"); creating it says why.
+        if (const int error = store_internal::CreateError(file); error != 0) failure.systemError = error;
+        mode_ = Mode::NoFile;
+        SetHealth(Failing(failure));
+        log::Error("cannot create preferences database " + name + " (" + failure.message +
+                   "); keeping preferences in memory and retrying");
+    } else {
+        // The file is there and sound as far as anyone can tell: read what can be read, write nothing yet.
+        const DatabaseFailure writeFailure = failure;
+        database_ = PreferenceDatabase::Open(file, Access::ReadOnly, contents, failure);
+        if (!database_) database_ = PreferenceDatabase::Open(file, Access::Unlocked, contents, failure);
+        SetHealth(Failing(writeFailure));
+        if (database_) {
+            mode_ = Mode::ReadOnly;
+            log::Warn("cannot write preferences database " + name + " (" + writeFailure.message +
+                      "); read it, keeping changes in memory and retrying");
+        } else {
+            mode_ = Mode::Unread;
+            contents = {};
+            log::Error("cannot read preferences database " + name + " (" + writeFailure.message +
+                       "); left it as it is and keeping preferences in memory only");
+        }
+    }
     values_ = std::move(contents.values);
-    obscured_->Load(std::move(contents.blobs));
+    obscured_->Load(std::move(contents.blobs), contents.schemaVersion);
+    // A connection that cannot write has nothing more to give; reopening makes a new one.
+    if (mode_ != Mode::ReadWrite) database_.reset();
+}
+
+bool PreferenceStore::Reopen() {
+    const std::filesystem::path& file = *file_;
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    DatabaseContents contents;
+    DatabaseFailure failure;
+    auto database = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure);
+    if (!database || !database->writable()) {
+        if (!database) SetHealth(Failing(failure));
+        return false;
+    }
+    if (mode_ == Mode::NoFile && !contents.empty()) {
+        // Someone else created it meanwhile: what it holds was never read, so it is not written over.
+        mode_ = Mode::Unread;
+        log::Warn("preferences database " + file.string() +
+                  " appeared while it could not be created; leaving it as it is for this run");
+        return false;
+    }
+    // The values in memory stay as the game has seen them; the pending changes go on top of the file.
+    database_ = std::move(database);
+    database_->SetBusyTimeout(0);
+    mode_ = Mode::ReadWrite;
+    return true;
 }
 
 std::int32_t PreferenceStore::GetInt(std::string_view key, std::int32_t fallback) const {
@@ -358,6 +257,8 @@ bool PreferenceStore::HasPending() const {
     return pendingDeleteAll_ || !pending_.empty() || obscured_->pendingDeleteAll_ || !obscured_->pending_.empty();
 }
 
+bool PreferenceStore::HasUnsavedChanges() const { return mode_ != Mode::Memory && HasPending(); }
+
 void PreferenceStore::ClearPending() {
     pending_.clear();
     pendingDeleteAll_ = false;
@@ -365,49 +266,59 @@ void PreferenceStore::ClearPending() {
     obscured_->pendingDeleteAll_ = false;
 }
 
-bool PreferenceStore::WritePending(std::string& error) {
-    Connection& connection = *connection_;
-    const auto exec = [&](const char* sql) {
-        if (connection.Exec(sql) == SQLITE_OK) return true;
-        error = connection.Error();
-        return false;
-    };
-    if (!exec("BEGIN IMMEDIATE")) return false;
-    if (pendingDeleteAll_ && !exec("DELETE FROM preferences")) return false;
-    for (const auto& [key, value] : pending_) {
-        sqlite3_stmt* statement = value ? connection.upsertValue.get() : connection.deleteValue.get();
-        BindText(statement, 1, key);
-        if (value) BindValue(statement, 2, 3, *value);
-        if (!connection.Run(statement, error)) return false;
-    }
-    if (obscured_->pendingDeleteAll_ && !exec("DELETE FROM obscured")) return false;
-    for (const auto& [key, blob] : obscured_->pending_) {
-        sqlite3_stmt* statement = blob ? connection.upsertBlob.get() : connection.deleteBlob.get();
-        BindText(statement, 1, key);
-        if (blob) sqlite3_bind_blob(statement, 2, blob->data(), static_cast<int>(blob->size()), SQLITE_STATIC);
-        if (!connection.Run(statement, error)) return false;
-    }
-    return exec("COMMIT");
-}
+void PreferenceStore::Commit() { Commit(false); }
 
-void PreferenceStore::Commit() {
+void PreferenceStore::Save() { Commit(true); }
+
+void PreferenceStore::Commit(bool retryNow) {
     if (!HasPending()) return;
-    if (connection_) {
-        std::string error;
-        if (!WritePending(error)) {
-            if (!sqlite3_get_autocommit(connection_->db.get())) connection_->Exec("ROLLBACK");
-            // The loop commits every frame: one line per streak instead of sixty a second.
-            if (!commitFailing_) log::Warn("cannot save preferences (" + error + "); retrying every frame");
-            commitFailing_ = true;
+    switch (mode_) {
+        case Mode::Memory:
+            ClearPending();
             return;
+        case Mode::Unread:
+            return;
+        case Mode::ReadOnly:
+        case Mode::NoFile:
+            if (!retryNow && --commitsUntilRetry_ > 0) return;
+            commitsUntilRetry_ = kRetryCommits;
+            if (!Reopen()) return;
+            break;
+        case Mode::ReadWrite:
+            break;
+    }
+
+    const store_internal::DatabaseChanges changes{pendingDeleteAll_, &pending_, obscured_->pendingDeleteAll_,
+                                                  &obscured_->pending_};
+    DatabaseFailure failure;
+    if (!database_->Write(changes, failure)) {
+        if (health_.saving) {
+            log::Warn("cannot save preferences (" + failure.message + "); retrying every frame");
+            database_->SetBusyTimeout(0);
         }
-        if (commitFailing_) log::Info("preferences saved again");
-        commitFailing_ = false;
+        // A file that fell back to read-only underneath needs opening again once it can be written.
+        if (failure.readOnly) mode_ = Mode::ReadOnly;
+        SetHealth(Failing(failure));
+        return;
     }
     ClearPending();
+    if (!health_.saving) {
+        log::Info("preferences saved again");
+        database_->SetBusyTimeout(kBusyMilliseconds);
+    }
+    SetHealth({});
 }
 
-void PreferenceStore::Save() { Commit(); }
+void PreferenceStore::SetHealth(StoreHealth health) {
+    const bool changed = health.saving != health_.saving || health.problem != health_.problem;
+    health_ = std::move(health);
+    if (changed && healthListener_) healthListener_(health_);
+}
+
+void PreferenceStore::SetHealthListener(std::function<void(const StoreHealth&)> listener) {
+    healthListener_ = std::move(listener);
+    if (healthListener_ && !health_.saving) healthListener_(health_);
+}
 
 std::vector<std::pair<std::string, PreferenceValue>> PreferenceStore::Entries() const {
     return {values_.begin(), values_.end()};
@@ -416,6 +327,6 @@ std::vector<std::pair<std::string, PreferenceValue>> PreferenceStore::Entries() 
 ObscuredStore& PreferenceStore::Obscured() { return *obscured_; }
 const ObscuredStore& PreferenceStore::Obscured() const { return *obscured_; }
 
-bool PreferenceStore::IsPersistent() const { return connection_ != nullptr; }
+bool PreferenceStore::IsPersistent() const { return mode_ == Mode::ReadWrite && health_.saving; }
 
 }  // namespace engine

@@ -1,5 +1,11 @@
 // The player's preferences: typed values read from memory and written to SQLite
 // at most once a frame, so a crash or power cut loses no more than that frame.
+//
+// The file is only ever moved aside when SQLite says it is not a database or is
+// malformed, and a check without locks agrees. A full disk, a read-only file,
+// folder or mount, a missing permission or another program's lock leave it where
+// it is: the store reads what it can (read-only if it must), keeps playing in
+// memory, retries, and says so through its health listener.
 #pragma once
 
 #include <cstdint>
@@ -14,26 +20,39 @@
 #include <variant>
 #include <vector>
 
+#include "engine/store/store_health.h"
+
 namespace engine {
 
 class ObscuredStore;
+namespace store_internal {
+class PreferenceDatabase;
+}
 
 /// A stored value; the variant index is the type tag on disk (0 int, 1 float, 2 string).
 using PreferenceValue = std::variant<std::int32_t, float, std::string>;
 
+/// The secrets the obscured values are sealed with.
+struct ObscuringKeys {
+    /// Seals and opens values. Empty when no key could be had: obscured values then read as
+    /// absent, and what is set is kept in memory only, so nothing on disk is overwritten.
+    std::string secret;
+    /// Also opens the values of a database still at schema version 1, from before each profile had
+    /// a key of its own; they are resealed with `secret` by the first write. Empty: none.
+    std::string formerSecret;
+};
+
 /// Key-value preferences of ints, floats and strings, with an ObscuredStore in the same database.
 class PreferenceStore {
 public:
-    /// Opens or creates the database; a broken file is moved aside and replaced, never thrown about.
-    explicit PreferenceStore(std::filesystem::path databaseFile);
-    /// Same, sealing obscured values with the given secret instead of the built-in one.
-    PreferenceStore(std::filesystem::path databaseFile, std::string_view obscuringSecret);
-    /// A store that never touches the disk (tests, headless tools).
+    /// Opens or creates the database; never throws, whatever the file or the disk is like (see health()).
+    PreferenceStore(std::filesystem::path databaseFile, ObscuringKeys keys);
+    /// A store that never touches the disk (tests, headless tools), sealing with a secret of its own.
     static PreferenceStore InMemory();
     /// An in-memory store whose obscured values are sealed with the given secret.
     static PreferenceStore InMemory(std::string_view obscuringSecret);
 
-    /// Commits what is still pending.
+    /// Commits what is still pending, retrying once more if saving was failing.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -61,8 +80,9 @@ public:
     void DeleteAll();
 
     /// Writes every pending change of both stores in one transaction; on failure keeps them for the next call.
+    /// While the file cannot be written, reopening it is tried every kRetryCommits calls.
     void Commit();
-    /// Commits now (same as Commit).
+    /// Commits now, reopening the file at once if saving was failing.
     void Save();
 
     /// Every preference with its value, sorted by key.
@@ -71,27 +91,56 @@ public:
     ObscuredStore& Obscured();
     /// Read-only access to the encrypted values.
     const ObscuredStore& Obscured() const;
-    /// False when the store keeps its values in memory only (by request or because the file was unusable).
+    /// True while changes reach the file (false in memory, read-only, or while saving fails).
     bool IsPersistent() const;
+    /// Whether changes reach the file now, and why not.
+    const StoreHealth& health() const { return health_; }
+    /// True when changes are waiting that could not be written yet.
+    bool HasUnsavedChanges() const;
+    /// Where an unreadable file was moved to when it was opened, if it was.
+    const std::optional<std::filesystem::path>& movedAsideTo() const { return movedAsideTo_; }
+    /// Why the path can never hold a database (a folder, too long, under a file), or nothing.
+    static std::optional<std::string> PathProblem(const std::filesystem::path& databaseFile);
+
+    /// Called at once when saving is already failing, then whenever saving stops, resumes or fails
+    /// for another reason. Called on the thread that commits; replaces an earlier listener.
+    void SetHealthListener(std::function<void(const StoreHealth&)> listener);
+
+    /// Commits between two attempts to reopen a file that could not be written (two seconds of frames).
+    static constexpr int kRetryCommits = 120;
 
 private:
-    struct Connection;
     using Values = std::map<std::string, PreferenceValue, std::less<>>;
+    /// How the store stands with its file.
+    enum class Mode {
+        Memory,     ///< by request: nothing is ever written
+        ReadWrite,  ///< open for writing (a commit may still fail, and is retried)
+        ReadOnly,   ///< read, but writes are refused: reopening is retried, then pending changes are written
+        NoFile,     ///< the file does not exist and cannot be created yet: creating it is retried
+        Unread,     ///< the file exists but could not be read: it is never written over in this run
+    };
 
-    PreferenceStore(std::optional<std::filesystem::path> databaseFile, std::string_view obscuringSecret);
-    void Open(const std::filesystem::path& databaseFile);
+    PreferenceStore(std::optional<std::filesystem::path> databaseFile, ObscuringKeys keys);
+    void Open();
+    bool Reopen();
     void Set(std::string_view key, PreferenceValue value);
     bool HasPending() const;
-    bool WritePending(std::string& error);
     void ClearPending();
+    void Commit(bool retryNow);
+    void SetHealth(StoreHealth health);
 
+    std::optional<std::filesystem::path> file_;
     std::unique_ptr<ObscuredStore> obscured_;
-    std::unique_ptr<Connection> connection_;
+    std::unique_ptr<store_internal::PreferenceDatabase> database_;
+    Mode mode_ = Mode::Memory;
     Values values_;
     // A key maps to its new value, or to nothing when it is to be deleted.
     std::map<std::string, std::optional<PreferenceValue>, std::less<>> pending_;
     bool pendingDeleteAll_ = false;
-    bool commitFailing_ = false;
+    int commitsUntilRetry_ = kRetryCommits;
+    StoreHealth health_;
+    std::function<void(const StoreHealth&)> healthListener_;
+    std::optional<std::filesystem::path> movedAsideTo_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -23,8 +24,8 @@ struct Outcome {
     std::string output;
 };
 
-Outcome RunBinary(const std::string& arguments) {
-    const std::string command = std::string(BRICKVOLLEY_BINARY) + " " + arguments + " 2>&1";
+Outcome RunBinary(const std::string& arguments, const std::string& prefix = "") {
+    const std::string command = prefix + std::string(BRICKVOLLEY_BINARY) + " " + arguments + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     std::string output;
     std::array<char, 4096> buffer{};
@@ -213,6 +214,120 @@ TEST_F(CommandLineTest, TheLevelCheckPassesTheStarterLevelsAndNamesBrokenOnes) {
     EXPECT_EQ(broken.code, 1);
     EXPECT_NE(broken.output.find("code 99"), std::string::npos) << broken.output;
     EXPECT_NE(broken.output.find("mapdata2.txt"), std::string::npos) << broken.output;
+}
+
+}  // namespace
+
+namespace {
+
+// Root may read and write anything, so what a player without permission meets is run as "nobody".
+std::string AsPlayer() { return geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : ""; }
+
+void GiveToPlayer(const std::filesystem::path& path) {
+    if (geteuid() != 0) return;
+    ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    if (std::filesystem::is_directory(path)) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(path)) {
+            ASSERT_EQ(chown(entry.path().c_str(), 65534, 65534), 0);
+        }
+    }
+}
+
+TEST_F(CommandLineTest, ArgumentsThatCannotWorkEndWithAMessageAndANonZeroCode) {
+    Write("run.script", "start\ndump\n");
+    Write("unreadable.script", "start\n");
+    std::filesystem::permissions(folder / "unreadable.script", std::filesystem::perms::none);
+    Write("a-file", "not a folder");
+    std::filesystem::create_directories(folder / "database-is-a-folder" / "prefs.sqlite");
+    const std::string script = " script " + (folder / "run.script").string();
+    const std::string longProfile = (folder / std::string(200, 'p') / std::string(200, 'q') / std::string(100, 'r')).string();
+    const struct {
+        const char* name;
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"script is a folder", "script " + folder.string(), "cannot read script " + folder.string() + ": it is a folder"},
+        {"script is missing", "script " + (folder / "missing.script").string(), "missing.script: no such file"},
+        {"script is unreadable", "script " + (folder / "unreadable.script").string(),
+         "unreadable.script: Permission denied"},
+        {"window size with trailing text", "--window 450x800junk" + script, "--window must be WxH"},
+        {"window size with a sign", "--window +450x800" + script, "--window must be WxH"},
+        {"window size without a height", "--window 450x" + script, "--window must be WxH"},
+        {"window size too small", "--window 99x800" + script, "--window must be WxH"},
+        {"profile is a file", "--profile " + (folder / "a-file").string() + script, "a-file is a file, not a folder"},
+        {"profile under a file", "--profile " + (folder / "a-file" / "profile").string() + script,
+         "a-file is a file, not a folder"},
+        {"profile past SQLite's path limit", "--profile " + longProfile + script, "longer than SQLite's limit"},
+        {"profile whose database is a folder", "--profile " + (folder / "database-is-a-folder").string() + script,
+         "prefs.sqlite is a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = RunBinary(c.arguments, AsPlayer());
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
+        // Nothing ran: no dump was printed.
+        EXPECT_EQ(outcome.output.find("\"scene\""), std::string::npos) << outcome.output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / std::string(200, 'p')));
+    EXPECT_EQ(RunBinary("--window 450x800" + script).code, 0);
+}
+
+TEST_F(CommandLineTest, AScreenshotThatCannotBeWrittenFailsTheLine) {
+    Write("a-file", "not a folder");
+    const struct {
+        const char* name;
+        std::string file;
+        std::string message;
+    } cases[] = {
+        {"a full disk", "/dev/full", "cannot write /dev/full: No space left on device"},
+        {"a folder that cannot be made", (folder / "a-file" / "shots" / "x.png").string(),
+         "cannot create the folder " + (folder / "a-file" / "shots").string() + ": Not a directory"},
+        // The folder can be made but the file cannot: the folder made for it goes again.
+        {"a name too long for the file system", (folder / "new" / "shots" / (std::string(300, 'x') + ".png")).string(),
+         "File name too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("shot.script", "start\nscreenshot " + c.file + "\ndump\n");
+        const Outcome outcome = RunBinary("script " + (folder / "shot.script").string());
+        EXPECT_EQ(outcome.code, 1);
+        EXPECT_NE(outcome.output.find("shot.script:2: screenshot: "), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
+    }
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "new"));
+}
+
+TEST_F(CommandLineTest, AProfileThatCannotBeSavedIsPlayedInMemoryAndSaysSoOnStderr) {
+    const std::filesystem::path profile = folder / "profile";
+    Write("first.script", "start\nwait 0.5\nquit\n");
+    ASSERT_EQ(RunBinary("--profile " + profile.string() + " script " + (folder / "first.script").string()).code, 0);
+    GiveToPlayer(folder);
+    std::filesystem::permissions(profile / "prefs.sqlite", std::filesystem::perms::owner_read);
+
+    Write("second.script", "start\nprefs set marker 5\nwait 0.5\ndump\nquit\n");
+    const Outcome outcome =
+        RunBinary("--profile " + profile.string() + " script " + (folder / "second.script").string(), AsPlayer());
+    EXPECT_EQ(outcome.code, 3) << outcome.output;
+    // Said once, at the start, and the run's end says what was lost.
+    const std::string notice = "brickvolley: Progress cannot be saved: read-only\n";
+    const auto first = outcome.output.find(notice);
+    ASSERT_NE(first, std::string::npos) << outcome.output;
+    EXPECT_EQ(outcome.output.find(notice, first + 1), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("the progress of this run was not saved (read-only)"), std::string::npos);
+    // The game itself went on, with the profile's progress read and the new value in memory.
+    EXPECT_NE(outcome.output.find("\"marker\":5"), std::string::npos) << outcome.output;
+    EXPECT_NE(outcome.output.find("\"notice\":{\"text\":\"Progress cannot be saved: read-only\""), std::string::npos);
+    EXPECT_NE(outcome.output.find("\"saving\":false"), std::string::npos);
+    EXPECT_NE(outcome.output.find("\"j\":1"), std::string::npos) << outcome.output;
+
+    std::filesystem::permissions(profile / "prefs.sqlite", std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+    const Outcome healthy =
+        RunBinary("--profile " + profile.string() + " script " + (folder / "second.script").string(), AsPlayer());
+    EXPECT_EQ(healthy.code, 0) << healthy.output;
+    EXPECT_EQ(healthy.output.find("Progress cannot be saved"), std::string::npos) << healthy.output;
 }
 
 }  // namespace

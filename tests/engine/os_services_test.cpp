@@ -10,6 +10,7 @@
 #include "engine/os/local_clock.h"
 #include "engine/os/plugin_bridge.h"
 #include "engine/os/toast.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
@@ -106,7 +107,7 @@ TEST_F(OsServicesTest, ToastsAreKeptInTheOrderShown) {
     Toast::MakeText(context, "two", Toast::LENGTH_LONG).Show();
     ASSERT_EQ(Toast::Shown().size(), 2u);
     EXPECT_EQ(Toast::Shown()[0].text(), "one");
-    EXPECT_FLOAT_EQ(Toast::Shown()[0].seconds(), Toast::kShortSeconds);
+    EXPECT_EQ(NoticeOverlay::WaitingCount(), 2u);  // drawn one after the other
     EXPECT_EQ(Toast::Shown()[1].duration(), Toast::LENGTH_LONG);
 }
 

@@ -11,17 +11,21 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/store/obscured_store.h"
 #include "engine/store/preference_store.h"
 #include "engine/store/preferences.h"
+#include "engine/store/secret_file.h"
 
 namespace engine {
 namespace {
 
 namespace fs = std::filesystem;
+
+const ObscuringKeys kKeys{"the profile's secret", {}};
 
 class TempFolder {
 public:
@@ -106,7 +110,7 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 TEST(PreferenceStoreTest, EachTypeSurvivesReopen) {
     TempFolder folder;
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         ASSERT_TRUE(store.IsPersistent());
         store.SetInt("level", 7);
         store.SetInt("lowest", std::numeric_limits<std::int32_t>::min());
@@ -119,7 +123,7 @@ TEST(PreferenceStoreTest, EachTypeSurvivesReopen) {
         store.DeleteKey("gone");
         // No Commit: closing the store must write what is pending.
     }
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     EXPECT_EQ(store.GetInt("level"), 7);
     EXPECT_EQ(store.GetInt("lowest"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(store.GetFloat("volume"), 0.25f);
@@ -132,7 +136,7 @@ TEST(PreferenceStoreTest, EachTypeSurvivesReopen) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : store.Entries()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"level", "lowest", "mode", "name", "undefined", "volume"}));
-    EXPECT_EQ(RawDatabase(folder.Prefs()).Number("PRAGMA user_version"), 1);
+    EXPECT_EQ(RawDatabase(folder.Prefs()).Number("PRAGMA user_version"), 2);
 }
 
 TEST(PreferenceStoreTest, AbsentAndMismatchedKeysReadTheFallback) {
@@ -163,7 +167,7 @@ TEST(PreferenceStoreTest, AbsentAndMismatchedKeysReadTheFallback) {
 
 TEST(PreferenceStoreTest, WritesOfAFrameReachTheDiskTogetherAtCommit) {
     TempFolder folder;
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     store.SetInt("a", 1);
     store.SetFloat("b", 2.0f);
     store.SetString("c", "three");
@@ -178,7 +182,7 @@ TEST(PreferenceStoreTest, WritesOfAFrameReachTheDiskTogetherAtCommit) {
     EXPECT_EQ(disk.Number("SELECT count(*) FROM obscured"), 1);
     EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'a'"), 1);
 
-    PreferenceStore reopened(folder.Prefs());
+    PreferenceStore reopened(folder.Prefs(), kKeys);
     EXPECT_EQ(reopened.GetInt("a"), 1);
     EXPECT_EQ(reopened.GetFloat("b"), 2.0f);
     EXPECT_EQ(reopened.GetString("c"), "three");
@@ -187,7 +191,7 @@ TEST(PreferenceStoreTest, WritesOfAFrameReachTheDiskTogetherAtCommit) {
 
 TEST(PreferenceStoreTest, FailedCommitKeepsWritesAndRetries) {
     TempFolder folder;
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     RawDatabase other(folder.Prefs());
     ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
 
@@ -210,7 +214,7 @@ TEST(PreferenceStoreTest, FailedCommitKeepsWritesAndRetries) {
 TEST(PreferenceStoreTest, DeleteAllReachesTheDisk) {
     TempFolder folder;
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         store.SetInt("a", 1);
         store.SetInt("b", 2);
         store.Commit();
@@ -218,7 +222,7 @@ TEST(PreferenceStoreTest, DeleteAllReachesTheDisk) {
         store.SetInt("c", 3);
         EXPECT_FALSE(store.HasKey("a"));
     }
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     ASSERT_EQ(store.Entries().size(), 1u);
     EXPECT_EQ(store.GetInt("c"), 3);
 }
@@ -229,10 +233,10 @@ TEST(PreferenceStoreTest, KeysAndValuesThatLookLikeSqlRoundTrip) {
         "it's", "say \"hi\"", "x'); DROP TABLE preferences; --", "a;b;c", "", "n\xC3\xBCll \0 byte"s};
     TempFolder folder;
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         for (const std::string& text : texts) store.SetString(text, text + "!");
     }
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     for (const std::string& text : texts) EXPECT_EQ(store.GetString(text), text + "!") << text;
     EXPECT_EQ(RawDatabase(folder.Prefs()).Number("SELECT count(*) FROM preferences"),
               static_cast<std::int64_t>(texts.size()));
@@ -246,7 +250,7 @@ TEST(PreferenceStoreTest, CorruptFileIsMovedAsideAndAFreshOneUsed) {
 
     log::Clear();
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         EXPECT_TRUE(store.IsPersistent());
         EXPECT_TRUE(store.Entries().empty());
         store.SetInt("level", 2);
@@ -264,7 +268,7 @@ TEST(PreferenceStoreTest, CorruptFileIsMovedAsideAndAFreshOneUsed) {
     EXPECT_EQ(fs::file_size(moved[0].string() + "-wal"), 16u);
 
     log::Clear();
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     EXPECT_EQ(store.GetInt("level"), 2);
     EXPECT_FALSE(Logged("corrupt"));
 }
@@ -274,7 +278,7 @@ TEST(PreferenceStoreTest, UnusableLocationKeepsWorkingInMemory) {
     WriteFile(folder.Path() / "blocker", "a file where a folder should be");
 
     log::Clear();
-    PreferenceStore store(folder.Path() / "blocker" / "prefs.sqlite");
+    PreferenceStore store(folder.Path() / "blocker" / "prefs.sqlite", kKeys);
     EXPECT_FALSE(store.IsPersistent());
     EXPECT_TRUE(Logged("in memory only"));
     store.SetInt("level", 3);
@@ -285,7 +289,7 @@ TEST(PreferenceStoreTest, UnusableLocationKeepsWorkingInMemory) {
 TEST(ObscuredStoreTest, ValuesSurviveReopenAndAreNotStoredPlain) {
     TempFolder folder;
     {
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         store.Obscured().SetInt("diamonds", 1250);
         store.Obscured().SetFloat("multiplier", 1.5f);
         store.Obscured().SetString("token", "plaintext-marker");
@@ -299,7 +303,7 @@ TEST(ObscuredStoreTest, ValuesSurviveReopenAndAreNotStoredPlain) {
         const std::vector<unsigned char> blob = disk.Blob("token");
         EXPECT_EQ(std::string(blob.begin(), blob.end()).find("plaintext-marker"), std::string::npos);
     }
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     EXPECT_EQ(store.Obscured().GetInt("diamonds"), 1250);
     EXPECT_EQ(store.Obscured().GetFloat("multiplier"), 1.5f);
     EXPECT_EQ(store.Obscured().GetString("token"), "plaintext-marker");
@@ -320,20 +324,20 @@ TEST(ObscuredStoreTest, TamperedValuesReadAsAbsentAndStayOnDisk) {
              blob.back() ^= 0x01;
              disk.SetBlob("diamonds", blob);
          },
-         std::string(kDefaultObscuringSecret), "diamonds"},
+         std::string(kKeys.secret), "diamonds"},
         {"copied to another key",
          [](RawDatabase& disk) {
              ASSERT_EQ(disk.Exec("INSERT INTO obscured(key, blob) SELECT 'gems', blob FROM obscured "
                                  "WHERE key = 'diamonds'"),
                        SQLITE_OK);
          },
-         std::string(kDefaultObscuringSecret), "gems"},
+         std::string(kKeys.secret), "gems"},
         {"wrong secret", [](RawDatabase&) {}, "another-secret", "diamonds"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
-        { PreferenceStore(folder.Prefs()).Obscured().SetInt("diamonds", 1250); }
+        { PreferenceStore(folder.Prefs(), kKeys).Obscured().SetInt("diamonds", 1250); }
         {
             RawDatabase disk(folder.Prefs());
             c.tamper(disk);
@@ -341,7 +345,7 @@ TEST(ObscuredStoreTest, TamperedValuesReadAsAbsentAndStayOnDisk) {
 
         log::Clear();
         {
-            PreferenceStore store(folder.Prefs(), c.secret);
+            PreferenceStore store(folder.Prefs(), {c.secret, {}});
             EXPECT_EQ(store.Obscured().GetInt(c.key, -1), -1);
             EXPECT_FALSE(store.Obscured().HasKey(c.key));
         }
@@ -350,6 +354,179 @@ TEST(ObscuredStoreTest, TamperedValuesReadAsAbsentAndStayOnDisk) {
         EXPECT_FALSE(Logged(c.secret));
         EXPECT_FALSE(RawDatabase(folder.Prefs()).Blob(c.key).empty());
     }
+}
+
+TEST(PreferenceStoreTest, TellsItsListenerOnceWhenSavingStopsAndOnceWhenItResumes) {
+    TempFolder folder;
+    PreferenceStore store(folder.Prefs(), kKeys);
+    std::vector<StoreHealth> heard;
+    store.SetHealthListener([&heard](const StoreHealth& health) { heard.push_back(health); });
+    EXPECT_TRUE(heard.empty());
+
+    RawDatabase other(folder.Prefs());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    for (int frame = 0; frame < 5; ++frame) {
+        store.SetInt("score", frame);
+        store.Commit();
+    }
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_FALSE(heard[0].saving);
+    EXPECT_EQ(heard[0].problem, StoreProblem::InUse);
+    EXPECT_FALSE(store.IsPersistent());
+    EXPECT_TRUE(store.HasUnsavedChanges());
+
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    store.Commit();
+    store.SetInt("score", 9);
+    store.Commit();
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_TRUE(heard[1].saving);
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    EXPECT_EQ(other.Number("SELECT value FROM preferences WHERE key = 'score'"), 9);
+
+    // A listener set while saving fails hears of it at once.
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    store.SetInt("score", 10);
+    store.Commit();
+    std::vector<StoreHealth> late;
+    store.SetHealthListener([&late](const StoreHealth& health) { late.push_back(health); });
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(late[0].problem, StoreProblem::InUse);
+    ASSERT_EQ(other.Exec("ROLLBACK"), SQLITE_OK);
+    store.SetHealthListener(nullptr);
+}
+
+TEST(PreferenceStoreTest, PathsThatCanNeverHoldTheFile) {
+    TempFolder folder;
+    WriteFile(folder.Path() / "blocker", "a file");
+    fs::create_directories(folder.Path() / "a-folder");
+    // SQLite's own limit: 512 bytes of buffer, less room for "-journal".
+    const auto pathOf = [&folder](std::size_t length) {
+        std::string path = (folder.Path() / "deep").string();
+        while (path.size() + 1 < length - 20) path += "/" + std::string(std::min<std::size_t>(60, length - 22 - path.size()), 'd');
+        fs::create_directories(path);
+        path += "/";
+        path += std::string(length - path.size(), 'x');
+        return fs::path(path);
+    };
+    const struct {
+        const char* name;
+        fs::path path;
+        const char* problem;  // nullptr: usable
+    } cases[] = {
+        {"a new file", folder.Path() / "sub" / "prefs.sqlite", nullptr},
+        {"a folder", folder.Path() / "a-folder", "is a folder"},
+        {"under a file", folder.Path() / "blocker" / "prefs.sqlite", "is a file, not a folder"},
+        {"a device", "/dev/null", "is not a regular file"},
+        {"as long as SQLite allows", pathOf(504), nullptr},
+        {"one character longer", pathOf(505), "longer than SQLite's limit of 504 characters"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto problem = PreferenceStore::PathProblem(c.path);
+        if (c.problem == nullptr) {
+            EXPECT_FALSE(problem) << *problem;
+            PreferenceStore store(c.path, kKeys);
+            store.SetInt("b", 2);
+            store.Commit();
+            EXPECT_TRUE(store.IsPersistent());
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+            PreferenceStore store(c.path, kKeys);
+            EXPECT_FALSE(store.health().saving);
+            EXPECT_EQ(store.health().problem, StoreProblem::BadPath);
+        }
+    }
+}
+
+TEST(ObscuredStoreTest, AProfileSealedWithTheFormerKeyIsCarriedOverOnce) {
+    const ObscuringKeys former{"the former built-in secret", {}};
+    const ObscuringKeys profiles{"the profile's secret", "the former built-in secret"};
+    TempFolder folder;
+    // A profile of an earlier version: sealed with the former secret, schema 1.
+    { PreferenceStore(folder.Prefs(), former).Obscured().SetInt("diamonds", 1250); }
+    ASSERT_EQ(RawDatabase(folder.Prefs()).Exec("PRAGMA user_version=1"), SQLITE_OK);
+    const std::vector<unsigned char> sealedBefore = RawDatabase(folder.Prefs()).Blob("diamonds");
+
+    {
+        PreferenceStore store(folder.Prefs(), profiles);
+        EXPECT_EQ(store.Obscured().GetInt("diamonds"), 1250);
+        store.Commit();
+    }
+    {
+        RawDatabase disk(folder.Prefs());
+        EXPECT_EQ(disk.Number("PRAGMA user_version"), 2);
+        EXPECT_NE(disk.Blob("diamonds"), sealedBefore);
+    }
+    // Now the profile's own key opens it, with or without the former one.
+    EXPECT_EQ(PreferenceStore(folder.Prefs(), {profiles.secret, {}}).Obscured().GetInt("diamonds"), 1250);
+
+    // Past schema 1 the former secret opens nothing: a balance sealed with it now is a forgery.
+    { PreferenceStore(folder.Prefs(), former).Obscured().SetInt("diamonds", 99999); }
+    log::Clear();
+    PreferenceStore store(folder.Prefs(), profiles);
+    EXPECT_FALSE(store.Obscured().HasKey("diamonds"));
+    EXPECT_TRUE(Logged("'diamonds' does not authenticate"));
+}
+
+TEST(ObscuredStoreTest, WithoutAKeyValuesReadAsAbsentAndTheFileKeepsWhatItHad) {
+    TempFolder folder;
+    { PreferenceStore(folder.Prefs(), kKeys).Obscured().SetInt("diamonds", 1250); }
+    const std::vector<unsigned char> sealed = RawDatabase(folder.Prefs()).Blob("diamonds");
+    {
+        PreferenceStore store(folder.Prefs(), {});
+        EXPECT_FALSE(store.Obscured().HasKey("diamonds"));
+        store.Obscured().SetInt("diamonds", 5);
+        EXPECT_EQ(store.Obscured().GetInt("diamonds"), 5);
+        store.Obscured().DeleteAll();
+        store.Obscured().SetInt("diamonds", 6);
+        store.SetInt("b", 3);
+    }
+    EXPECT_EQ(RawDatabase(folder.Prefs()).Blob("diamonds"), sealed);
+    PreferenceStore store(folder.Prefs(), kKeys);
+    EXPECT_EQ(store.Obscured().GetInt("diamonds"), 1250);
+    EXPECT_EQ(store.GetInt("b"), 3);
+}
+
+TEST(SecretFileTest, MakesAPrivateSecretOnceAndReadsTheSameOneAfter) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "profile" / "obscuring.key";
+    const SecretFile::Result made = SecretFile::ReadOrCreate(file);
+    ASSERT_TRUE(made.error.empty()) << made.error;
+    EXPECT_TRUE(made.created);
+    EXPECT_EQ(made.secret.size(), SecretFile::kSecretBytes);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    const SecretFile::Result read = SecretFile::ReadOrCreate(file);
+    EXPECT_FALSE(read.created);
+    EXPECT_EQ(read.secret, made.secret);
+    // Another profile gets a secret of its own.
+    EXPECT_NE(SecretFile::ReadOrCreate(folder.Path() / "other" / "obscuring.key").secret, made.secret);
+    // No temporary file is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
+
+    // Opened up to others, it is made private again when read.
+    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    EXPECT_EQ(SecretFile::ReadOrCreate(file).secret, made.secret);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(SecretFileTest, AFileWithoutASecretIsLeftAloneAndReported) {
+    TempFolder folder;
+    for (const std::string& text : {std::string("not hex at all"), std::string(64, 'a') + "00", std::string(63, 'b')}) {
+        SCOPED_TRACE(text);
+        const fs::path file = folder.Path() / "obscuring.key";
+        WriteFile(file, text);
+        const SecretFile::Result result = SecretFile::ReadOrCreate(file);
+        EXPECT_TRUE(result.secret.empty());
+        EXPECT_FALSE(result.created);
+        EXPECT_NE(result.error.find("does not hold a secret"), std::string::npos) << result.error;
+        std::ifstream in(file);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    }
+    fs::create_directories(folder.Path() / "folder.key");
+    EXPECT_NE(SecretFile::ReadOrCreate(folder.Path() / "folder.key").error, "");
 }
 
 }  // namespace
@@ -389,7 +566,7 @@ TEST(PreferenceStoreTest, WhatThePlayerFindsAfterTheStoreRanIntoTrouble) {
              RawDatabase other(folder.Prefs());
              ASSERT_EQ(other.Exec("PRAGMA locking_mode=EXCLUSIVE"), SQLITE_OK);
              ASSERT_EQ(other.Exec("BEGIN EXCLUSIVE"), SQLITE_OK);
-             PreferenceStore store(folder.Prefs());
+             PreferenceStore store(folder.Prefs(), kKeys);
              EXPECT_FALSE(store.IsPersistent()) << "the game goes on with its preferences in memory";
              store.SetInt("o", 7);
          },
@@ -402,7 +579,7 @@ TEST(PreferenceStoreTest, WhatThePlayerFindsAfterTheStoreRanIntoTrouble) {
          -1, "1,0,2", 40, "preference 'o' holds an unreadable value"},
         {"a save that fails part-way",
          [](const TempFolder& folder) {
-             PreferenceStore store(folder.Prefs());
+             PreferenceStore store(folder.Prefs(), kKeys);
              RawDatabase disk(folder.Prefs());
              ASSERT_EQ(disk.Exec("CREATE TRIGGER refuse BEFORE INSERT ON preferences WHEN NEW.key = 'h' "
                                  "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END"),
@@ -422,19 +599,19 @@ TEST(PreferenceStoreTest, WhatThePlayerFindsAfterTheStoreRanIntoTrouble) {
          4, "2,2", 40, "cannot save preferences (disk trouble)"},
         {"diamonds sealed in a layout this build does not know",
          [](const TempFolder& folder) {
-             PreferenceStore store(folder.Prefs());
+             PreferenceStore store(folder.Prefs(), kKeys);
              ObscuredStoreTestAccess::SetInLayout(store.Obscured(), "diamonds", 99, ObscuredStore::kLayout + 1);
          },
          3, "1,0,2", -1, "obscured value 'diamonds'"},
         {"every obscured value deleted",
-         [](const TempFolder& folder) { PreferenceStore(folder.Prefs()).Obscured().DeleteAll(); },
+         [](const TempFolder& folder) { PreferenceStore(folder.Prefs(), kKeys).Obscured().DeleteAll(); },
          3, "1,0,2", -1, ""},
     };
     for (const StoreTrouble& entry : cases) {
         SCOPED_TRACE(entry.what);
         TempFolder folder;
         {
-            PreferenceStore store(folder.Prefs());
+            PreferenceStore store(folder.Prefs(), kKeys);
             store.SetInt("o", 3);
             store.SetString("h", "1,0,2");
             store.Obscured().SetInt("diamonds", 40);
@@ -442,7 +619,7 @@ TEST(PreferenceStoreTest, WhatThePlayerFindsAfterTheStoreRanIntoTrouble) {
         log::Clear();
         entry.trouble(folder);
 
-        PreferenceStore store(folder.Prefs());
+        PreferenceStore store(folder.Prefs(), kKeys);
         EXPECT_TRUE(store.IsPersistent());
         EXPECT_FALSE(AnythingMovedAside(folder.Path()));
         EXPECT_EQ(store.GetInt("o", -1), entry.savedLevel);
@@ -461,7 +638,7 @@ TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
     EXPECT_FALSE(Preferences::Store().IsPersistent());
 
     TempFolder folder;
-    PreferenceStore store(folder.Prefs());
+    PreferenceStore store(folder.Prefs(), kKeys);
     Preferences::Use(&store);
     EXPECT_FALSE(Preferences::HasKey("b"));
     Preferences::SetInt("b", 5);

@@ -103,8 +103,8 @@ TEST_F(ShopTest, TheBalanceNeverGoesBelowZeroNorWrapsAtTheTop) {
 
 TEST_F(ShopTest, ABalanceThatDoesNotAuthenticateReadsAsNothingAndTheGameGoesOn) {
     const std::filesystem::path file = levels.path() / "prefs.sqlite";
-    { engine::PreferenceStore(file, "the secret it was sealed with").Obscured().SetInt("diamonds", 40); }
-    engine::PreferenceStore store(file, "another secret");
+    { engine::PreferenceStore(file, {"the secret it was sealed with", {}}).Obscured().SetInt("diamonds", 40); }
+    engine::PreferenceStore store(file, {"another secret", {}});
     engine::Preferences::Use(&store);
     StartPlay();
     EXPECT_EQ(BalanceText(), "You have 0");
@@ -114,7 +114,7 @@ TEST_F(ShopTest, ABalanceThatDoesNotAuthenticateReadsAsNothingAndTheGameGoesOn) 
     EXPECT_EQ(BalanceText(), "You have 5");
     engine::SceneManager::Reset(true);
     engine::Preferences::Use(nullptr);
-    EXPECT_EQ(engine::PreferenceStore(file, "another secret").Obscured().GetInt("diamonds"), 5);
+    EXPECT_EQ(engine::PreferenceStore(file, {"another secret", {}}).Obscured().GetInt("diamonds"), 5);
 }
 
 }  // namespace
