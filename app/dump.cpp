@@ -1,5 +1,8 @@
 #include "app/dump.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "app/service_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -9,6 +12,22 @@
 #include "engine/os/analytics.h"
 #include "engine/store/obscured_store.h"
 #include "engine/store/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/recycling_list.h"
+#include "flow/back_device_game.h"
+#include "flow/back_device_start.h"
+#include "flow/back_to_menu.h"
+#include "flow/back_to_retry.h"
+#include "flow/howto_play.h"
+#include "flow/loading.h"
+#include "flow/out_game.h"
+#include "flow/select_level.h"
+#include "services/redirect.h"
+#include "services/review_click_window.h"
+#include "flow/setting_pause.h"
+#include "flow/setting_start.h"
+#include "flow/unlock_level.h"
 #include "engine/gfx/animator.h"
 #include "engine/os/network.h"
 #include "engine/ui/image.h"
@@ -161,6 +180,89 @@ json Panels(const GameControll* game) {
     };
 }
 
+template <typename T>
+const engine::GameObject* ObjectOf() {
+    const T* component = engine::SceneManager::FindObjectOfType<T>();
+    return component != nullptr ? &component->gameObject() : nullptr;
+}
+
+// The menu's and the pause panel's dialogs, as shown or not (absent from a scene that has none).
+void AddDialogs(json& panels) {
+    const auto add = [&panels](const char* key, const engine::GameObject* object) {
+        if (object != nullptr) panels[key] = object->activeInHierarchy();
+    };
+    add("panelBackToRetry", ObjectOf<brickvolley::BackToRetry>());
+    add("panelBackToMenu", ObjectOf<brickvolley::BackToMenu>());
+    if (const auto* tutorial = engine::SceneManager::FindObjectOfType<brickvolley::HowtoPlay>()) {
+        panels["panelHowtoPlay"] = tutorial->gameObject().activeInHierarchy();
+        panels["howtoPlaySlide"] = tutorial->state;
+    }
+    add("panelOutGame", ObjectOf<brickvolley::OutGame>());
+    add("panelSetting", ObjectOf<brickvolley::SettingStart>());
+    add("panelLoading", ObjectOf<brickvolley::Loading>());
+    add("panelReview", brickvolley::ReviewClickWindow::instance ? brickvolley::ReviewClickWindow::instance->panel : nullptr);
+    if (const auto* redirect = engine::SceneManager::FindObjectOfType<brickvolley::Redirect>()) {
+        add("redirectPopUp", redirect->redirectPopUp);
+    }
+    if (const auto* unlock = engine::SceneManager::FindObjectOfType<brickvolley::UnlockLevel>();
+        unlock != nullptr && unlock->window != nullptr) {
+        // A pop-up stays active and shows by its scale.
+        panels["unlockWindow"] = OpenOf(unlock->window);
+        panels["unlockWindowScale"] = unlock->window->transform().localScale().x;
+    }
+    // The menu has the economy's windows too.
+    if (!panels.contains("shop")) {
+        panels["shop"] = OpenOf(brickvolley::Shop::instance ? brickvolley::Shop::instance->shop : nullptr);
+        panels["noDiamonds"] =
+            OpenOf(brickvolley::NoDiamonds::instance ? brickvolley::NoDiamonds::instance->window : nullptr);
+        panels["noInternet"] =
+            OpenOf(brickvolley::NoInternet::instance ? brickvolley::NoInternet::instance->window : nullptr);
+    }
+}
+
+json ColorBytes(engine::Color color) {
+    const auto byte = [](float channel) { return static_cast<int>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f)); };
+    return json::array({byte(color.r), byte(color.g), byte(color.b), byte(color.a)});
+}
+
+// The level list: where it stands and every level button its rows show now.
+json Levels() {
+    const engine::RecyclingList* list = engine::SceneManager::FindObjectOfType<engine::RecyclingList>();
+    if (list == nullptr) return nullptr;
+    json buttons = json::array();
+    for (const engine::GameObject* row : list->rowObjects()) {
+        if (!row->activeInHierarchy()) continue;
+        for (const engine::GameObject* child : row->children()) {
+            const auto* select = child->GetComponent<brickvolley::SelectLevel>();
+            if (select == nullptr || !child->activeInHierarchy()) continue;
+            int earned = 0;
+            for (const engine::Image* star : select->stars) {
+                if (star != nullptr && star->gameObject().activeSelf() && star->sprite.shape == select->starOn.shape) {
+                    ++earned;
+                }
+            }
+            buttons.push_back({
+                {"level", select->level},
+                {"locked", select->imgLock != nullptr && select->imgLock->gameObject().activeSelf()},
+                {"stars", earned},
+                {"interactable", select->button != nullptr && select->button->interactable},
+                {"effect", select->effect != nullptr && select->effect->activeSelf()},
+                {"tint", select->imgLock != nullptr ? ColorBytes(select->imgLock->color) : json(nullptr)},
+            });
+        }
+    }
+    std::sort(buttons.begin(), buttons.end(),
+              [](const json& a, const json& b) { return a["level"].get<int>() < b["level"].get<int>(); });
+    return {
+        {"scroll", list->scrollPosition()},
+        {"maxScroll", list->maxScrollPosition()},
+        {"rowHeight", list->rowHeight},
+        {"rowCount", list->rowCount},
+        {"rowObjects", list->rowObjects().size()},
+        {"buttons", std::move(buttons)},
+    };
+}
+
 json Pieces(const ObjectPoolerManager* pools) {
     json pieces = json::array();
     if (pools == nullptr) return pieces;
@@ -245,6 +347,10 @@ json DumpState() {
           {"posEnd", Vector(BallControll::posEnd)}}},
         {"board", board != nullptr ? Vector(board->transform().position().xy()) : json(nullptr)},
         {"panels", Panels(game)},
+        {"back", {{"game", brickvolley::BackDeviceGame::status}, {"start", brickvolley::BackDeviceStart::status}}},
+        {"sound", brickvolley::SettingPause::sound},
+        {"levelUnlock", brickvolley::SelectLevel::levelUnlock},
+        {"levels", Levels()},
         {"endgame", Endgame(game)},
         {"continue", Continue()},
         {"checkWatchedVideos", brickvolley::CheckGameEndFail::checkWatchedVideos},
@@ -261,6 +367,8 @@ json DumpState() {
         {"notifications", NotificationsState()},
         {"log", engine::log::Lines()},
     };
+    if (state["panels"].is_null()) state["panels"] = json::object();
+    AddDialogs(state["panels"]);
     // The notice on screen and how many wait behind it; whether the file takes the player's changes.
     const std::optional<std::string> notice = engine::NoticeOverlay::Current();
     state["notice"] = {{"text", notice ? json(*notice) : json(nullptr)},

@@ -22,7 +22,9 @@
 #include "engine/core/scene.h"
 #include "engine/frame_loop.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/screen.h"
 #include "engine/os/analytics.h"
+#include "engine/os/instant_app_cookie.h"
 #include "engine/os/network.h"
 #include "engine/os/local_clock.h"
 #include "engine/sdk/notification_plugin.h"
@@ -49,20 +51,29 @@ int PlayInWindow(const Options& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     while (!engine::Application::quitRequested()) {
-        if (!display->PollEvents()) {
-            engine::FrameLoop::SendApplicationQuit();
-            break;
-        }
+        // Closing the window quits like the exit dialog's Yes.
+        if (!display->PollEvents()) engine::Application::Quit(0);
+        if (engine::Application::quitRequested()) break;
         const Uint64 now = SDL_GetPerformanceCounter();
         // A long stall (a dragged window, a debugger) counts as one tenth of a second.
         const double seconds = std::min(0.1, static_cast<double>(now - last) / frequency);
         last = now;
+        if (display->minimised()) {
+            // Like a phone app in the background, a minimised game stands still: no countdown runs out meanwhile.
+            SDL_Delay(50);
+            continue;
+        }
         engine::FrameLoop::RunFrame(static_cast<float>(seconds));
         display->Render();
         if (!display->focused()) SDL_Delay(30);  // no need to run flat out behind other windows
     }
+    // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.
+    if (!engine::Application::failed()) engine::FrameLoop::SendApplicationQuit();
     engine::SceneManager::Reset(true);
     engine::AudioOutput::Close();
+    display.reset();
+    // What SDL started besides video and sound (its desktop-bus connection) ends with it.
+    SDL_Quit();
     if (engine::Application::failed()) {
         std::cerr << "brickvolley: " << engine::Application::failureMessage() << '\n';
     }
@@ -88,6 +99,8 @@ std::optional<std::string> ReadScript(const std::filesystem::path& path) {
 }
 
 int RunScript(const Options& options) {
+    // A headless run has no window; --window still says what screen it stands for (a tall one fits its camera).
+    engine::Screen::SetSize(options.windowWidth, options.windowHeight);
     const std::optional<std::string> text = ReadScript(options.scriptFile);
     if (!text) return 1;
     ScriptRunner runner(std::cout);
@@ -144,6 +157,7 @@ int Run(const Options& options) {
             return 1;
         }
         engine::Analytics::SetOutputFile(*profile / "analytics.jsonl");
+        engine::InstantAppCookie::SetFile(*profile / "instant_app_cookie.txt");
     }
     // A script run has no screen: what the player would read there goes to stderr.
     if (headless) {
@@ -196,10 +210,24 @@ int Main(int argc, char** argv) {
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
     check->add_option("DIR", levelsFolder, "data folder (default: the game's)");
+    cli.footer(
+        "Exit codes:\n"
+        "  0  the game was closed or quit, the script ran to its end, the levels are sound\n"
+        "  1  the command line, a script or its file was not understood; the profile folder cannot hold a\n"
+        "     profile; no window could be opened; 'levels' was given no tool; 'levels check' found broken levels\n"
+        "  2  the game's level data is missing or broken, so a level could not start\n"
+        "  3  the run went well, but its progress could not be saved to the profile");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return cli.exit(error);
+        // --help and --version end here too, with 0; every mistake on the command line is a 1.
+        return cli.exit(error) == 0 ? 0 : 1;
+    }
+    if (levels->parsed() && levels->get_subcommands().empty()) {
+        std::string usage = levels->help();
+        if (const auto at = usage.find("Usage: levels"); at != std::string::npos) usage.insert(at + 7, "brickvolley ");
+        std::cout << usage;
+        return 1;
     }
     if (!profile.empty()) options.profile = std::filesystem::path(profile);
     if (!data.empty()) options.data = std::filesystem::path(data);

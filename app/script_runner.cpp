@@ -20,7 +20,10 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/pointer_area.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/recycling_list.h"
 #include "engine/ui/slider.h"
+#include "flow/select_level.h"
 #include "game/game_controll.h"
 #include "scenes/scenes.h"
 
@@ -57,6 +60,41 @@ engine::PointerArea* PlayArea() {
         if (auto* area = object.GetComponent<engine::PointerArea>(); area && area->binding.starts_with("GameControll.")) {
             found = area;
         }
+    });
+    return found;
+}
+
+// The scroll list that shows now (the menu's level list).
+engine::RecyclingList* ShownList() {
+    engine::RecyclingList* found = nullptr;
+    engine::SceneManager::ForEachObject([&found](engine::GameObject& object) {
+        if (found != nullptr || !object.activeInHierarchy()) return;
+        if (auto* list = object.GetComponent<engine::RecyclingList>(); list && list->isActiveAndEnabled()) found = list;
+    });
+    return found;
+}
+
+// Whether a tap on the middle of the button would reach it: not hidden by the list's edge or a dialog.
+bool Reachable(const engine::Button& button) {
+    const auto* layout = button.gameObject().GetComponent<engine::RectTransform>();
+    if (layout == nullptr) return false;
+    for (engine::GameObject* hit = engine::EventSystem::Raycast(layout->CanvasRect().Center()); hit != nullptr;
+         hit = hit->parent()) {
+        if (hit == &button.gameObject()) return true;
+        if (hit->GetComponent<engine::Button>() != nullptr) return false;
+    }
+    return false;
+}
+
+// The level button showing `level` that a player could tap now.
+engine::Button* LevelButton(long level) {
+    engine::Button* found = nullptr;
+    engine::SceneManager::ForEachObject([&](engine::GameObject& object) {
+        if (found != nullptr || !object.activeInHierarchy()) return;
+        const auto* select = object.GetComponent<brickvolley::SelectLevel>();
+        if (select == nullptr || select->level != level || select->button == nullptr) return;
+        engine::Button* button = select->button;
+        if (button->interactable && button->isActiveAndEnabled() && Reachable(*button)) found = button;
     });
     return found;
 }
@@ -194,7 +232,15 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         return true;
     }
     if (command == "click") {
-        if (words.size() != 2) return Fail("click needs CLASS.OPERATION");
+        if (words.size() != 2) return Fail("click needs CLASS.OPERATION or level:N");
+        if (words[1].starts_with("level:")) {
+            const auto level = Integer(words[1].substr(6));
+            if (!level || *level < 1) return Fail("click: level:N needs a level number from 1");
+            engine::Button* button = LevelButton(*level);
+            if (button == nullptr) return Fail("click: no level button a player could tap shows level " + words[1].substr(6));
+            button->Click();
+            return true;
+        }
         engine::Button* button = engine::EventSystem::FindButton(words[1]);
         if (button == nullptr) return Fail("click: no shown, interactable button is bound to " + words[1]);
         button->Click();
@@ -244,7 +290,27 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
     }
     if (command == "back") {
         if (words.size() != 1) return Fail("back takes no arguments");
+        // The key is read during a frame; one frame shows what it did.
         engine::Input::PressBack();
+        RunFrames(1);
+        return true;
+    }
+    if (command == "scroll") {
+        if (words.size() != 2) return Fail("scroll needs ROWS");
+        const auto rows = Number(words[1]);
+        if (!rows || std::fabs(*rows) > 100000.0) return Fail("scroll: ROWS must be a number");
+        engine::RecyclingList* list = ShownList();
+        if (list == nullptr) return Fail("scroll: there is no scrolling list in this scene");
+        list->ScrollBy(static_cast<float>(*rows) * list->rowHeight);
+        return true;
+    }
+    if (command == "minimise" || command == "restore") {
+        if (words.size() != 1) return Fail(command + " takes no arguments");
+        // As a window manager does it: the focus goes before the window hides, and comes back after it shows.
+        const bool minimise = command == "minimise";
+        if (minimise) engine::FrameLoop::SendApplicationFocus(false);
+        engine::FrameLoop::SendApplicationPause(minimise);
+        if (!minimise) engine::FrameLoop::SendApplicationFocus(true);
         return true;
     }
     if (command == "focus") {

@@ -98,6 +98,9 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     });
     RoutineScheduler::ResumeFrame();
     Tweens::Update();
+    ForEachActiveComponent([](Component& component) {
+        if (component.started) component.LateUpdate();
+    });
     NoticeOverlay::Update(Time::unscaledDeltaTime());
 
     SceneManager::ProcessEndOfFrame();

@@ -1,5 +1,6 @@
-// The boot component: lives across every scene change and hands the boot
-// scene over to the next scene once everything persistent stands.
+// The boot object's component. It lives across every scene change and, once,
+// carries the player's progress over from the instant version of the game:
+// a player who reached level 6 there continues at level 6 here.
 #pragma once
 
 #include "engine/core/component.h"
@@ -9,13 +10,16 @@ namespace brickvolley {
 
 class Bootrap : public engine::Component {
 public:
-    static inline engine::Handle<Bootrap> instance;
-    /// The scene the boot scene hands over to.
-    int nextScene = 1;
+    /// The level the instant version lets a player reach.
+    static constexpr int kInstantLevel = 6;
 
     void Awake() override;
-    void Start() override;
     void OnDestroy() override;
+
+private:
+    // A boot scene built again in the same run (scripts can) finds the first one still alive.
+    static inline engine::Handle<Bootrap> alive_;
+    void CarryOverFromInstantApp();
 };
 
 }  // namespace brickvolley

@@ -1,8 +1,9 @@
-// The boot scene: everything that lives for the whole run, then the hand-over.
+// The boot scene: everything that lives for the whole run, then the hand-over to the menu.
 #include "ads/ad_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
 #include "engine/core/game_object.h"
+#include "engine/core/load_scene_on_start.h"
 #include "engine/core/scene.h"
 #include "flow/bootrap.h"
 #include "game/control_sound.h"
@@ -72,8 +73,9 @@ void BuildPersistentObjects() {
 
 void BuildBootScene() {
     BuildPersistentObjects();
-    engine::GameObject& boot = engine::GameObject::Create("Bootrap");
-    boot.AddComponent<Bootrap>().nextScene = kPlay;
+    engine::GameObject::Create("Bootrap").AddComponent<Bootrap>();
+    // Once everything that lives for the whole run stands, the menu takes over.
+    engine::GameObject::Create("HandOver").AddComponent<engine::LoadSceneOnStart>().sceneIndex = kMenu;
 }
 
 void RegisterScenes() {

@@ -7,7 +7,12 @@
 #include "engine/frame_loop.h"
 #include "engine/os/analytics.h"
 #include "engine/store/preferences.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/screen.h"
+#include "engine/os/instant_app_cookie.h"
 #include "flow/back_device_game.h"
+#include "flow/back_device_start.h"
+#include "flow/select_level.h"
 #include "flow/control_endgame.h"
 #include "flow/setting_pause.h"
 #include "game/ball_controll.h"
@@ -48,6 +53,11 @@ void StartFreshRun(std::uint32_t seed) {
     BackDeviceGame::status = 0;
     CheckGameEndFail::checkWatchedVideos = 0;
     SettingPause::sound = true;
+    BackDeviceStart::status = 0;
+    SelectLevel::levelUnlock = 0;
+    engine::Screen::Reset();
+    engine::SortingLayers::Set({});
+    engine::InstantAppCookie::SetFile({});
     MoreAppController::isShowing = false;
     MoreAppController::Url = MoreAppController::kPlaceholderUrl;
     MoreAppController::pictureCache.reset();

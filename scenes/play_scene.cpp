@@ -1,7 +1,7 @@
 // The play scene: camera, walls and floor, the board's controller and its
 // wiring, the launch point pictures, the aim lines, and the interface (top
 // bar with level, score and star bar; slider; come-back and pause buttons;
-// the end, pause and continue panels).
+// the end and continue panels; the pause panel and the back key come from pause_panel.cpp).
 #include <cmath>
 
 #include "ads/remote_settings_handler.h"
@@ -20,7 +20,10 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "flow/setting_pause.h"
+#include "flow/auto_resize.h"
+#include "flow/back_device_game.h"
+#include "flow/control_continue.h"
+#include "flow/control_endgame.h"
 #include "game/check_game_end_fail.h"
 #include "game/dangreous.h"
 #include "game/effect_star.h"
@@ -30,6 +33,7 @@
 #include "game/wall_control.h"
 #include "scenes/board_layout.h"
 #include "scenes/panels.h"
+#include "scenes/pause_panel.h"
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
@@ -45,7 +49,6 @@ using engine::Vec2;
 namespace palette = kit::palette;
 
 constexpr float kCanvasWidth = 720.0f;
-constexpr float kCanvasHeight = 1280.0f;
 constexpr float kTopBarHeight = 140.0f;
 constexpr float kBottomBarHeight = 200.0f;
 
@@ -130,12 +133,20 @@ void BuildWorld(GameControll& controller) {
     auto& view = camera.AddComponent<engine::Camera>();
     view.orthographicSize = layout::kCameraSize;
     view.backgroundColor = palette::kBackground;
+    auto& fit = camera.AddComponent<AutoResize>();
+    fit.camera = &view;
+    fit.expectedFieldWidth = layout::kCameraSize * engine::Camera::kFrameWidth / engine::Camera::kFrameHeight;
 
     const float wallThickness = 1.0f;
     const float halfWall = wallThickness * 0.5f;
-    Wall("WallLeft", {-layout::kWallInner - halfWall, 1.0f}, {wallThickness, 20.0f}, true);
-    Wall("WallRight", {layout::kWallInner + halfWall, 1.0f}, {wallThickness, 20.0f}, true);
+    Wall("WallLeft", {-layout::kWallInner - halfWall, 1.0f}, {wallThickness, 30.0f}, true);
+    Wall("WallRight", {layout::kWallInner + halfWall, 1.0f}, {wallThickness, 30.0f}, true);
     Wall("WallTop", {0.0f, layout::kTopWallInner + halfWall}, {12.0f, wallThickness}, true);
+    // Above the top wall the top bar carries on: on a screen taller than 9:16 the bar looks as deep as the gap.
+    const float topBarEdge = (engine::Camera::kFrameHeight * 0.5f - kTopBarHeight) / engine::Camera::kFrameHeight *
+                             layout::kCameraSize * 2.0f;
+    kit::SpriteChild(kit::Object("Ceiling"), "Fill", Shape::Square, palette::kPanel, {12.0f, 10.0f},
+                     {0.0f, topBarEdge + 5.0f}, 2);
     GameObject& floor = Wall("Bottom", {0.0f, layout::kFloorTop - halfWall}, {12.0f, wallThickness}, false);
     floor.SetTag(layers::kTagBottom);
     kit::SpriteChild(floor, "Line", Shape::Square, palette::kWall, {12.0f, 0.04f}, {0.0f, halfWall}, 1);
@@ -243,13 +254,7 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
     GameObject& endPanel = BuildEndPanel(canvas);
     controller.panelEndgame = &endPanel;
 
-    GameObject& pausePanel = kit::MakePanel(canvas, "panelPause", "Paused");
-    GameObject* card = pausePanel.FindChild("Card");
-    auto& settings = pausePanel.AddComponent<SettingPause>();
-    kit::MakeButton(*card, "ButContinue", {0.5f, 0.5f}, {0.0f, -60.0f}, {300.0f, 96.0f}, palette::kAccent,
-                    Shape::IconPlay, "Continue", "SettingPause.ButContinue", [&settings] { settings.ButContinue(); });
-    settings.panelPause = &pausePanel;
-    controller.panelPause = &pausePanel;
+    const PausePanel pause = BuildPausePanel(canvas, controller);
 
     controller.panelContinue = &BuildContinuePanel(canvas, endPanel);
     BuildWalletWindows(canvas);
@@ -259,6 +264,10 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
         dangerLine->panelContinue = controller.panelContinue;
         dangerLine->panelEndgame = &endPanel;
     }
+
+    BackDeviceGame& back = BuildBackKey(controller, pause);
+    back.controlEndgame = endPanel.GetComponent<ControlEndgame>();
+    back.controlContinue = controller.panelContinue->GetComponent<ControlContinue>();
 }
 
 void BuildInterface(GameControll& controller) {
@@ -267,9 +276,9 @@ void BuildInterface(GameControll& controller) {
     canvas.AddComponent<engine::RectTransform>().Stretch();
 
     // The play area takes what no control takes: press, drag, release and exit aim the volley.
-    GameObject& area = kit::Ui("PlayArea", canvas, {0.5f, 0.0f},
-                               {0.0f, kBottomBarHeight + (kCanvasHeight - kTopBarHeight - kBottomBarHeight) * 0.5f},
-                               {kCanvasWidth, kCanvasHeight - kTopBarHeight - kBottomBarHeight});
+    // Between the bars, however tall the screen is.
+    GameObject& area = engine::GameObject::Create("PlayArea", &canvas);
+    area.AddComponent<engine::RectTransform>().Stretch(0.0f, kBottomBarHeight, 0.0f, kTopBarHeight);
     kit::AddImage(area, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
     auto& pointer = area.AddComponent<engine::PointerArea>();
     pointer.binding = "GameControll.PointerDown/PointerDrag/PointerUp/PointerExit";

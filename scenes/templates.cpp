@@ -15,7 +15,7 @@
 #include "game/item_laser.h"
 #include "game/item_plus_ball.h"
 #include "game/item_xoay.h"
-#include "game/short_lived_area.h"
+#include "flow/self_hider.h"
 #include "game/object_pooler_manager.h"
 #include "scenes/board_layout.h"
 #include "scenes/scene_kit.h"
@@ -28,6 +28,11 @@ using engine::GameObject;
 using engine::Shape;
 using engine::Vec2;
 namespace palette = kit::palette;
+
+// Blasts and laser beams switch themselves off this many game seconds after they appear: long enough for a
+// blast chain to pass on from step to step, short enough that their trigger areas reach only what stands in
+// their line when they go off, not a row that enters the board after the turn (0.6 s after the turn ends).
+constexpr float kBlastSeconds = 0.3f;
 
 // Drawing order: board pieces, then their numbers, then effects over them.
 constexpr int kOrderPiece = 10;
@@ -288,6 +293,13 @@ GameObject& PlusBallEffect() {
     return effect;
 }
 
+// The laser's sound comes from the laser itself (once per firing, not once per beam), so the beam keeps quiet.
+void HideSoon(GameObject& effect) {
+    auto& hider = effect.AddComponent<SelfHider>();
+    hider.offTime = true;
+    hider.timeOff = kBlastSeconds;
+}
+
 // A trigger strip on `layer` with a fading glow: blasts and laser beams.
 GameObject& Strip(const char* name, int layer, Vec2 area, Vec2 look, Color color) {
     GameObject& effect = kit::Object(name, nullptr, {}, false);
@@ -297,8 +309,8 @@ GameObject& Strip(const char* name, int layer, Vec2 area, Vec2 look, Color color
     trigger.isTrigger = true;
     kit::SpriteChild(effect, "Glow", Shape::Square, color.WithAlpha(0.35f), {look.x * 1.0f, look.y * 1.8f}, {}, kOrderEffect);
     kit::SpriteChild(effect, "Core", Shape::Square, color, look, {}, kOrderEffect + 1);
-    kit::AddFadeAnimation(effect, "flash", 0.3f, 1.0f, 1.0f);
-    effect.AddComponent<ShortLivedArea>();
+    kit::AddFadeAnimation(effect, "flash", kBlastSeconds, 1.0f, 1.0f);
+    HideSoon(effect);
     return effect;
 }
 
@@ -310,8 +322,8 @@ GameObject& BoomSquare() {
     trigger.isTrigger = true;
     kit::SpriteChild(effect, "Blast", Shape::SoftCircle, kBombMark, {3.2f, 3.2f}, {}, kOrderEffect);
     kit::SpriteChild(effect, "Ring", Shape::Ring, Color::Rgb(0xffd166), {2.6f, 2.6f}, {}, kOrderEffect + 1).sprite.thickness = 0.1f;
-    kit::AddFadeAnimation(effect, "flash", 0.3f, 0.6f, 1.1f);
-    effect.AddComponent<ShortLivedArea>();
+    kit::AddFadeAnimation(effect, "flash", kBlastSeconds, 0.6f, 1.1f);
+    HideSoon(effect);
     return effect;
 }
 

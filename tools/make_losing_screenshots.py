@@ -43,7 +43,7 @@ def miss():
 def script(out):
     shot = lambda name: f"screenshot {out / name}\n"
     return "".join([
-        "start\nwait 2.2\n",                              # past the start effect
+        "start 1\nwait 2.2\n",                            # past the start effect
         "press 0 3\nrelease\nwait 4.5\n", shot("first-win.png"),
         "click ControlEndgame.ButtonNext\nwait 1\n",
         "press 0 3\nrelease\nwait 4.5\n",

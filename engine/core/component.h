@@ -25,6 +25,9 @@ public:
     virtual void OnEnable() {}
     virtual void Start() {}
     virtual void Update() {}
+    /// After every Update, routine and tween of the frame: for what must follow them (a list laid out
+    /// after a tween moved its content).
+    virtual void LateUpdate() {}
     virtual void FixedUpdate() {}
     virtual void OnDisable() {}
     virtual void OnDestroy() {}

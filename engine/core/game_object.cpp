@@ -194,6 +194,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
 }
 
 void GameObject::SetAsLastSibling() {
+    // A root's order is its scene's creation order, which nothing reorders while frames walk it.
     if (parent_ == nullptr) return;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

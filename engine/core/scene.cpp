@@ -129,6 +129,7 @@ void SceneManager::LoadSceneNow(int buildIndex) {
     for (const Handle<GameObject>& object : created) {
         if (GameObject* live = object.get(); live != nullptr && live->activeInHierarchy()) live->RunAwakeAndEnable();
     }
+    log::Info("scene " + std::to_string(buildIndex) + " loaded");
 }
 
 Scene& SceneManager::ActiveScene() { return *State().active; }

@@ -17,14 +17,16 @@ public:
     /// The camera of the most recently enabled camera object, or nullptr.
     static Camera* main();
 
-    /// Logical frame size in pixels; y of canvas points grows upward from the bottom edge.
+    /// Logical frame size in pixels at 9:16; y of canvas points grows upward from the bottom edge.
+    /// A taller screen has a taller frame: FrameHeight() is the height in use.
     static constexpr float kFrameWidth = 720.0f;
     static constexpr float kFrameHeight = 1280.0f;
+    static float FrameHeight();
 
     /// World point under a canvas point (pixels from the bottom-left corner of the frame).
     Vec2 ScreenToWorldPoint(Vec2 canvasPoint) const;
     Vec2 WorldToScreenPoint(Vec2 worldPoint) const;
-    float HalfWidth() const { return orthographicSize * kFrameWidth / kFrameHeight; }
+    float HalfWidth() const { return orthographicSize * kFrameWidth / FrameHeight(); }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -46,6 +46,8 @@ public:
     virtual ScreenshotResult SaveScreenshot(const std::filesystem::path& file) = 0;
     /// Whether the window has input focus (menus throttle their frame rate without it).
     virtual bool focused() const = 0;
+    /// Whether the window is minimised (the app is in the background; nothing needs drawing).
+    virtual bool minimised() const = 0;
 };
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/glyph_cache.h"
 #include "engine/gfx/renderer_sdl.h"
+#include "engine/gfx/screen.h"
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
 
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kLogicalWidth = static_cast<int>(Camera::kFrameWidth);
 constexpr int kLogicalHeight = static_cast<int>(Camera::kFrameHeight);
+
+int FrameHeightPixels() { return static_cast<int>(Camera::FrameHeight()); }
 constexpr Uint32 kVideoSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
 
 std::string SdlError(const std::string& what) { return what + ": " + SDL_GetError(); }
@@ -106,7 +109,7 @@ ScreenshotResult WriteWhole(const std::filesystem::path& file, const std::vector
 
 /// SDL's logical coordinates (y down) as canvas points (y up).
 Vec2 ToCanvas(int x, int y) {
-    return {static_cast<float>(x), Camera::kFrameHeight - static_cast<float>(y)};
+    return {static_cast<float>(x), Camera::FrameHeight() - static_cast<float>(y)};
 }
 
 class SdlDisplay final : public Display {
@@ -115,6 +118,7 @@ public:
     SdlDisplay(SdlPtr<SDL_Window> window, SdlPtr<SDL_Renderer> renderer, bool offscreen)
         : offscreen_(offscreen), window_(std::move(window)), renderer_(std::move(renderer)) {
         drawing_ = std::make_unique<RendererSdl>(renderer_.get());
+        if (!offscreen_) FollowWindowSize();
     }
 
     ~SdlDisplay() override {
@@ -153,9 +157,12 @@ public:
         };
         // A target texture of the logical size holds the frame without the
         // window's letterbox bars or its screen scale.
+        const int frameHeight = FrameHeightPixels();
+        if (screenshotTarget_ != nullptr && screenshotHeight_ != frameHeight) screenshotTarget_.reset();
         if (screenshotTarget_ == nullptr) {
+            screenshotHeight_ = frameHeight;
             screenshotTarget_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                                      SDL_TEXTUREACCESS_TARGET, kLogicalWidth, kLogicalHeight));
+                                                      SDL_TEXTUREACCESS_TARGET, kLogicalWidth, frameHeight));
             if (screenshotTarget_ == nullptr) return fail(SdlError("cannot create the frame texture"));
         }
         if (SDL_SetRenderTarget(renderer_.get(), screenshotTarget_.get()) != 0) {
@@ -163,7 +170,7 @@ public:
         }
         drawing_->DrawFrame();
         SdlPtr<SDL_Surface> pixels(
-            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, kLogicalHeight, 32, SDL_PIXELFORMAT_ARGB8888));
+            SDL_CreateRGBSurfaceWithFormat(0, kLogicalWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888));
         const bool read = pixels != nullptr && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
                                                                     pixels->pixels, pixels->pitch) == 0;
         const std::string readError = read ? std::string() : SdlError("cannot read the frame");
@@ -182,6 +189,7 @@ public:
     }
 
     bool focused() const override { return focused_; }
+    bool minimised() const override { return minimised_; }
 
 private:
     void Handle(const SDL_Event& event) {
@@ -192,13 +200,21 @@ private:
             case SDL_MOUSEBUTTONDOWN:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 PointerAt(event.button.x, event.button.y);
+                lastPointer_ = ToCanvas(event.button.x, event.button.y);
                 Input::SetPointerHeld(true);
                 EventSystem::QueuePointerDown(ToCanvas(event.button.x, event.button.y));
                 break;
             case SDL_MOUSEMOTION:
                 PointerAt(event.motion.x, event.motion.y);
-                EventSystem::QueuePointerMove(ToCanvas(event.motion.x, event.motion.y));
+                lastPointer_ = ToCanvas(event.motion.x, event.motion.y);
+                EventSystem::QueuePointerMove(lastPointer_);
                 break;
+            case SDL_MOUSEWHEEL: {
+                float notches = event.wheel.preciseY;
+                if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+                if (notches != 0.0f) EventSystem::QueueWheel(lastPointer_, notches);
+                break;
+            }
             case SDL_MOUSEBUTTONUP:
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 PointerAt(event.button.x, event.button.y);
@@ -211,8 +227,15 @@ private:
                 if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
                 break;
             case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
+                // A minimised window is the app going to the background; showing it again brings it back.
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SetMinimised(true);
+                if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
+                    event.window.event == SDL_WINDOWEVENT_SHOWN) {
+                    SetMinimised(false);
+                }
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 screenshotTarget_.reset();
@@ -236,6 +259,21 @@ private:
         FrameLoop::SendApplicationFocus(focused);
     }
 
+    // A window taller than 9:16 gets a taller logical frame instead of bars above and below.
+    void FollowWindowSize() {
+        int width = 0;
+        int height = 0;
+        if (SDL_GetRendererOutputSize(renderer_.get(), &width, &height) != 0 || width <= 0 || height <= 0) return;
+        Screen::SetSize(width, height);
+        SDL_RenderSetLogicalSize(renderer_.get(), kLogicalWidth, FrameHeightPixels());
+    }
+
+    void SetMinimised(bool minimised) {
+        if (minimised == minimised_) return;
+        minimised_ = minimised;
+        FrameLoop::SendApplicationPause(minimised);
+    }
+
     void ToggleFullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
         if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
@@ -247,10 +285,13 @@ private:
     // A new window is about to get focus; counting it as focused keeps menus
     // from throttling before the window manager's first focus event.
     bool focused_ = true;
+    bool minimised_ = false;
+    Vec2 lastPointer_{};
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;
     std::unique_ptr<RendererSdl> drawing_;
     SdlPtr<SDL_Texture> screenshotTarget_;
+    int screenshotHeight_ = 0;
 };
 
 bool StartVideo() {

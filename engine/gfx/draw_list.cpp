@@ -10,16 +10,30 @@
 #include "engine/gfx/line_renderer.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
 
 struct SortedItem {
+    int layer = 0;
     int order = 0;
     DrawItem item;
 };
+
+// A turn about the vertical axis shows a shape edge-on: its width shrinks with the cosine
+// (a spinning coin). Only shapes turn so; text stays flat.
+float YawScale(const GameObject& object) {
+    float degrees = 0.0f;
+    for (const GameObject* link = &object; link != nullptr; link = link->parent()) {
+        degrees += link->transform().localEulerAngles().y;
+    }
+    if (degrees == 0.0f) return 1.0f;
+    return std::fabs(std::cos(degrees * 3.14159265358979f / 180.0f));
+}
 
 TextAlign AlignOf(TextAnchor anchor) {
     switch (anchor) {
@@ -33,7 +47,7 @@ TextAlign AlignOf(TextAnchor anchor) {
 class WorldCollector {
 public:
     WorldCollector(const Camera& camera, std::vector<SortedItem>& out)
-        : camera_(camera), pixelsPerUnit_(Camera::kFrameHeight / (camera.orthographicSize * 2.0f)), out_(out) {}
+        : camera_(camera), pixelsPerUnit_(Camera::FrameHeight() / (camera.orthographicSize * 2.0f)), out_(out) {}
 
     bool usable() const { return std::isfinite(pixelsPerUnit_) && pixelsPerUnit_ > 0.0f; }
 
@@ -62,9 +76,10 @@ private:
         item.thickness = renderer.sprite.thickness;
         item.color = renderer.color;
         item.center = WorldToFramePixel(camera_, transform.position().xy());
-        item.size = {renderer.size.x * scale.x * pixelsPerUnit_, renderer.size.y * scale.y * pixelsPerUnit_};
+        item.size = {renderer.size.x * scale.x * pixelsPerUnit_ * YawScale(object),
+                     renderer.size.y * scale.y * pixelsPerUnit_};
         item.rotation = transform.rotationZ();
-        out_.push_back({renderer.sortingOrder, std::move(item)});
+        out_.push_back({SortingLayers::IndexOf(renderer.sortingLayerName), renderer.sortingOrder, std::move(item)});
     }
 
     void Add(const GameObject& object, const TextMesh& mesh) {
@@ -78,7 +93,7 @@ private:
         item.lineHeight = lineHeight;
         item.align = AlignOf(mesh.anchor);
         item.bold = mesh.bold;
-        out_.push_back({mesh.sortingOrder, std::move(item)});
+        out_.push_back({SortingLayers::IndexOf(mesh.sortingLayerName), mesh.sortingOrder, std::move(item)});
     }
 
     void Add(const LineRenderer& renderer) {
@@ -90,7 +105,7 @@ private:
         item.color = renderer.color;
         item.dotted = renderer.dotted;
         item.dashSpacing = renderer.dashSpacing * pixelsPerUnit_;
-        out_.push_back({renderer.sortingOrder, std::move(item)});
+        out_.push_back({SortingLayers::IndexOf(renderer.sortingLayerName), renderer.sortingOrder, std::move(item)});
     }
 
     const Camera& camera_;
@@ -98,7 +113,27 @@ private:
     std::vector<SortedItem>& out_;
 };
 
-void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& out) {
+bool Intersects(const FrameRect& a, const FrameRect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+FrameRect Intersection(const FrameRect& a, const FrameRect& b) {
+    const float left = std::max(a.x, b.x);
+    const float top = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float bottom = std::min(a.y + a.height, b.y + b.height);
+    return {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+}
+
+// The colour a button's own graphic is drawn in: dimmed while the button cannot be pressed.
+Color GraphicColor(const GameObject& object, const Image& image) {
+    const auto* button = object.GetComponent<Button>();
+    if (button == nullptr || button->interactable || button->targetGraphic != &image) return image.color;
+    const Color tint = button->disabledTint;
+    return {image.color.r * tint.r, image.color.g * tint.g, image.color.b * tint.b, image.color.a * tint.a};
+}
+
+void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, std::vector<DrawItem>& out) {
     const auto* layout = object.GetComponent<RectTransform>();
     if (layout == nullptr) return;
     const auto* image = object.GetComponent<Image>();
@@ -110,22 +145,32 @@ void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& ou
     if (!drawImage && !drawPicture && !drawText) return;
 
     const FrameRect rect = CanvasToFrame(layout->CanvasRect());
+    // Whatever a mask hides entirely is not drawn at all (a scroll list's spare rows).
+    if (clip != nullptr && !Intersects(rect, *clip)) return;
     if (drawPicture) {
         PictureItem item;
+        if (clip != nullptr) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
         item.texture = image->sprite.texture;
-        item.color = image->color;
-        item.center = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-        item.size = {rect.width, rect.height};
+        item.color = GraphicColor(object, *image);
+        const float width = rect.width * YawScale(object);
+        item.box = {rect.x + (rect.width - width) * 0.5f, rect.y, width, rect.height};
         out.emplace_back(std::move(item));
     }
     if (drawImage) {
         ShapeItem item;
+        if (clip != nullptr) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
         item.shape = image->sprite.shape;
         item.cornerRadius = image->sprite.cornerRadius;
         item.thickness = image->sprite.thickness;
-        item.color = image->color;
+        item.color = GraphicColor(object, *image);
         item.center = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
-        item.size = {rect.width, rect.height};
+        item.size = {rect.width * YawScale(object), rect.height};
         item.rotation = object.transform().rotationZ();
         item.fill = image->fillMethod;
         item.fillAmount = image->fillAmount();
@@ -133,6 +178,10 @@ void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& ou
     }
     if (drawText) {
         TextItem item;
+        if (clip != nullptr) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
         item.text = text->text;
         item.color = text->color;
         item.box = rect;
@@ -145,15 +194,24 @@ void CollectInterfaceElement(const GameObject& object, std::vector<DrawItem>& ou
     }
 }
 
-void CollectCanvasTree(const GameObject& object, bool isRoot, std::vector<DrawItem>& out) {
+void CollectCanvasTree(const GameObject& object, bool isRoot, const FrameRect* clip, std::vector<DrawItem>& out) {
     if (!object.activeInHierarchy()) return;
     if (!isRoot) {
         // A nested canvas draws in its own sorting order, not inside its parent's.
         const auto* nested = object.GetComponent<Canvas>();
         if (nested != nullptr && nested->enabled()) return;
     }
-    CollectInterfaceElement(object, out);
-    for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, out);
+    CollectInterfaceElement(object, clip, out);
+    FrameRect masked;
+    const auto* mask = object.GetComponent<RectMask>();
+    const auto* layout = object.GetComponent<RectTransform>();
+    if (mask != nullptr && mask->enabled() && layout != nullptr) {
+        const FrameRect own = CanvasToFrame(layout->CanvasRect());
+        if (clip != nullptr && !Intersects(own, *clip)) return;
+        masked = clip != nullptr ? Intersection(own, *clip) : own;
+        clip = &masked;
+    }
+    for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, clip, out);
 }
 
 // The notice overlay, above everything: a dark rounded band high in the frame,
@@ -197,11 +255,11 @@ void CollectNotice(std::vector<DrawItem>& out) {
 
 Vec2 WorldToFramePixel(const Camera& camera, Vec2 worldPoint) {
     const Vec2 canvasPoint = camera.WorldToScreenPoint(worldPoint);
-    return {canvasPoint.x, Camera::kFrameHeight - canvasPoint.y};
+    return {canvasPoint.x, Camera::FrameHeight() - canvasPoint.y};
 }
 
 FrameRect CanvasToFrame(const Rect& rect) {
-    return {rect.x, Camera::kFrameHeight - (rect.y + rect.height), rect.width, rect.height};
+    return {rect.x, Camera::FrameHeight() - (rect.y + rect.height), rect.width, rect.height};
 }
 
 void CollectDrawList(DrawList& list) {
@@ -214,7 +272,9 @@ void CollectDrawList(DrawList& list) {
             SceneManager::ForEachObject([&collector](GameObject& object) { collector.Visit(object); });
         }
         std::stable_sort(world.begin(), world.end(),
-                         [](const SortedItem& a, const SortedItem& b) { return a.order < b.order; });
+                         [](const SortedItem& a, const SortedItem& b) {
+                             return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
+                         });
         for (SortedItem& sorted : world) list.items.push_back(std::move(sorted.item));
     }
 
@@ -226,7 +286,7 @@ void CollectDrawList(DrawList& list) {
     });
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const Canvas* canvas : canvases) CollectCanvasTree(canvas->gameObject(), true, list.items);
+    for (const Canvas* canvas : canvases) CollectCanvasTree(canvas->gameObject(), true, nullptr, list.items);
     CollectNotice(list.items);
 }
 

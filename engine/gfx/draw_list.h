@@ -28,6 +28,9 @@ struct FrameRect {
 
 /// A procedural shape stretched over `size` around `center`.
 struct ShapeItem {
+    /// Drawn only inside `clip` when `clipped` (the children of a RectMask).
+    bool clipped = false;
+    FrameRect clip;
     Shape shape = Shape::Square;
     float cornerRadius = 0.18f;
     float thickness = 0.2f;
@@ -43,6 +46,8 @@ struct ShapeItem {
 /// Lines of text in a box: aligned horizontally, centred vertically. World texts
 /// get a box of width 0 at their anchor point, so the alignment picks the side.
 struct TextItem {
+    bool clipped = false;
+    FrameRect clip;
     std::string text;
     Color color{};
     FrameRect box;
@@ -62,12 +67,14 @@ struct LineItem {
     float dashSpacing = 0.0f;
 };
 
-/// A whole picture stretched over `size` around `center`, tinted by `color`.
+/// A whole picture stretched over `box`, tinted by `color`.
 struct PictureItem {
-    std::shared_ptr<const Texture> texture;
+    bool clipped = false;
+    FrameRect clip;
+    /// Where the picture goes.
+    FrameRect box;
     Color color{};
-    Vec2 center{};
-    Vec2 size{};
+    std::shared_ptr<const Texture> texture;
 };
 
 using DrawItem = std::variant<ShapeItem, TextItem, LineItem, PictureItem>;

@@ -64,11 +64,30 @@ void RendererSdl::Draw(const DrawList& list, Color background) {
     SDL_RenderClear(renderer_);
     batch_.clear();
     batchTexture_ = nullptr;
+    clipped_ = false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
     for (const DrawItem& item : list.items) {
         std::visit([this](const auto& concrete) { Add(concrete); }, item);
     }
     Flush();
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.source.expired(); });
+    if (clipped_) SDL_RenderSetClipRect(renderer_, nullptr);
+    clipped_ = false;
+}
+
+void RendererSdl::Clip(bool clipped, const FrameRect& rect) {
+    if (!clipped && !clipped_) return;
+    const SDL_Rect wanted{static_cast<int>(std::floor(rect.x)), static_cast<int>(std::floor(rect.y)),
+                          static_cast<int>(std::ceil(rect.x + rect.width) - std::floor(rect.x)),
+                          static_cast<int>(std::ceil(rect.y + rect.height) - std::floor(rect.y))};
+    if (clipped && clipped_ && wanted.x == clip_.x && wanted.y == clip_.y && wanted.w == clip_.w &&
+        wanted.h == clip_.h) {
+        return;
+    }
+    Flush();
+    clipped_ = clipped;
+    clip_ = wanted;
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip_ : nullptr);
 }
 
 void RendererSdl::Use(SDL_Texture* texture) {
@@ -110,6 +129,7 @@ void RendererSdl::AppendMesh(const ShapeMesh& mesh, Vec2 center, Vec2 size, floa
 }
 
 void RendererSdl::Add(const ShapeItem& item) {
+    Clip(item.clipped, item.clip);
     const float fill = item.fill == FillMethod::None ? 1.0f : Clamp01(item.fillAmount);
     if (fill <= 0.0f) return;
     const Sprite sprite = SpriteOf(item);
@@ -147,6 +167,7 @@ void RendererSdl::Add(const ShapeItem& item) {
 }
 
 void RendererSdl::Add(const TextItem& item) {
+    Clip(item.clipped, item.clip);
     SDL_Texture* atlas = glyphs_.Texture(item.bold);
     if (atlas == nullptr) return;
     Use(atlas);
@@ -154,6 +175,7 @@ void RendererSdl::Add(const TextItem& item) {
 }
 
 void RendererSdl::Add(const LineItem& item) {
+    Clip(false, {});
     const Vec2 along = item.to - item.from;
     const float length = along.Length();
     if (length <= 1e-3f || item.width <= 0.0f) return;
@@ -194,15 +216,16 @@ SDL_Texture* RendererSdl::Upload(const std::shared_ptr<const Texture>& texture) 
 }
 
 void RendererSdl::Add(const PictureItem& item) {
-    if (!item.texture || item.size.x <= 0.0f || item.size.y <= 0.0f) return;
+    Clip(item.clipped, item.clip);
+    if (!item.texture || item.box.width <= 0.0f || item.box.height <= 0.0f) return;
     SDL_Texture* texture = Upload(item.texture);
     if (texture == nullptr) return;
     Use(texture);
     const SDL_Color color = ToSdlColor(item.color);
-    const float left = item.center.x - item.size.x * 0.5f;
-    const float right = item.center.x + item.size.x * 0.5f;
-    const float top = item.center.y - item.size.y * 0.5f;
-    const float bottom = item.center.y + item.size.y * 0.5f;
+    const float left = item.box.x;
+    const float right = item.box.x + item.box.width;
+    const float top = item.box.y;
+    const float bottom = item.box.y + item.box.height;
     const SDL_Vertex topLeft{{left, top}, color, {0.0f, 0.0f}};
     const SDL_Vertex topRight{{right, top}, color, {1.0f, 0.0f}};
     const SDL_Vertex bottomRight{{right, bottom}, color, {1.0f, 1.0f}};

@@ -39,6 +39,8 @@ public:
 
 private:
     void Use(SDL_Texture* texture);
+    /// Draws what follows inside `rect` only (or everywhere), flushing the batch when that changes.
+    void Clip(bool clipped, const FrameRect& rect);
     void Flush();
     void Add(const ShapeItem& item);
     void Add(const TextItem& item);
@@ -52,6 +54,8 @@ private:
     DrawList list_;
     std::vector<SDL_Vertex> batch_;
     SDL_Texture* batchTexture_ = nullptr;
+    bool clipped_ = false;
+    SDL_Rect clip_{};
     // Pictures on this renderer, by texture id; a picture nobody holds any more is dropped.
     struct UploadedPicture {
         std::weak_ptr<const Texture> source;

@@ -196,17 +196,30 @@ void BuildSoftCircle(MeshBuilder& builder) {
     }
 }
 
-void BuildStar(MeshBuilder& builder) {
+std::vector<Vec2> StarRim(Vec2& centre, float scale) {
     constexpr float kInnerRatio = 0.382f;  // the inner points of a regular pentagram
     // The lowest tips sit at -0.405: lift the centre so the star fills the square evenly.
     const float lowest = 0.5f * std::sin(234.0f * kPi / 180.0f);
-    const Vec2 centre{0.0f, -(0.5f + lowest) * 0.5f};
+    centre = {0.0f, -(0.5f + lowest) * 0.5f};
     std::vector<Vec2> rim;
     for (int point = 0; point < 10; ++point) {
-        const float radius = point % 2 == 0 ? 0.5f : 0.5f * kInnerRatio;
+        const float radius = (point % 2 == 0 ? 0.5f : 0.5f * kInnerRatio) * scale;
         rim.push_back(Polar(centre, radius, 90.0f + 36.0f * static_cast<float>(point)));
     }
+    return rim;
+}
+
+void BuildStar(MeshBuilder& builder) {
+    Vec2 centre;
+    const std::vector<Vec2> rim = StarRim(centre, 1.0f);
     builder.Fan(centre, rim);
+}
+
+void BuildStarOutline(MeshBuilder& builder) {
+    Vec2 centre;
+    const std::vector<Vec2> outer = StarRim(centre, 1.0f);
+    const std::vector<Vec2> inner = StarRim(centre, 0.62f);
+    builder.Strip(outer, inner, true);
 }
 
 void BuildDiamond(MeshBuilder& builder) {
@@ -316,6 +329,41 @@ void BuildIcon(MeshBuilder& builder, Shape shape) {
         case Shape::IconCross:
             BuildCross(builder);
             break;
+        case Shape::IconSoundOff:
+            builder.Rect(-0.42f, -0.13f, -0.22f, 0.13f);
+            builder.Quad({-0.22f, -0.13f}, {0.02f, -0.34f}, {0.02f, 0.34f}, {-0.22f, 0.13f});
+            builder.Segment({0.12f, -0.16f}, {0.42f, 0.16f}, 0.08f);
+            builder.Segment({0.12f, 0.16f}, {0.42f, -0.16f}, 0.08f);
+            break;
+        case Shape::IconGear:
+            builder.Band({0.0f, 0.0f}, 0.13f, 0.32f, 0.0f, 360.0f, 32);
+            for (int tooth = 0; tooth < 8; ++tooth) {
+                const float angle = 22.5f + 45.0f * static_cast<float>(tooth);
+                builder.Segment(Polar({}, 0.28f, angle), Polar({}, 0.46f, angle), 0.15f);
+            }
+            break;
+        case Shape::IconTrophy:
+            builder.Quad({-0.3f, 0.42f}, {0.3f, 0.42f}, {0.16f, -0.02f}, {-0.16f, -0.02f});
+            builder.Band({-0.3f, 0.2f}, 0.1f, 0.16f, 90.0f, 270.0f, 10);
+            builder.Band({0.3f, 0.2f}, 0.1f, 0.16f, -90.0f, 90.0f, 10);
+            builder.Rect(-0.05f, -0.26f, 0.05f, -0.02f);
+            builder.Rect(-0.24f, -0.42f, 0.24f, -0.26f);
+            break;
+        case Shape::IconGrid:
+            builder.Rect(-0.4f, 0.05f, -0.05f, 0.4f);
+            builder.Rect(0.05f, 0.05f, 0.4f, 0.4f);
+            builder.Rect(-0.4f, -0.4f, -0.05f, -0.05f);
+            builder.Rect(0.05f, -0.4f, 0.4f, -0.05f);
+            break;
+        case Shape::IconPower:
+            builder.Band({0.0f, -0.04f}, 0.26f, 0.37f, 125.0f, 415.0f, 28);
+            builder.Rect(-0.055f, -0.02f, 0.055f, 0.46f);
+            break;
+        case Shape::IconQuestion:
+            builder.Band({0.0f, 0.18f}, 0.14f, 0.26f, -60.0f, 180.0f, 16);
+            builder.Segment(Polar({0.0f, 0.18f}, 0.2f, -60.0f), {0.0f, -0.12f}, 0.12f);
+            builder.Disc({0.0f, -0.36f}, 0.08f, 12);
+            break;
         case Shape::IconVideo:
             builder.Rect(-0.44f, -0.24f, 0.14f, 0.24f);
             builder.Quad({0.18f, -0.06f}, {0.44f, -0.24f}, {0.44f, 0.24f}, {0.18f, 0.06f});
@@ -389,6 +437,9 @@ ShapeMesh BuildShapeMesh(const Sprite& sprite, float aspect) {
             break;
         case Shape::Star:
             BuildStar(builder);
+            break;
+        case Shape::StarOutline:
+            BuildStarOutline(builder);
             break;
         case Shape::Diamond:
             BuildDiamond(builder);

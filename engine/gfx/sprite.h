@@ -38,6 +38,13 @@ enum class Shape {
     IconBomb,             ///< a round bomb with a fuse
     Ribbon,               ///< a banner: a band over two notched tails a shade darker
     IconVideo,            ///< a film camera (watch a video)
+    StarOutline,          ///< a five-pointed star's outline (a star not earned)
+    IconSoundOff,         ///< a speaker with a cross
+    IconGear,             ///< a cog wheel (settings)
+    IconTrophy,           ///< a cup on a stand (leaderboard)
+    IconGrid,             ///< four squares (more games)
+    IconPower,            ///< a power symbol (quit)
+    IconQuestion,         ///< a question mark (how to play)
 };
 
 /// What a SpriteRenderer or an Image draws.

@@ -3,22 +3,23 @@
 
 #include <string>
 
-#include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/gfx/renderer.h"
 
 namespace engine {
 
 enum class TextAnchor { MiddleLeft, MiddleCenter, MiddleRight };
 
-class TextMesh : public Component {
+class TextMesh : public Renderer {
 public:
+    TextMesh() { sortingOrder = 10; }
+
     std::string text;
     /// Height of a line in world units before the object's scale.
     float characterSize = 0.5f;
     Color color{};
     TextAnchor anchor = TextAnchor::MiddleCenter;
     bool bold = true;
-    int sortingOrder = 10;
 };
 
 }  // namespace engine

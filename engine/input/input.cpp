@@ -13,7 +13,7 @@ Vec2 Input::PointerWorldPosition() {
 
 void Input::SetPointerPosition(Vec2 canvasPoint) {
     pointer_ = {std::clamp(canvasPoint.x, 0.0f, Camera::kFrameWidth),
-                std::clamp(canvasPoint.y, 0.0f, Camera::kFrameHeight)};
+                std::clamp(canvasPoint.y, 0.0f, Camera::FrameHeight())};
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/math.h"
 
 namespace engine {
 
@@ -19,6 +20,8 @@ public:
     std::string binding;
     /// Tinted while pressed; may be null.
     Image* targetGraphic = nullptr;
+    /// Multiplies the colour of `targetGraphic` while the button is not interactable.
+    Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
     /// Wires `handler` to onClick and records its name.
     void Bind(std::string name, std::function<void()> handler) {

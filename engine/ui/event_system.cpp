@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -9,19 +10,22 @@
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/drag_handler.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_area.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 
 namespace engine {
 namespace {
 
-enum class PointerKind { Down, Move, Up };
+enum class PointerKind { Down, Move, Up, Wheel };
 
 struct QueuedPointer {
     PointerKind kind;
     Vec2 point;
+    float notches = 0.0f;
 };
 
 struct PressState {
@@ -33,6 +37,10 @@ struct PressState {
     bool live = false;
     Handle<Image> tinted;
     Color untintedColor{};
+    // The drag handler around the press (a scroll list), and whether the press has become its drag.
+    Handle<DragHandler> dragger;
+    Vec2 origin{};
+    bool dragging = false;
 };
 
 struct SystemState {
@@ -48,6 +56,8 @@ SystemState& State() {
 
 // The darkening a pressed button's graphic gets.
 constexpr float kPressedShade = 0.8f;
+// How far a press inside a drag handler may wander, in canvas pixels, before it becomes a drag.
+constexpr float kDragThreshold = 12.0f;
 
 // The first component of an object that reacts to the pointer, in the order
 // they were added; a disabled one does not count.
@@ -56,7 +66,7 @@ Component* PointerHandlerOn(const GameObject& object) {
         if (!component->enabled()) continue;
         Component* candidate = component.get();
         if (dynamic_cast<Button*>(candidate) != nullptr || dynamic_cast<Slider*>(candidate) != nullptr ||
-            dynamic_cast<PointerArea*>(candidate) != nullptr) {
+            dynamic_cast<PointerArea*>(candidate) != nullptr || dynamic_cast<DragHandler*>(candidate) != nullptr) {
             return candidate;
         }
     }
@@ -73,6 +83,25 @@ Component* RouteFrom(GameObject* hit) {
 
 Component* RouteAt(Vec2 point) { return RouteFrom(EventSystem::Raycast(point)); }
 
+DragHandler* DragHandlerFrom(GameObject* hit) {
+    for (GameObject* object = hit; object != nullptr; object = object->parent()) {
+        for (const auto& component : object->components()) {
+            auto* handler = dynamic_cast<DragHandler*>(component.get());
+            if (handler != nullptr && handler->isActiveAndEnabled()) return handler;
+        }
+    }
+    return nullptr;
+}
+
+bool Overlap(const Rect& a, const Rect& b, Rect& out) {
+    const float left = std::max(a.x, b.x);
+    const float bottom = std::max(a.y, b.y);
+    const float right = std::min(a.x + a.width, b.x + b.width);
+    const float top = std::min(a.y + a.height, b.y + b.height);
+    out = {left, bottom, std::max(0.0f, right - left), std::max(0.0f, top - bottom)};
+    return right > left && top > bottom;
+}
+
 bool TakesRay(const GameObject& object) {
     const auto* image = object.GetComponent<Image>();
     return image != nullptr && image->enabled() && image->raycastTarget && object.GetComponent<RectTransform>();
@@ -84,15 +113,29 @@ struct RaycastHit {
 };
 
 // Walks in drawing order, so among equal sorting orders the last hit is the one on top.
-void Visit(GameObject& object, const Canvas* canvas, Vec2 point, RaycastHit& best) {
+// `clip` is the rectangle of the masks around the object, when there are any.
+void Visit(GameObject& object, const Canvas* canvas, const Rect* clip, Vec2 point, RaycastHit& best) {
     if (!object.activeInHierarchy() || object.destroyPending()) return;
     if (const auto* own = object.GetComponent<Canvas>()) canvas = own;
+    if (clip != nullptr && !clip->Contains(point)) return;  // nothing inside a mask shows outside it
     if (canvas != nullptr && canvas->enabled() && TakesRay(object) &&
         (best.object == nullptr || canvas->sortingOrder >= best.sortingOrder) &&
         object.GetComponent<RectTransform>()->CanvasRect().Contains(point)) {
         best = {&object, canvas->sortingOrder};
     }
-    for (GameObject* child : object.children()) Visit(*child, canvas, point, best);
+    Rect masked;
+    const auto* mask = object.GetComponent<RectMask>();
+    const auto* layout = object.GetComponent<RectTransform>();
+    if (mask != nullptr && mask->enabled() && layout != nullptr) {
+        const Rect own = layout->CanvasRect();
+        if (clip == nullptr) {
+            masked = own;
+        } else if (!Overlap(*clip, own, masked)) {
+            return;
+        }
+        clip = &masked;
+    }
+    for (GameObject* child : object.children()) Visit(*child, canvas, clip, point, best);
 }
 
 // A button inside a window scaled to nothing (a closed pop-up) is not on screen.
@@ -125,9 +168,17 @@ void RestoreTint() {
 void Press(Vec2 point) {
     PressState& press = State().press;
     press.down = true;
-    Component* target = RouteAt(point);
+    GameObject* hit = EventSystem::Raycast(point);
+    Component* target = RouteFrom(hit);
     press.target = target;
     press.live = false;
+    press.dragger = DragHandlerFrom(hit);
+    press.origin = point;
+    press.dragging = false;
+    if (auto* handler = dynamic_cast<DragHandler*>(target)) {
+        press.live = handler->isActiveAndEnabled();
+        return;
+    }
     if (auto* button = dynamic_cast<Button*>(target)) {
         if (!button->interactable) return;
         press.live = true;
@@ -150,9 +201,33 @@ void Press(Vec2 point) {
     }
 }
 
+// A press inside a drag handler that wanders far enough is the handler's drag from then on.
+bool DragOfHandler(Vec2 point) {
+    PressState& press = State().press;
+    DragHandler* handler = press.dragger.get();
+    if (handler == nullptr || !handler->isActiveAndEnabled()) return false;
+    if (press.dragging) {
+        handler->OnDrag(DataAt(point));
+        return true;
+    }
+    Component* target = press.target.get();
+    // Sliders and aim areas keep the drags they are pressed with.
+    if (dynamic_cast<Slider*>(target) != nullptr || dynamic_cast<PointerArea*>(target) != nullptr) return false;
+    if ((point - press.origin).Length() < kDragThreshold) return true;
+    if (auto* button = dynamic_cast<Button*>(target)) button->pressed = false;
+    RestoreTint();
+    press.live = false;  // the button under the press no longer clicks
+    press.dragging = true;
+    handler->OnBeginDrag(DataAt(press.origin));
+    if (handler->isActiveAndEnabled()) handler->OnDrag(DataAt(point));
+    return true;
+}
+
 void Drag(Vec2 point) {
     const PressState& press = State().press;
-    if (!press.down || !press.live) return;
+    if (!press.down) return;
+    if (DragOfHandler(point)) return;
+    if (!press.live) return;
     Component* target = press.target.get();
     if (target == nullptr || !target->isActiveAndEnabled()) return;
     if (auto* slider = dynamic_cast<Slider*>(target)) {
@@ -168,10 +243,18 @@ void Release(Vec2 point, bool clickAllowed) {
     if (!press.down) return;
     Component* target = press.target.get();
     const bool live = press.live;
+    DragHandler* dragger = press.dragging ? press.dragger.get() : nullptr;
     press.down = false;
     press.target = nullptr;
     press.live = false;
+    press.dragger = nullptr;
+    press.dragging = false;
     RestoreTint();
+    if (dragger != nullptr) {
+        if (auto* button = dynamic_cast<Button*>(target)) button->pressed = false;
+        if (dragger->isActiveAndEnabled()) dragger->OnEndDrag(DataAt(point));
+        return;
+    }
     if (target == nullptr || !live) return;
     if (auto* button = dynamic_cast<Button*>(target)) {
         button->pressed = false;
@@ -191,6 +274,9 @@ void Release(Vec2 point, bool clickAllowed) {
 void EventSystem::QueuePointerDown(Vec2 canvasPoint) { State().queue.push_back({PointerKind::Down, canvasPoint}); }
 void EventSystem::QueuePointerMove(Vec2 canvasPoint) { State().queue.push_back({PointerKind::Move, canvasPoint}); }
 void EventSystem::QueuePointerUp(Vec2 canvasPoint) { State().queue.push_back({PointerKind::Up, canvasPoint}); }
+void EventSystem::QueueWheel(Vec2 canvasPoint, float notches) {
+    State().queue.push_back({PointerKind::Wheel, canvasPoint, notches});
+}
 
 void EventSystem::Process() {
     // Input queued by a handler waits for the next frame, so one frame never loops on itself.
@@ -216,6 +302,9 @@ void EventSystem::Process() {
                 // The click may have opened or closed something under the pointer.
                 UpdateHover(event.point);
                 break;
+            case PointerKind::Wheel:
+                if (DragHandler* handler = DragHandlerFrom(Raycast(event.point))) handler->OnScroll(event.notches);
+                break;
         }
     }
 }
@@ -223,7 +312,7 @@ void EventSystem::Process() {
 GameObject* EventSystem::Raycast(Vec2 canvasPoint) {
     RaycastHit best;
     SceneManager::ForEachObject([&](GameObject& object) {
-        if (object.parent() == nullptr) Visit(object, nullptr, canvasPoint, best);
+        if (object.parent() == nullptr) Visit(object, nullptr, nullptr, canvasPoint, best);
     });
     return best.object;
 }

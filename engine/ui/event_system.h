@@ -2,6 +2,8 @@
 // under the pointer that takes input (an active Image with raycastTarget;
 // text never does), and from there to the nearest Button, Slider or
 // PointerArea on it or its ancestors. Only what no element takes is lost.
+// Inside a DragHandler (a scroll list) a press that moves far enough becomes
+// the handler's drag; the wheel goes to the handler under the pointer.
 // Backends queue raw pointer input; the loop processes it once per frame.
 #pragma once
 
@@ -20,6 +22,8 @@ public:
     static void QueuePointerDown(Vec2 canvasPoint);
     static void QueuePointerMove(Vec2 canvasPoint);
     static void QueuePointerUp(Vec2 canvasPoint);
+    /// The mouse wheel over a point: positive notches turn it away from the player.
+    static void QueueWheel(Vec2 canvasPoint, float notches);
 
     /// Delivers the queued input: press, drag, release, enter/exit, clicks, slider values.
     static void Process();

@@ -18,7 +18,7 @@ const RectTransform* ParentRect(const GameObject& object) {
 Rect RectTransform::LayoutRect() const {
     const RectTransform* parentRect = ParentRect(gameObject());
     const Rect parent = parentRect != nullptr ? parentRect->LayoutRect()
-                                              : Rect{0.0f, 0.0f, Camera::kFrameWidth, Camera::kFrameHeight};
+                                              : Rect{0.0f, 0.0f, Camera::kFrameWidth, Camera::FrameHeight()};
     const float anchorLeft = parent.x + parent.width * anchorMin.x;
     const float anchorRight = parent.x + parent.width * anchorMax.x;
     const float anchorBottom = parent.y + parent.height * anchorMin.y;

@@ -15,8 +15,10 @@ struct Rect {
     float y = 0.0f;       ///< bottom edge
     float width = 0.0f;
     float height = 0.0f;
+    /// An empty rectangle (a pop-up scaled to nothing) contains no point at all.
     bool Contains(Vec2 point) const {
-        return point.x >= x && point.x <= x + width && point.y >= y && point.y <= y + height;
+        return width > 0.0f && height > 0.0f && point.x >= x && point.x <= x + width && point.y >= y &&
+               point.y <= y + height;
     }
     Vec2 Center() const { return {x + width * 0.5f, y + height * 0.5f}; }
 };

@@ -48,8 +48,10 @@ std::vector<nlohmann::json> Dumps(const std::string& output) {
 class CommandLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps apart the same test run at the same time from another build or checkout.
         folder = std::filesystem::temp_directory_path() /
-                 ("brickvolley-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("brickvolley-cli-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder / "data");
     }
@@ -68,8 +70,31 @@ TEST_F(CommandLineTest, HelpAndVersion) {
     EXPECT_NE(version.output.find("brickvolley"), std::string::npos);
 }
 
+TEST_F(CommandLineTest, LevelsAloneShowsItsUsageAndHelpListsEveryExitCode) {
+    const Outcome levels = RunBinary("levels");
+    EXPECT_EQ(levels.code, 1);
+    EXPECT_NE(levels.output.find("Usage: brickvolley levels"), std::string::npos) << levels.output;
+    EXPECT_NE(levels.output.find("check"), std::string::npos) << levels.output;
+    const Outcome help = RunBinary("--help");
+    for (const char* code : {"0  ", "1  ", "2  ", "3  "}) {
+        EXPECT_NE(help.output.find(std::string("\n  ") + code), std::string::npos) << code << help.output;
+    }
+    EXPECT_EQ(RunBinary("--seed").code, 1) << "a mistake on the command line is a 1";
+}
+
+TEST_F(CommandLineTest, EveryRunStartsWithTheSoundOnAndTheMenu) {
+    Write("first.script", "start\nclick SettingStart.Show\nclick SettingStart.ButtonSound\ndump\nquit\n");
+    const std::string profile = "--profile " + (folder / "profile").string();
+    const Outcome first = RunBinary(profile + " script " + (folder / "first.script").string());
+    EXPECT_NE(first.output.find("\"sound\":false"), std::string::npos) << first.output;
+    Write("second.script", "start\ndump\n");
+    const Outcome second = RunBinary(profile + " script " + (folder / "second.script").string());
+    EXPECT_NE(second.output.find("\"sound\":true"), std::string::npos) << second.output;
+    EXPECT_NE(second.output.find("\"scene\":2"), std::string::npos) << second.output;
+}
+
 TEST_F(CommandLineTest, AScriptPrintsOneJsonLinePerDump) {
-    Write("run.script", "start\ndump\nwait 0.5\ndump\n");
+    Write("run.script", "start 1\ndump\nwait 0.5\ndump\n");
     const Outcome outcome = RunBinary("script " + (folder / "run.script").string());
     EXPECT_EQ(outcome.code, 0) << outcome.output;
     EXPECT_EQ(std::count(outcome.output.begin(), outcome.output.end(), '\n'), 2);
@@ -79,7 +104,7 @@ TEST_F(CommandLineTest, AScriptPrintsOneJsonLinePerDump) {
 TEST_F(CommandLineTest, BrokenLevelDataEndsTheRunWithItsNameAndANonZeroCode) {
     Write("data/ball_starting.txt", "3\n");
     Write("data/mapdata1.txt", "1,1,1");
-    Write("run.script", "start\ndump\n");
+    Write("run.script", "start 1\ndump\n");
     const Outcome outcome =
         RunBinary("--data " + (folder / "data").string() + " script " + (folder / "run.script").string());
     EXPECT_EQ(outcome.code, 2);
@@ -95,7 +120,7 @@ TEST_F(CommandLineTest, ABadScriptLineIsReportedWithItsNumber) {
 }
 
 TEST_F(CommandLineTest, AProfileKeepsPreferencesBetweenRuns) {
-    Write("first.script", "start\nwait 0.5\nquit\n");
+    Write("first.script", "start 1\nwait 0.5\nquit\n");
     const std::string profile = "--profile " + (folder / "profile").string();
     EXPECT_EQ(RunBinary(profile + " script " + (folder / "first.script").string()).code, 0);
     EXPECT_TRUE(std::filesystem::exists(folder / "profile" / "prefs.sqlite"));
@@ -301,12 +326,12 @@ TEST_F(CommandLineTest, AScreenshotThatCannotBeWrittenFailsTheLine) {
 
 TEST_F(CommandLineTest, AProfileThatCannotBeSavedIsPlayedInMemoryAndSaysSoOnStderr) {
     const std::filesystem::path profile = folder / "profile";
-    Write("first.script", "start\nwait 0.5\nquit\n");
+    Write("first.script", "start 1\nwait 0.5\nquit\n");
     ASSERT_EQ(RunBinary("--profile " + profile.string() + " script " + (folder / "first.script").string()).code, 0);
     GiveToPlayer(folder);
     std::filesystem::permissions(profile / "prefs.sqlite", std::filesystem::perms::owner_read);
 
-    Write("second.script", "start\nprefs set marker 5\nwait 0.5\ndump\nquit\n");
+    Write("second.script", "start 1\nprefs set marker 5\nwait 0.5\ndump\nquit\n");
     const Outcome outcome =
         RunBinary("--profile " + profile.string() + " script " + (folder / "second.script").string(), AsPlayer());
     EXPECT_EQ(outcome.code, 3) << outcome.output;

@@ -44,7 +44,7 @@ constexpr int kKills = 200;
 // and the next run goes on with the next level.
 std::string PlayScript(int run) {
     std::ostringstream script;
-    script << "start\nprefs set killtest.run " << run << "\n";
+    script << "start 1\nprefs set killtest.run " << run << "\n";
     for (int turn = 0; turn < 12; ++turn) script << "press " << (turn % 2 ? "0.4" : "-0.6") << " 0\nrelease\nwait 3\n";
     script << "quit\n";
     return script.str();

@@ -54,6 +54,17 @@ TEST_F(GameTest, ScriptsStopAtQuitAndAtTheFirstBadLine) {
         {"network neither online nor offline", "network maybe\n", 1, "test.script:1: network needs online or offline", 0},
         {"back with an argument", "back twice\n", 1, "test.script:1: back takes no arguments", 0},
         {"quit with an argument", "quit now\ndump\n", 1, "test.script:1: quit takes no arguments", 0},
+        // the menu's commands
+        {"click of a level that is no number", "start\nclick level:one\n", 1,
+         "test.script:2: click: level:N needs a level number from 1", 0},
+        {"click of level 0", "start\nclick level:0\n", 1, "test.script:2: click: level:N needs a level number", 0},
+        {"click of a level no button shows", "start\nclick level:99\n", 1,
+         "test.script:2: click: no level button a player could tap shows level 99", 0},
+        {"scroll without rows", "start\nscroll\n", 1, "test.script:2: scroll needs ROWS", 0},
+        {"scroll by a word", "start\nscroll down\n", 1, "test.script:2: scroll: ROWS must be a number", 0},
+        {"scroll in a level", "start 1\nscroll 2\n", 1, "test.script:2: scroll: there is no scrolling list", 0},
+        {"minimise with an argument", "minimise now\n", 1, "test.script:1: minimise takes no arguments", 0},
+        {"restore with an argument", "restore it\n", 1, "test.script:1: restore takes no arguments", 0},
     };
     for (const ScriptCase& entry : cases) {
         SCOPED_TRACE(entry.what);

@@ -20,11 +20,14 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/draw_list.h"
 #include "engine/gfx/glyph_cache.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/screen.h"
 #include "engine/gfx/line_renderer.h"
 #include "engine/gfx/shape_mesh.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/input/input.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -118,6 +121,60 @@ TEST_F(DrawListTest, WorldItemsSortByOrderAndKeepCreationOrderOnTies) {
     EXPECT_THAT(Describe(CollectDrawList()), ElementsAre("sprite2", "text:n", "sprite1", "sprite3", "line"));
 }
 
+TEST_F(DrawListTest, SortingLayersComeBeforeOrdersAndUnknownLayersDrawAsDefault) {
+    SortingLayers::Set({"Back", "Default", "Front"});
+    AddSprite(1, {}, 9).sortingLayerName = "Back";
+    AddSprite(2, {}, 0).sortingLayerName = "Front";
+    AddSprite(3, {}, 5);
+    AddSprite(4, {}, 1).sortingLayerName = "Nowhere";
+    EXPECT_THAT(Describe(CollectDrawList()), ElementsAre("sprite1", "sprite4", "sprite3", "sprite2"));
+    SortingLayers::Set({});
+    EXPECT_EQ(SortingLayers::Names(), std::vector<std::string>{"Default"});
+}
+
+TEST_F(DrawListTest, ATurnAboutTheVerticalAxisNarrowsAShapeAndAGreyedButtonIsDimmed) {
+    SpriteRenderer& coin = AddSprite(1, {}, 0);
+    coin.gameObject().transform().SetLocalEulerAngles({0.0f, 60.0f, 0.0f});
+    GameObject& canvas = AddCanvas(0);
+    Image& face = AddImage(canvas, 50, {}, {100.0f, 40.0f});
+    auto& button = face.gameObject().AddComponent<Button>();
+    button.targetGraphic = &face;
+    button.interactable = false;
+    button.disabledTint = {0.5f, 0.5f, 0.5f, 1.0f};
+
+    const DrawList list = CollectDrawList();
+    ASSERT_EQ(list.items.size(), 2u);
+    const auto& drawnCoin = std::get<ShapeItem>(list.items[0]);
+    EXPECT_NEAR(drawnCoin.size.x, 0.5f * kPixelsPerUnit, 1e-3f) << "cos 60 degrees of its width";
+    EXPECT_NEAR(drawnCoin.size.y, kPixelsPerUnit, 1e-3f);
+    EXPECT_FLOAT_EQ(std::get<ShapeItem>(list.items[1]).color.r, 0.25f);
+    button.interactable = true;
+    EXPECT_FLOAT_EQ(std::get<ShapeItem>(CollectDrawList().items[1]).color.r, 0.5f);
+}
+
+TEST_F(DrawListTest, AScreenTallerThanNineBySixteenGetsATallerFrame) {
+    const struct {
+        int width, height;
+        float frameHeight;
+    } cases[] = {
+        {450, 800, 1280.0f},    // 9:16
+        {1080, 1920, 1280.0f},
+        {1280, 800, 1280.0f},   // wider: bars at the sides, not a shorter frame
+        {1080, 2340, 1560.0f},  // 9:19.5
+    };
+    for (const auto& c : cases) {
+        Screen::SetSize(c.width, c.height);
+        EXPECT_FLOAT_EQ(Camera::FrameHeight(), c.frameHeight) << c.width << "x" << c.height;
+    }
+    // The frame's middle is the camera's position, and the root of the interface spans the frame.
+    EXPECT_EQ(WorldToFramePixel(*camera_, {0.0f, 0.0f}), (Vec2{360.0f, 780.0f}));
+    GameObject& canvas = AddCanvas(0);
+    auto& root = canvas.AddComponent<RectTransform>();
+    root.Stretch();
+    EXPECT_FLOAT_EQ(root.LayoutRect().height, 1560.0f);
+    Screen::Reset();
+}
+
 TEST_F(DrawListTest, WorldPointsMapThroughTheCameraToFramePixels) {
     struct Case {
         Vec2 cameraAt;
@@ -187,7 +244,7 @@ TEST_F(DrawListTest, InterfaceFollowsCanvasOrderThenHierarchyAndSkipsInactive) {
 // ---- shapes ------------------------------------------------------------------
 
 constexpr Shape kFirstShape = Shape::Square;
-constexpr Shape kLastShape = Shape::IconBomb;
+constexpr Shape kLastShape = Shape::IconQuestion;
 
 Sprite MakeSprite(Shape shape, float cornerRadius = 0.18f, float thickness = 0.2f) {
     Sprite sprite;

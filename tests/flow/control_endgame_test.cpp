@@ -175,7 +175,7 @@ TEST_F(EndgameTest, CloseGoesToTheMenuAndItsButtonBackToPlay) {
     Run("wait 0.3\ndump\n");
     EXPECT_EQ(dumps.back()["scene"], 2);
     EXPECT_EQ(dumps.back()["pools"]["squarePooler"]["inUse"], 0) << "every piece went back";
-    Run("click Menu.Play\nframes 2\ndump\n");
+    Run("click StartGame.ButtonClassic\nframes 2\ndump\n");
     EXPECT_EQ(dumps.back()["scene"], 1);
     EXPECT_EQ(dumps.back()["game"]["levelPlaying"], 2) << "the menu plays the level the win unlocked";
 }

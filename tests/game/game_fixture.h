@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,8 +37,10 @@ class LevelFolder {
 public:
     LevelFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        // The process id keeps apart the same test run at the same time from another build or checkout.
         folder_ = std::filesystem::temp_directory_path() /
-                  ("brickvolley-levels-" + std::string(info->test_suite_name()) + "-" + info->name());
+                  ("brickvolley-levels-" + std::string(info->test_suite_name()) + "-" + info->name() + "-" +
+                   std::to_string(getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
     }

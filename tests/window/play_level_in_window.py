@@ -34,6 +34,7 @@ LOWEST_AIM_Y = -4.8          # presses below this world y do not aim
 PLAY_TOP, PLAY_BOTTOM = 140, 1080
 BOTTOM_BAR = (1090, 1280)    # slider while idle, recall button while balls fly
 RECALL_BUTTON = (360, 1183)
+PLAY_BUTTON = (360, 1157)    # on the menu
 
 # The board's grid, as the play scene lays it out.
 COLUMNS = 9
@@ -238,6 +239,12 @@ def click(window, point):
     window.button("mouseup")
 
 
+def open_newest_level(window):
+    """The game opens on the menu; its Play button starts the newest open level (level 1 on a new profile)."""
+    settle(window)
+    click(window, PLAY_BUTTON)
+
+
 def shoot(window, points):
     window.move(*points[0])
     window.button("mousedown")
@@ -311,6 +318,8 @@ def launch_game(args, log, profile, extra=()):
     game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}",
                              *extra], env=env, stdout=log, stderr=log, start_new_session=True)
     run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
+    window = Window(env, None)
+    open_newest_level(window)
     return xvfb, game, env
 
 

@@ -1,0 +1,66 @@
+#include "flow/back_device_game.h"
+
+#include "engine/core/game_object.h"
+#include "engine/input/input.h"
+#include "flow/back_to_menu.h"
+#include "flow/back_to_retry.h"
+#include "flow/control_continue.h"
+#include "flow/control_endgame.h"
+#include "flow/howto_play.h"
+#include "flow/setting_pause.h"
+#include "game/game_controll.h"
+#include "services/more_app_controller.h"
+
+namespace brickvolley {
+
+void BackDeviceGame::Update() {
+    if (!engine::Input::backPressed()) return;
+    switch (status) {
+        case 0:
+            if (gameControll != nullptr) gameControll->ButtonPause();
+            status = 2;
+            break;
+        case 1:
+            if (MoreAppController* moreApps = MoreAppController::instance.get()) moreApps->HideSmartMoreApp();
+            status = 0;
+            break;
+        case 2:
+            if (settingPause != nullptr) settingPause->ButContinue();
+            status = 0;
+            break;
+        case 3:
+            if (controlEndgame != nullptr) controlEndgame->ButtonClose();
+            break;
+        case 4:
+            if (controlContinue != nullptr) controlContinue->ButtonClose();
+            break;
+        case 5:
+            if (backToRetry != nullptr) backToRetry->ButNo();
+            status = 2;
+            break;
+        case 6:
+            if (backToMenu != nullptr) backToMenu->ButtonNo();
+            status = 2;
+            break;
+        case 7:
+            if (howToPlay != nullptr) howToPlay->ButClose();
+            status = 2;
+            break;
+        default:
+            break;
+    }
+}
+
+void BackDeviceGame::PauseWhilePlaying() {
+    if (status == 0 && gameControll != nullptr && gameControll->isActiveAndEnabled()) gameControll->ButtonPause();
+}
+
+void BackDeviceGame::OnApplicationFocus(bool focused) {
+    if (!focused) PauseWhilePlaying();
+}
+
+void BackDeviceGame::OnApplicationPause(bool paused) {
+    if (paused) PauseWhilePlaying();
+}
+
+}  // namespace brickvolley

@@ -1,0 +1,71 @@
+#include "flow/select_level.h"
+
+#include <string>
+
+#include "engine/core/game_object.h"
+#include "engine/store/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "flow/unlock_level.h"
+#include "game/control_sound.h"
+#include "game/game_controll.h"
+
+namespace brickvolley {
+namespace {
+
+constexpr engine::Color Rgba(int red, int green, int blue, int alpha) {
+    return {static_cast<float>(red) / 255.0f, static_cast<float>(green) / 255.0f, static_cast<float>(blue) / 255.0f,
+            static_cast<float>(alpha) / 255.0f};
+}
+
+// The lock of the level that can be bought next, and of every other locked level.
+constexpr engine::Color kNextLockTint = Rgba(0, 255, 50, 255);
+constexpr engine::Color kLockTint = Rgba(144, 187, 197, 255);
+
+void Show(engine::GameObject* object, bool shown) {
+    if (object != nullptr) object->SetActive(shown);
+}
+
+}  // namespace
+
+void SelectLevel::SetData(std::int32_t index) {
+    const std::int32_t unlocked = levelUnlock;
+    level = index;
+    if (txtLevel != nullptr) txtLevel->text = std::to_string(index);
+    if (index > unlocked) {
+        if (imgLock != nullptr) Show(&imgLock->gameObject(), true);
+        if (button != nullptr) button->interactable = false;
+        for (engine::Image* star : stars) {
+            if (star != nullptr) Show(&star->gameObject(), false);
+        }
+    } else {
+        if (imgLock != nullptr) Show(&imgLock->gameObject(), false);
+        if (button != nullptr) button->interactable = true;
+        const std::int32_t earned = engine::Preferences::GetInt(std::to_string(index));
+        for (std::size_t star = 0; star < stars.size(); ++star) {
+            if (stars[star] == nullptr) continue;
+            Show(&stars[star]->gameObject(), true);
+            stars[star]->sprite = static_cast<std::int32_t>(star) < earned ? starOn : starOff;
+        }
+    }
+    Show(effect, index == unlocked);
+    if (index == unlocked + 1) {
+        if (imgLock != nullptr) imgLock->color = kNextLockTint;
+        if (button != nullptr) button->interactable = true;
+    } else if (imgLock != nullptr) {
+        imgLock->color = kLockTint;
+    }
+}
+
+void SelectLevel::Level() {
+    if (level == levelUnlock + 1) {
+        if (UnlockLevel* unlock = UnlockLevel::instance.get()) unlock->OpenWindow();
+        return;
+    }
+    if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
+    GameControll::levelPlaying = level;
+    Show(panelLoading, true);
+}
+
+}  // namespace brickvolley

@@ -1,0 +1,16 @@
+#include "flow/setting_start.h"
+
+#include "engine/core/game_object.h"
+#include "flow/setting_pause.h"
+
+namespace brickvolley {
+
+void SettingStart::OnEnable() { SettingPause::ShowSound(imgSound, textSound, soundOn, soundOff); }
+
+void SettingStart::ButtonSound() { SettingPause::ToggleSound(imgSound, textSound, soundOn, soundOff); }
+
+void SettingStart::Show() { gameObject().SetActive(true); }
+
+void SettingStart::ButtonClose() { gameObject().SetActive(false); }
+
+}  // namespace brickvolley
