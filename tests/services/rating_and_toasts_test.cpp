@@ -26,25 +26,24 @@ protected:
         Run("start 1\n");
     }
     static bool PromptShown() { return ReviewClickWindow::instance->panel->activeInHierarchy(); }
+    const nlohmann::json& Last() const { return dumps.back(); }
     static int Interstitials() { return AdManager::instance->interstitialRequests; }
 };
 
-TEST_F(RatingTest, RateOpensTheStorePageAndClosesThePromptAskingForAnInterstitial) {
-    ASSERT_FALSE(PromptShown());
-    ReviewClickWindow::instance->Open();
-    EXPECT_TRUE(PromptShown());
+TEST_F(RatingTest, RateFromTheMenuOpensThePromptAndBothItsButtonsCloseItAskingForAnInterstitial) {
+    Run("start\nclick StartGame.ButtonRate\ndump\n");
+    EXPECT_EQ(Last()["panels"]["panelReview"], true);
     const int before = Interstitials();
-    Run("click ReviewWindow.Click\n");
-    EXPECT_FALSE(PromptShown());
+    Run("click ReviewWindow.Click\ndump\n");
+    EXPECT_EQ(Last()["panels"]["panelReview"], false);
     EXPECT_EQ(Interstitials(), before + 1);
-    EXPECT_EQ(brickvolley::RequestedLinks(),
-              std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.brickvolley.game"});
+    EXPECT_EQ(Last()["links"]["requested"],
+              nlohmann::json::array({"https://play.google.com/store/apps/details?id=org.brickvolley.game"}));
 
-    ReviewClickWindow::instance->Open();
-    Run("click ReviewClickWindow.Close\n");
-    EXPECT_FALSE(PromptShown());
+    Run("click StartGame.ButtonRate\nclick ReviewClickWindow.Close\ndump\n");
+    EXPECT_EQ(Last()["panels"]["panelReview"], false);
     EXPECT_EQ(Interstitials(), before + 2);
-    EXPECT_EQ(brickvolley::RequestedLinks().size(), 1u);  // closing opens nothing
+    EXPECT_EQ(Last()["links"]["requested"].size(), 1u) << "closing opens nothing";
 }
 
 TEST_F(RatingTest, ARedirectShowsItselfOnlyWhenAskedToAndOpensTheSisterGame) {
