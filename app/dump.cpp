@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/dump_ads.h"
 #include "app/service_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -360,9 +361,11 @@ json DumpState() {
         {"prefs", Prefs()},
         {"diamonds", engine::Preferences::Obscured().GetInt("diamonds")},
         {"events", Events()},
+        {"ads", AdsDump()},
+        {"remote", RemoteDump()},
+        {"links", LinksState()},
         {"leaderboard", LeaderboardState()},
         {"toasts", ToastsState()},
-        {"links", LinksState()},
         {"feed", FeedState()},
         {"notifications", NotificationsState()},
         {"log", engine::log::Lines()},

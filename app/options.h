@@ -16,6 +16,11 @@ struct Options {
     std::optional<std::filesystem::path> data;
     std::uint32_t seed = 1;
     std::string network = "system";
+    /// An http(s) address or a JSON file; empty: the values cached by an earlier run only.
+    std::string remoteSettings;
+    float remoteRefreshMinutes = 15.0f;
+    /// The simulated ad networks' fill, delay and failures.
+    std::optional<std::filesystem::path> adSettings;
     /// The cross-promotion feed's address; empty keeps the built-in placeholder.
     std::string feed;
     int windowWidth = 450;

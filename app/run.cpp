@@ -25,7 +25,12 @@
 #include "engine/gfx/screen.h"
 #include "engine/os/analytics.h"
 #include "engine/os/instant_app_cookie.h"
+#include "engine/os/link_opener.h"
 #include "engine/os/network.h"
+#include "engine/os/remote_config.h"
+#include "engine/os/web_request.h"
+#include "engine/sdk/ad_network.h"
+#include "ads/remote_settings_handler.h"
 #include "engine/os/local_clock.h"
 #include "engine/sdk/notification_plugin.h"
 #include "engine/ui/notice_overlay.h"
@@ -170,6 +175,24 @@ int Run(const Options& options) {
     if (!options.feed.empty()) brickvolley::MoreAppController::Url = options.feed;
     if (profile) brickvolley::MoreAppController::pictureCache = CacheFolder() / "feed-pictures";
 
+    // Headless, an ad closes by itself and a link is only recorded; in the window the player does both.
+    engine::sdk::AdNetwork::settings().closeByItself = headless;
+    engine::sdk::AdNetwork::Seed(options.seed);
+    engine::LinkOpener::SetRecordOnly(headless);
+    if (options.adSettings) {
+        std::string error;
+        if (!engine::sdk::AdNetwork::LoadSettings(*options.adSettings, error)) {
+            std::cerr << "brickvolley: --ad-settings: " << error << '\n';
+            return 1;
+        }
+    }
+    engine::RemoteConfig::Settings remote;
+    remote.source = options.remoteSettings;
+    if (profile) remote.cacheFile = *profile / "remote_settings.json";
+    remote.refreshMinutes = options.remoteRefreshMinutes;
+    remote.expected = brickvolley::RemoteSettingsHandler::ExpectedTypes();
+    engine::RemoteConfig::Start(std::move(remote));
+
     brickvolley::scenes::RegisterScenes();
     int code = headless ? RunScript(options) : PlayInWindow(options);
     std::string problem;
@@ -178,6 +201,7 @@ int Run(const Options& options) {
         if (code == 0) code = 3;
     }
     engine::NoticeOverlay::SetEcho(nullptr);
+    engine::WebRequest::CancelAll();
     engine::sdk::NotificationPlugin::Shutdown();
     return code;
 }
@@ -195,6 +219,12 @@ int Main(int argc, char** argv) {
     cli.add_option("--network", options.network, "network reachability: system, online or offline")
         ->check(CLI::IsMember({"system", "online", "offline"}));
     cli.add_option("--window", window, "window size WxH in pixels (default 450x800)");
+    cli.add_option("--remote-settings", options.remoteSettings, "remote settings: an http(s) address or a JSON file");
+    cli.add_option("--remote-refresh", options.remoteRefreshMinutes,
+                   "minutes between two fetches of the remote settings (default 15)")
+        ->check(CLI::Range(0.1f, 10080.0f));
+    std::string adSettings;
+    cli.add_option("--ad-settings", adSettings, "the simulated ad networks' fill, delay and failures (a JSON file)");
     cli.add_option("--feed", options.feed, "address of the cross-promotion feed (http or https)")
         ->check([](const std::string& address) -> std::string {
             const bool web = address.starts_with("http://") || address.starts_with("https://");
@@ -231,6 +261,11 @@ int Main(int argc, char** argv) {
     }
     if (!profile.empty()) options.profile = std::filesystem::path(profile);
     if (!data.empty()) options.data = std::filesystem::path(data);
+    if (!adSettings.empty()) options.adSettings = std::filesystem::path(adSettings);
+    if (options.remoteSettings.find("://") != std::string::npos && !engine::IsWebAddress(options.remoteSettings)) {
+        std::cerr << "brickvolley: --remote-settings must be an http(s) address or a file\n";
+        return 1;
+    }
     if (!window.empty()) {
         const auto size = ParseWindowSize(window);
         if (!size) {

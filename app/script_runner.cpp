@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/dump.h"
+#include "app/script_ads.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -331,6 +332,7 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         engine::Application::Quit(0);
         return true;
     }
+    if (const std::optional<bool> done = RunAdsCommand(words, error_)) return *done;
     return Fail("unknown command \"" + command + "\"");
 }
 

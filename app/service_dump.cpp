@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/gfx/texture.h"
+#include "engine/os/link_opener.h"
 #include "engine/os/local_clock.h"
 #include "engine/os/toast.h"
 #include "engine/sdk/leaderboard_service.h"
@@ -11,7 +12,6 @@
 #include "services/ads_item.h"
 #include "services/google_play_services.h"
 #include "services/more_app_controller.h"
-#include "services/store_link.h"
 
 namespace app {
 namespace {
@@ -71,9 +71,7 @@ json ToastsState() {
 }
 
 json LinksState() {
-    json requested = json::array();
-    for (const std::string& link : brickvolley::RequestedLinks()) requested.push_back(link);
-    return {{"requested", requested}, {"refused", json::array()}};
+    return {{"requested", engine::LinkOpener::Opened()}, {"refused", engine::LinkOpener::Refused()}};
 }
 
 json FeedState() {

@@ -9,9 +9,16 @@
 #include "engine/core/time.h"
 #include "engine/core/tween.h"
 #include "engine/input/input.h"
+#include "engine/os/link_opener.h"
+#include "engine/os/remote_config.h"
+#include "engine/os/web_request.h"
 #include "engine/os/local_clock.h"
 #include "engine/os/toast.h"
 #include "engine/physics/physics2d.h"
+#include "engine/sdk/ad_network.h"
+#include "engine/sdk/ad_screen.h"
+#include "engine/sdk/mobile_ads.h"
+#include "engine/sdk/video_ads.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/notice_overlay.h"
@@ -59,7 +66,7 @@ void RunPendingStarts() {
 
 void FrameLoop::RunFrame(float unscaledSeconds) {
     Time::BeginFrame(unscaledSeconds);
-    // What other threads handed to the main thread, before anything of the frame runs.
+    // Results of worker threads and the ad networks' callbacks, between frames on the main thread.
     MainThread::RunDue();
     FrameStatistics& statistics = Statistics();
     statistics = {};
@@ -125,7 +132,15 @@ void FrameLoop::SendApplicationQuit() {
 }
 
 void FrameLoop::ResetAll() {
+    WebRequest::CancelAll();
     SceneManager::Reset(true);
+    sdk::AdScreen::Reset();
+    sdk::AdNetwork::Reset();
+    sdk::VideoAds::Reset();
+    sdk::RewardBasedVideoAd::ResetInstance();
+    RemoteConfig::Reset();
+    LinkOpener::Reset();
+    MainThread::Reset();
     RoutineScheduler::Reset();
     Tweens::Reset();
     Physics2D::Reset();

@@ -1,6 +1,6 @@
 // One frame of the loop, in this order:
 //  1. input was collected by the backend before the frame (pointer, back key, focus, quit),
-//     and the work other threads posted to the main thread runs;
+//     and the tasks handed to the main thread (web results, ad callbacks) run;
 //  2. fixed steps: the scaled frame time fills an accumulator; per step of
 //     Time::fixedDeltaTime() (at most 8 a frame): FixedUpdate of every active
 //     component, the physics step, contact and trigger dispatch, then routines

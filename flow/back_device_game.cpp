@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
+#include "engine/sdk/ad_screen.h"
 #include "flow/back_to_menu.h"
 #include "flow/back_to_retry.h"
 #include "flow/control_continue.h"
@@ -56,7 +57,9 @@ void BackDeviceGame::PauseWhilePlaying() {
 }
 
 void BackDeviceGame::OnApplicationFocus(bool focused) {
-    if (!focused) PauseWhilePlaying();
+    // An ad that covers the game takes the focus too; the game already stands still under it, and the
+    // player who closes it expects to be back in play, not on the pause panel.
+    if (!focused && !engine::sdk::AdScreen::covered()) PauseWhilePlaying();
 }
 
 void BackDeviceGame::OnApplicationPause(bool paused) {

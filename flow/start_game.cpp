@@ -15,7 +15,7 @@
 #include "game/game_controll.h"
 #include "services/google_play_services.h"
 #include "services/review_click_window.h"
-#include "services/store_link.h"
+#include "engine/os/link_opener.h"
 
 namespace brickvolley {
 namespace {
@@ -68,7 +68,7 @@ void StartGame::PlayNewestLevel() {
 
 void StartGame::ButtonMoreGame() {
     BackDeviceStart::status = 2;
-    OpenStoreLink(urlMoregame);
+    engine::LinkOpener::Open(urlMoregame);
 }
 
 void StartGame::ButtonRate() {

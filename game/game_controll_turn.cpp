@@ -209,7 +209,9 @@ void GameControll::SetAdsAfterOrBefore() {
         before = remote->inters_ads_before_ratio;
         after = remote->inters_ads_after_ratio;
     }
-    const std::int32_t draw = before + after > 0 ? engine::Random::Range(0, before + after) : 0;
+    // Remote weights can be anything up to the largest integer; their sum must not wrap.
+    const std::int64_t total = static_cast<std::int64_t>(before) + after;
+    const std::int64_t draw = total > 0 ? engine::Random::Range64(0, total) : 0;
     placementIntersAds = draw >= before ? AFTER : BEFORE;
 }
 

@@ -1,5 +1,11 @@
 // The boot scene: everything that lives for the whole run, then the hand-over to the menu.
+#include "ads/ad_ids.h"
 #include "ads/ad_manager.h"
+#include "ads/check_ads_full.h"
+#include "ads/google_ads_manager2.h"
+#include "ads/remote_settings_handler.h"
+#include "ads/tq_ad_manager2.h"
+#include "ads/video_ads_controller.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_synth.h"
 #include "engine/core/game_object.h"
@@ -13,6 +19,7 @@
 #include "scenes/templates.h"
 #include "scenes/service_panels.h"
 #include "services/more_app_controller.h"
+#include "services/show_toast.h"
 #include "services/notification_system.h"
 
 namespace brickvolley::scenes {
@@ -64,15 +71,34 @@ void BuildPersistentObjects() {
     if (!ControlSound::instance) BuildSound();
     if (!AdManager::instance) {
         engine::GameObject& ads = engine::GameObject::Create("AdManager");
-        ads.AddComponent<AdManager>();
+        auto& manager = ads.AddComponent<AdManager>();
+        manager.bannerAdId = ad_ids::kBannerId;
+        manager.interstitialAdId = ad_ids::kInterstitialId;
+        manager.rewardedAdId = ad_ids::kRewardedId;
+        manager.whichPlatform = 1;
         engine::DontDestroyOnLoad(ads);
+    }
+    if (!CheckAdsFull::instance) engine::GameObject::Create("CheckAdsFull").AddComponent<CheckAdsFull>();
+    if (!TQ_AdManager2::ads) {
+        engine::GameObject& facade = engine::GameObject::Create("TQ_AdManager2");
+        auto& wrapper = facade.AddComponent<GoogleAdsManager2>();
+        wrapper.BannerPosition = engine::sdk::AdPosition::Bottom;
+        facade.AddComponent<TQ_AdManager2>().googleAdsManager2 = &wrapper;
     }
     if (!MoreAppController::instance) BuildMoreAppController();
     if (!ToolsExtend::NotificationSystem::instance) BuildNotificationSystem();
 }
 
+void BuildSceneAds() {
+    engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
+    engine::GameObject::Create("VideoAdsController").AddComponent<VideoAdsController>().ANDROID_GAME_ID =
+        ad_ids::kVideoGameId;
+    engine::GameObject::Create("ShowToast").AddComponent<ShowToast>();
+}
+
 void BuildBootScene() {
     BuildPersistentObjects();
+    engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
     engine::GameObject::Create("Bootrap").AddComponent<Bootrap>();
     // Once everything that lives for the whole run stands, the menu takes over.
     engine::GameObject::Create("HandOver").AddComponent<engine::LoadSceneOnStart>().sceneIndex = kMenu;

@@ -1,5 +1,7 @@
 // A fresh run inside one process: tests and benchmarks start many games in
 // a row, and the game's static fields outlive every scene by design.
+#include "ads/google_ads2.h"
+#include "ads/google_ads_manager2.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -21,7 +23,6 @@
 #include "scenes/scenes.h"
 #include "services/more_app_controller.h"
 #include "services/platform_services.h"
-#include "services/store_link.h"
 #include "services/test_more_app.h"
 
 namespace brickvolley::scenes {
@@ -53,6 +54,9 @@ void StartFreshRun(std::uint32_t seed) {
     BackDeviceGame::status = 0;
     CheckGameEndFail::checkWatchedVideos = 0;
     SettingPause::sound = true;
+    GoogleAdsManager2::isInitGoogleAdmob = false;
+    GoogleAdsManager2::pickedSource.clear();
+    GoogleAds2::ResetStatics();
     BackDeviceStart::status = 0;
     SelectLevel::levelUnlock = 0;
     engine::Screen::Reset();
@@ -63,7 +67,6 @@ void StartFreshRun(std::uint32_t seed) {
     MoreAppController::pictureCache.reset();
     TestMoreApp::isShowedMoreAppInHome = false;
     InstallPlatformServices({});
-    ClearRequestedLinks();
 
     RegisterScenes();
 }

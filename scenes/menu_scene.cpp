@@ -16,6 +16,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/sdk/ad_screen.h"
 #include "flow/auto_resize.h"
 #include "flow/back_device_start.h"
 #include "flow/balance_label.h"
@@ -50,7 +51,10 @@ using engine::Vec2;
 namespace palette = kit::palette;
 
 constexpr float kHeaderHeight = 300.0f;
-constexpr float kFooterHeight = 230.0f;
+// The footer stands on the banner's strip at the bottom edge, so the banner never covers its buttons.
+constexpr float kBannerHeight = engine::sdk::BannerHeightInCanvas();
+constexpr float kFooterHeight = 160.0f;
+constexpr float kFooterTop = kBannerHeight + kFooterHeight;
 constexpr float kRowHeight = 150.0f;
 constexpr float kButtonSize = 112.0f;
 constexpr float kButtonPitch = 136.0f;
@@ -185,7 +189,7 @@ void BuildMenuBackdrop() {
 void BuildLevelList(GameObject& canvas, GameObject& loading) {
     const std::int32_t levels = LevelCount();
     GameObject& viewport = engine::GameObject::Create("LevelList", &canvas);
-    viewport.AddComponent<engine::RectTransform>().Stretch(0.0f, kFooterHeight, 0.0f, kHeaderHeight);
+    viewport.AddComponent<engine::RectTransform>().Stretch(0.0f, kFooterTop, 0.0f, kHeaderHeight);
     kit::AddImage(viewport, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
     viewport.AddComponent<engine::RectMask>();
 
@@ -208,7 +212,7 @@ void BuildLevelList(GameObject& canvas, GameObject& loading) {
     // Soft edges where the rows pass under the header and the footer.
     GameObject& topShade = kit::Ui("TopShade", canvas, {0.5f, 1.0f}, {0.0f, -kHeaderHeight - 12.0f}, {720.0f, 24.0f});
     kit::AddImage(topShade, Shape::Square, palette::kBackground.WithAlpha(0.6f));
-    GameObject& bottomShade = kit::Ui("BottomShade", canvas, {0.5f, 0.0f}, {0.0f, kFooterHeight + 12.0f}, {720.0f, 24.0f});
+    GameObject& bottomShade = kit::Ui("BottomShade", canvas, {0.5f, 0.0f}, {0.0f, kFooterTop + 12.0f}, {720.0f, 24.0f});
     kit::AddImage(bottomShade, Shape::Square, palette::kBackground.WithAlpha(0.6f));
 }
 
@@ -257,7 +261,8 @@ void BuildHeader(GameObject& canvas, StartGame& menu, SettingStart& settings) {
 }
 
 void BuildFooter(GameObject& canvas, StartGame& menu) {
-    GameObject& footer = kit::Ui("Footer", canvas, {0.5f, 0.0f}, {0.0f, kFooterHeight * 0.5f}, {720.0f, kFooterHeight});
+    GameObject& footer = kit::Ui("Footer", canvas, {0.5f, 0.0f}, {0.0f, kBannerHeight + kFooterHeight * 0.5f},
+                                 {720.0f, kFooterHeight});
     kit::AddImage(footer, Shape::Square, palette::kBackground, true);
 
     engine::Button& play = kit::MakeButton(footer, "ButtonClassic", {0.5f, 0.5f}, {0.0f, 8.0f}, {250.0f, 104.0f},
@@ -386,6 +391,7 @@ GameObject& BuildLoadingPanel(GameObject& canvas) {
 
 void BuildMenuScene() {
     BuildPersistentObjects();
+    BuildSceneAds();
     engine::GameObject::Create("GooglePlayServices").AddComponent<GooglePlayServices>();
 
     GameObject& cameraObject = kit::Object("Main Camera");
@@ -419,7 +425,7 @@ void BuildMenuScene() {
     OutGame& exit = BuildExitDialog(canvas);
     menu.panelOutGame = &exit.gameObject();
     BuildWalletWindows(canvas);
-    BuildRatingAndToasts(canvas);
+    BuildRatingPrompt(canvas);
     BuildRedirect(canvas, false);
     menu.panelLoading = &loading;
     // The loading panel covers everything else.

@@ -13,6 +13,7 @@
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics2d.h"
+#include "engine/sdk/ad_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -50,7 +51,11 @@ namespace palette = kit::palette;
 
 constexpr float kCanvasWidth = 720.0f;
 constexpr float kTopBarHeight = 140.0f;
-constexpr float kBottomBarHeight = 200.0f;
+// The strip at the bottom edge is the banner's; the controls stand between it and the floor.
+constexpr float kBannerHeight = engine::sdk::BannerHeightInCanvas();
+constexpr float kBottomBarHeight = 116.0f;
+constexpr float kSliderY = 72.0f;
+constexpr float kSliderHintY = 20.0f;
 
 // The wall's flash when a ball hits it: a bright flick that fades back to the wall's colour.
 void AddWallFlicker(GameObject& wall, engine::SpriteRenderer& sprite) {
@@ -189,7 +194,7 @@ void BuildWorld(GameControll& controller) {
 }
 
 engine::Slider& BuildSlider(GameObject& group) {
-    GameObject& element = kit::Ui("Slider", group, {0.5f, 0.0f}, {0.0f, 100.0f}, {560.0f, 70.0f});
+    GameObject& element = kit::Ui("Slider", group, {0.5f, 0.0f}, {0.0f, kSliderY}, {560.0f, 70.0f});
     kit::AddImage(element, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
     auto& slider = element.AddComponent<engine::Slider>();
     GameObject& track = kit::Ui("Background", element, {0.5f, 0.5f}, {}, {560.0f, 14.0f});
@@ -276,9 +281,9 @@ void BuildInterface(GameControll& controller) {
     canvas.AddComponent<engine::RectTransform>().Stretch();
 
     // The play area takes what no control takes: press, drag, release and exit aim the volley.
-    // Between the bars, however tall the screen is.
+    // Between the bars, however tall the screen is; the banner's strip is under the bottom bar.
     GameObject& area = engine::GameObject::Create("PlayArea", &canvas);
-    area.AddComponent<engine::RectTransform>().Stretch(0.0f, kBottomBarHeight, 0.0f, kTopBarHeight);
+    area.AddComponent<engine::RectTransform>().Stretch(0.0f, kBannerHeight + kBottomBarHeight, 0.0f, kTopBarHeight);
     kit::AddImage(area, Shape::Square, Color{0.0f, 0.0f, 0.0f, 0.0f}, true);
     auto& pointer = area.AddComponent<engine::PointerArea>();
     pointer.binding = "GameControll.PointerDown/PointerDrag/PointerUp/PointerExit";
@@ -294,7 +299,7 @@ void BuildInterface(GameControll& controller) {
 
     BuildTopBar(canvas, controller);
 
-    GameObject& bottom = kit::Ui("BottomBar", canvas, {0.5f, 0.0f}, {0.0f, kBottomBarHeight * 0.5f},
+    GameObject& bottom = kit::Ui("BottomBar", canvas, {0.5f, 0.0f}, {0.0f, kBannerHeight + kBottomBarHeight * 0.5f},
                                  {kCanvasWidth, kBottomBarHeight});
     GameObject& shootGroup = kit::Ui("groupShootBall", bottom, {0.5f, 0.5f}, {}, {kCanvasWidth, kBottomBarHeight});
     controller.groupShootBall = &shootGroup;
@@ -309,13 +314,13 @@ void BuildInterface(GameControll& controller) {
         if (GameControll* game = GameControll::instane.get()) game->OnPointerUp();
     });
     controller.slider = &slider;
-    GameObject& hint = kit::Ui("SliderHint", shootGroup, {0.5f, 0.0f}, {0.0f, 40.0f}, {560.0f, 30.0f});
+    GameObject& hint = kit::Ui("SliderHint", shootGroup, {0.5f, 0.0f}, {0.0f, kSliderHintY}, {560.0f, 30.0f});
     kit::AddText(hint, "or slide to aim", 24.0f, palette::kTextDim);
 
     GameObject& comeBackGroup =
         kit::Ui("groupBallComeBack", bottom, {0.5f, 0.5f}, {}, {kCanvasWidth, kBottomBarHeight}, false);
     controller.groupBallComeBack = &comeBackGroup;
-    kit::MakeButton(comeBackGroup, "ButtonBallComeBack", {0.5f, 0.0f}, {0.0f, 96.0f}, {300.0f, 96.0f},
+    kit::MakeButton(comeBackGroup, "ButtonBallComeBack", {0.5f, 0.0f}, {0.0f, kBottomBarHeight * 0.5f}, {300.0f, 84.0f},
                     palette::kPanelLight, Shape::IconArrowDown, "Recall", "GameControll.ButtonBallComeBack", [] {
                         if (GameControll* game = GameControll::instane.get()) game->ButtonBallComeBack();
                     });
@@ -337,14 +342,14 @@ void BuildInterface(GameControll& controller) {
     controller.tutorial = &tutorial;
 
     BuildPanels(canvas, controller);
-    BuildRatingAndToasts(canvas);
+    BuildRatingPrompt(canvas);
 }
 
 }  // namespace
 
 void BuildPlayScene() {
     BuildPersistentObjects();
-    engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
+    BuildSceneAds();
 
     GameObject& controllerObject = kit::Object("GameControll", nullptr, layout::kBoardCenter);
     auto& controller = controllerObject.AddComponent<GameControll>();

@@ -13,6 +13,9 @@ constexpr int kMenu = 2;
 void RegisterScenes();
 /// Creates what the boot scene keeps alive for the whole run (pools, sound, ads), once.
 void BuildPersistentObjects();
+/// Creates what every scene with a player in it has of its own for the ads: the remote settings
+/// holder, the second video network's controller and the toasts.
+void BuildSceneAds();
 
 /// Forgets everything of an earlier run in this process (the engine's state and the game's static fields),
 /// seeds the random generator and registers the scenes again. For tests and benchmarks.

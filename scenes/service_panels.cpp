@@ -17,7 +17,6 @@
 #include "services/redirect.h"
 #include "services/review_click_window.h"
 #include "services/review_window.h"
-#include "services/show_toast.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -71,9 +70,7 @@ AdsItem& Tile(GameObject& card, int index, Vec2 position, Vec2 size) {
 
 }  // namespace
 
-void BuildRatingAndToasts(GameObject& canvas) {
-    engine::GameObject::Create("ShowToast").AddComponent<ShowToast>();
-
+void BuildRatingPrompt(GameObject& canvas) {
     GameObject& holder = engine::GameObject::Create("ReviewClickWindow");
     auto& window = holder.AddComponent<ReviewClickWindow>();
     GameObject& panel = kit::MakePanel(canvas, "panelReview", "Enjoying the game?");

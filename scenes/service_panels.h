@@ -1,5 +1,4 @@
-// Scene data of the platform services: the rating prompt, the toast service,
-// the cross-promotion panel with its tiles, the sister game's pop-up and the
+// Scene data of the platform services: the rating prompt, the cross-promotion panel with its tiles, the sister game's pop-up and the
 // reminder notifications.
 #pragma once
 
@@ -13,8 +12,8 @@ class MoreAppController;
 
 namespace brickvolley::scenes {
 
-/// The rating prompt (ReviewClickWindow with its Rate and close buttons) on `canvas`, and the scene's toasts.
-void BuildRatingAndToasts(engine::GameObject& canvas);
+/// The rating prompt (ReviewClickWindow with its Rate and close buttons) on `canvas`.
+void BuildRatingPrompt(engine::GameObject& canvas);
 /// The sister game's pop-up on `canvas`; it shows itself only when `show` is set.
 void BuildRedirect(engine::GameObject& canvas, bool show);
 /// The cross-promotion controller and its panel, which live for the whole run.

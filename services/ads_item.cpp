@@ -4,7 +4,7 @@
 #include "engine/os/analytics.h"
 #include "engine/ui/image.h"
 #include "services/more_app_controller.h"
-#include "services/store_link.h"
+#include "engine/os/link_opener.h"
 
 namespace brickvolley {
 
@@ -46,7 +46,7 @@ void AdsItem::SetInfo(const MoreApp::AdsItemType2& entry) {
 
 void AdsItem::ImageClick() {
     if (AppStoreUrl.empty()) return;
-    OpenStoreLink(AppStoreUrl);
+    engine::LinkOpener::Open(AppStoreUrl);
     engine::Analytics::CustomEvent("click_more_app");
     engine::Analytics::CustomEvent("click_more_app", {{"app_link", AppStoreUrl}});
 }

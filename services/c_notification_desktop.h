@@ -14,7 +14,7 @@ public:
     /// The plugin's class.
     std::string pluginpackage = engine::sdk::NotificationPlugin::kClassName;
     /// The app's main activity, which a tapped notification opens.
-    std::string hostActivityClass = "org.brickvolley.game.MainActivity";
+    std::string hostActivityClass = "io.github.brickvolley.MainActivity";
 
     void Init() override;
     void SendNotification(std::int32_t id, const std::string& title, const std::string& content,

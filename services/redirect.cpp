@@ -1,7 +1,7 @@
 #include "services/redirect.h"
 
 #include "engine/core/game_object.h"
-#include "services/store_link.h"
+#include "engine/os/link_opener.h"
 
 namespace brickvolley {
 
@@ -11,6 +11,6 @@ void Redirect::Start() {
     redirectPopUp->SetActive(true);
 }
 
-void Redirect::Click() { OpenStoreLink(gameURL); }
+void Redirect::Click() { engine::LinkOpener::Open(gameURL); }
 
 }  // namespace brickvolley

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "ads/ad_ids.h"
 #include "engine/core/component.h"
 
 namespace engine {
@@ -15,12 +16,12 @@ namespace brickvolley {
 class Redirect : public engine::Component {
 public:
     /// The sister game's package identifier at the store (a setting).
-    static constexpr const char* kSisterGamePackage = "org.brickvolley.blockdrop";
+    static constexpr const char* kSisterGamePackage = "io.github.brickvolley.blockdrop";
 
     /// Show the pop-up when the component starts.
     bool show = false;
     /// The store link the pop-up's button opens.
-    std::string gameURL = std::string("https://play.google.com/store/apps/details?id=") + kSisterGamePackage;
+    std::string gameURL = std::string(ad_ids::kStoreDetailsAddress) + "?id=" + kSisterGamePackage;
     engine::GameObject* redirectPopUp = nullptr;
 
     void Start() override;

@@ -2,12 +2,12 @@
 
 #include "ads/tq_ad_manager2.h"
 #include "services/review_click_window.h"
-#include "services/store_link.h"
+#include "engine/os/link_opener.h"
 
 namespace brickvolley {
 
 void ReviewWindow::Click() {
-    OpenStoreLink(TQ_AdManager2::GetRateLink());
+    engine::LinkOpener::Open(TQ_AdManager2::GetRateLink());
     if (ReviewClickWindow* window = ReviewClickWindow::instance.get()) window->Close();
 }
 

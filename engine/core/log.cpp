@@ -28,7 +28,8 @@ LogState& State() {
 void Write(spdlog::level::level_enum level, std::string_view line) {
     LogState& state = State();
     state.lines.emplace_back(line);
-    state.logger->log(level, fmt::runtime(std::string(line)));
+    // The line is text, never a format: braces in it (a web address, a JSON answer) print as they are.
+    state.logger->log(level, "{}", line);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/core/random.h"
 
+#include <limits>
 #include <random>
 
 namespace engine {
@@ -17,6 +18,15 @@ void Random::Seed(std::uint32_t seed) { Generator().seed(seed); }
 int Random::Range(int minimum, int maximum) {
     if (maximum <= minimum) return minimum;
     std::uniform_int_distribution<int> distribution(minimum, maximum - 1);
+    return distribution(Generator());
+}
+
+std::int64_t Random::Range64(std::int64_t minimum, std::int64_t maximum) {
+    if (maximum <= minimum) return minimum;
+    constexpr std::int64_t low = std::numeric_limits<int>::min();
+    constexpr std::int64_t high = std::numeric_limits<int>::max();
+    if (minimum >= low && maximum <= high) return Range(static_cast<int>(minimum), static_cast<int>(maximum));
+    std::uniform_int_distribution<std::int64_t> distribution(minimum, maximum - 1);
     return distribution(Generator());
 }
 

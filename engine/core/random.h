@@ -12,6 +12,9 @@ public:
     static void Seed(std::uint32_t seed);
     /// Integer in [minimum, maximum): the top is exclusive; returns minimum when the range is empty.
     static int Range(int minimum, int maximum);
+    /// The same for a range wider than an int (a sum of two weights): the draw is Range's whenever the
+    /// ends fit in an int, so seeded runs come out as they always did.
+    static std::int64_t Range64(std::int64_t minimum, std::int64_t maximum);
     /// Float in [minimum, maximum], both ends included.
     static float Range(float minimum, float maximum);
     /// Float in [0, 1].

@@ -22,11 +22,15 @@ public:
     static float timeScale() { return timeScale_; }
     static void SetTimeScale(float scale) { timeScale_ = scale < 0.0f ? 0.0f : scale; }
     static std::int64_t frameCount() { return frameCount_; }
+    /// True while another screen covers the game (a full-screen ad): game time stands
+    /// still whatever the time scale, as an app in the background gets no frames.
+    static bool suspended() { return suspended_; }
+    static void SetSuspended(bool suspended) { suspended_ = suspended; }
 
     /// The loop's side: starts a frame of `unscaledSeconds` real seconds.
     static void BeginFrame(float unscaledSeconds) {
         unscaledDeltaTime_ = unscaledSeconds;
-        deltaTime_ = unscaledSeconds * timeScale_;
+        deltaTime_ = suspended_ ? 0.0f : unscaledSeconds * timeScale_;
         realtime_ += unscaledSeconds;
         time_ += deltaTime_;
         ++frameCount_;
@@ -40,6 +44,7 @@ public:
         timeScale_ = 1.0f;
         frameCount_ = 0;
         inFixedStep_ = false;
+        suspended_ = false;
     }
 
 private:
@@ -52,6 +57,7 @@ private:
     static inline float fixedDeltaTime_ = 0.02f;
     static inline std::int64_t frameCount_ = 0;
     static inline bool inFixedStep_ = false;
+    static inline bool suspended_ = false;
 };
 
 }  // namespace engine

@@ -1,9 +1,12 @@
 // The continue offer: its prices in turn, paying, the windows that hold its
 // countdown, running out, closing it, and the video path.
+#include <algorithm>
+
 #include "ads/ad_manager.h"
 #include "ads/remote_settings_handler.h"
 #include "engine/core/time.h"
 #include "engine/os/network.h"
+#include "engine/sdk/ad_network.h"
 #include "flow/back_device_game.h"
 #include "flow/control_continue.h"
 #include "flow/control_endgame.h"
@@ -11,6 +14,12 @@
 #include "tests/game/losing_fixture.h"
 
 namespace {
+
+// Times the rewarded video was asked whether it is loaded: each press of a video button asks once.
+long RewardedVideoChecks() {
+    const auto& calls = engine::sdk::AdNetwork::Calls();
+    return std::count(calls.begin(), calls.end(), std::string("rewarded:isLoaded"));
+}
 
 using brickvolley::AdManager;
 using brickvolley::CheckGameEndFail;
@@ -163,13 +172,13 @@ TEST_F(ContinueTest, AVideoContinueSendsWatchVideoEvenWithoutAVideoAndRaisesTheC
     BricksInRow(levels, 1, 0);
     Start();
     StepIntoTheLine();
-    const int checks = AdManager::instance->rewardedVideoChecks;
+    const long checks = RewardedVideoChecks();
     Run("click ControlContinue.ButtonContinue\ndump\n");
     const std::vector<std::string> names = testing_support::EventNames(dumps.back());
     EXPECT_EQ(names.back(), "watch_video");
     EXPECT_TRUE(GameControll::finishAdsVideo);
     EXPECT_EQ(brickvolley::BackDeviceGame::status, 10);
-    EXPECT_EQ(AdManager::instance->rewardedVideoChecks, checks + 1);
+    EXPECT_EQ(RewardedVideoChecks(), checks + 1);
     EXPECT_TRUE(Game().panelContinue->activeSelf()) << "no video is ready: nothing visible happens";
 
     // The video network's reward continues the level.

@@ -163,13 +163,14 @@ TEST_F(MenusTest, ARestartFromThePauseRunsTheLevelAnewWithTimeRunning) {
 }
 
 TEST_F(MenusTest, LeavingForTheMenuHidesTheBannerBeforeTheSceneChanges) {
-    Run("start 1\nclick GameControll.ButtonPause\nclick SettingPause.ButtonMenu\ndump\nclick BackToMenu.ButtonYes\ndump\n"
-        "frames 1\ndump\n");
+    // Level 3, past the first seconds: the interstitial the leave asks for is shown.
+    Run("prefs set b 3\nstart 1\nwait 6\nclick GameControll.ButtonPause\nclick SettingPause.ButtonMenu\ndump\n"
+        "click BackToMenu.ButtonYes\ndump\nframes 1\ndump\n");
     const json& asked = dumps[1];
     EXPECT_EQ(asked["scene"], 1) << "the menu comes at the end of the frame";
     const std::string said = LogFrom(asked, dumps[0]["log"].size());
-    const auto interstitial = said.find("AdManager.ShowInterstitial");
-    const auto banner = said.find("AdManager.HideBanner");
+    const auto interstitial = said.find("showed i");
+    const auto banner = said.find("ad sdk: banner:hide");
     ASSERT_NE(interstitial, std::string::npos) << said;
     ASSERT_NE(banner, std::string::npos) << said;
     EXPECT_LT(interstitial, banner);

@@ -1,10 +1,12 @@
 // The diamond wallet and its windows: the shop's balance, the pop-up
 // animation, what closing asks for, the video button, and a balance kept
 // sound at its edges.
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
 #include "ads/ad_manager.h"
+#include "engine/sdk/ad_network.h"
 #include "engine/store/preference_store.h"
 #include "engine/ui/text.h"
 #include "flow/control_continue.h"
@@ -15,6 +17,12 @@
 #include "tests/game/losing_fixture.h"
 
 namespace {
+
+// Times the rewarded video was asked whether it is loaded: each press of a video button asks once.
+long RewardedVideoChecks() {
+    const auto& calls = engine::sdk::AdNetwork::Calls();
+    return std::count(calls.begin(), calls.end(), std::string("rewarded:isLoaded"));
+}
 
 using brickvolley::AdManager;
 using brickvolley::DiamondWallet;
@@ -77,10 +85,10 @@ TEST_F(ShopTest, TheVideoButtonNeedsTheNetworkAndPaysNothingWithoutAVideo) {
     TheShop().OpenShop();
     Run("wait 0.6\nnetwork offline\nclick Shop.WatchAdsForDiamonds\nwait 0.6\ndump\n");
     EXPECT_TRUE(dumps.back()["panels"]["noInternet"]);
-    const int checks = AdManager::instance->rewardedVideoChecks;
+    const long checks = RewardedVideoChecks();
     EXPECT_EQ(checks, 0) << "no video is asked for offline";
     Run("click NoInternet.CloseWindow\nnetwork online\nclick Shop.WatchAdsForDiamonds\n");
-    EXPECT_EQ(AdManager::instance->rewardedVideoChecks, 1);
+    EXPECT_EQ(RewardedVideoChecks(), 1);
     EXPECT_EQ(Diamonds(), 0);
 }
 

@@ -291,7 +291,8 @@ TEST_F(GameTest, TheEndPanelLeadsOnToTheNextLevelOrReplaysThisOne) {
     numbers.insert(numbers.begin(), "0,0,0,0,1,0,0,0,0");
     levels.Level(1, codes, numbers);
     levels.Level(2, {"1,1,0,0,0,0,0,0,0"}, {"3,3,0,0,0,0,0,0,0"});
-    Run("start 1\npress 0 0\nrelease\n");
+    // No cross-promotion panel two seconds in: it would take the back key.
+    Run("remote display_home_ads false\nstart 1\npress 0 0\nrelease\n");
     GameControll& game = Game();
     ASSERT_TRUE(FramesUntil([&] { return game.panelEndgame->activeSelf(); }, 60 * 20));
     Run("click ControlEndgame.ButtonNext\nwait 0.5\n");

@@ -7,7 +7,7 @@
 #include "engine/os/analytics.h"
 #include "services/ads_item.h"
 #include "services/more_app_controller.h"
-#include "services/store_link.h"
+#include "engine/os/link_opener.h"
 #include "services/test_more_app.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST_F(MoreAppTest, TilesFillAsTheirPicturesArriveAndAFilledTileOpensItsStorePag
 
     // Tapping a tile that is not filled does nothing.
     Run("click AdsItem.ImageClick:0\n");
-    EXPECT_TRUE(brickvolley::RequestedLinks().empty());
+    EXPECT_TRUE(engine::LinkOpener::Opened().empty());
 
     auto& info = *Controller().adsinfo;
     info.smart_more_app.big_ad->sprite = Picture();
@@ -92,7 +92,7 @@ TEST_F(MoreAppTest, TilesFillAsTheirPicturesArriveAndAFilledTileOpensItsStorePag
     EXPECT_EQ(Tile(3).AppStoreUrl, "https://store/more");
 
     Run("click AdsItem.ImageClick:3\n");
-    EXPECT_EQ(brickvolley::RequestedLinks(), std::vector<std::string>{"https://store/more"});
+    EXPECT_EQ(engine::LinkOpener::Opened(), std::vector<std::string>{"https://store/more"});
     const auto& events = engine::Analytics::Events();
     ASSERT_GE(events.size(), 2u);
     EXPECT_EQ(events[events.size() - 2].name, "click_more_app");

@@ -79,7 +79,7 @@ TEST_F(NotificationSystemTest, ARepeatedDelayGoesOutUnderItsIdentifiersOneHourAp
     ASSERT_EQ(first.size(), 9u);
     EXPECT_EQ(std::get<std::string>(first[0]), "Come back");
     EXPECT_EQ(std::get<std::int32_t>(first[4]), 0);
-    EXPECT_EQ(std::get<std::string>(first[8]), "org.brickvolley.game.MainActivity");
+    EXPECT_EQ(std::get<std::string>(first[8]), "io.github.brickvolley.MainActivity");
     EXPECT_TRUE(Logged("try to create notification crossplatform"));
     EXPECT_TRUE(Logged("enable notification"));
     EXPECT_TRUE(Logged("Created notification crossplatform android"));

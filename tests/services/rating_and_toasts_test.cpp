@@ -8,7 +8,7 @@
 #include "services/redirect.h"
 #include "services/review_click_window.h"
 #include "services/show_toast.h"
-#include "services/store_link.h"
+#include "engine/os/link_opener.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ TEST_F(RatingTest, RateFromTheMenuOpensThePromptAndBothItsButtonsCloseItAskingFo
     Run("click ReviewWindow.Click\ndump\n");
     EXPECT_EQ(Last()["panels"]["panelReview"], false);
     EXPECT_EQ(Interstitials(), before + 1);
-    EXPECT_EQ(Last()["links"]["requested"],
-              nlohmann::json::array({"https://play.google.com/store/apps/details?id=org.brickvolley.game"}));
+    EXPECT_EQ(Last()["links"]["requested"], nlohmann::json::array({"https://play.google.com/store/apps/details?id=io.github.brickvolley"}));
 
     Run("click StartGame.ButtonRate\nclick ReviewClickWindow.Close\ndump\n");
     EXPECT_EQ(Last()["panels"]["panelReview"], false);
@@ -68,8 +67,8 @@ TEST_F(RatingTest, ARedirectShowsItselfOnlyWhenAskedToAndOpensTheSisterGame) {
     EXPECT_EQ(canvas->children().back(), shown);  // in front of its siblings
     EXPECT_FALSE(popUps().at(0)->activeSelf());
     Run("click Redirect.Click\n");
-    EXPECT_EQ(brickvolley::RequestedLinks(),
-              std::vector<std::string>{"https://play.google.com/store/apps/details?id=org.brickvolley.blockdrop"});
+    EXPECT_EQ(engine::LinkOpener::Opened(),
+              std::vector<std::string>{"https://play.google.com/store/apps/details?id=io.github.brickvolley.blockdrop"});
 }
 
 TEST_F(RatingTest, TheLevelStartPromptOpensOnceAtLevelEightWithTheNetwork) {

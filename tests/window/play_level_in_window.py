@@ -32,9 +32,9 @@ WIDTH, HEIGHT = 720, 1280
 PIXELS_PER_UNIT = 75.0
 LOWEST_AIM_Y = -4.8          # presses below this world y do not aim
 PLAY_TOP, PLAY_BOTTOM = 140, 1080
-BOTTOM_BAR = (1090, 1280)    # slider while idle, recall button while balls fly
-RECALL_BUTTON = (360, 1183)
-PLAY_BUTTON = (360, 1157)    # on the menu
+BOTTOM_BAR = (1066, 1178)    # slider while idle, recall button while balls fly (the banner is under it)
+RECALL_BUTTON = (360, 1122)
+PLAY_BUTTON = (360, 1092)    # on the menu, above the banner
 
 # The board's grid, as the play scene lays it out.
 COLUMNS = 9
