@@ -1,6 +1,7 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -14,7 +15,9 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
+#include "engine/core/main_thread.h"
 #include "engine/os/local_clock.h"
+#include "engine/os/web_request.h"
 #include "engine/os/network.h"
 #include "engine/sdk/leaderboard_service.h"
 #include "engine/store/preferences.h"
@@ -281,6 +284,20 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         }
         const Failure failure = words[2] == "signin" ? Failure::SignIn : words[2] == "report" ? Failure::Report : Failure::None;
         engine::sdk::LeaderboardService::Instance().FailNext(failure);
+        return true;
+    }
+    if (command == "feed") {
+        if (words.size() != 2 || words[1] != "wait") return Fail("feed needs: feed wait");
+        // The feed and its pictures come from worker threads: wait for their answers in real time, then take
+        // them in; the game's own time does not move meanwhile.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (engine::WebRequest::InFlight() > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return Fail("feed wait: no answer within 30 s");
+            engine::MainThread::WaitForPost(std::min(left, std::chrono::milliseconds(200)));
+            engine::MainThread::RunDue();
+        }
         return true;
     }
     if (command == "clock") {

@@ -65,6 +65,7 @@ void StartFreshRun(std::uint32_t seed) {
     MoreAppController::isShowing = false;
     MoreAppController::Url = MoreAppController::kPlaceholderUrl;
     MoreAppController::pictureCache.reset();
+    MoreAppController::requestTimeoutSeconds = 15.0f;
     TestMoreApp::isShowedMoreAppInHome = false;
     InstallPlatformServices({});
 

@@ -128,12 +128,12 @@ void BuildMoreAppController() {
                         if (BackDeviceGame::status == 1) BackDeviceGame::status = 0;
                     });
 
-    controller.adsItems.push_back(&Tile(card, 0, {0.0f, 345.0f}, {580.0f, 326.0f}));
-    controller.adsItems.push_back(&Tile(card, 1, {-150.0f, 22.0f}, {280.0f, 280.0f}));
-    controller.adsItems.push_back(&Tile(card, 2, {150.0f, 22.0f}, {280.0f, 280.0f}));
-    AdsItem& more = Tile(card, 3, {-190.0f, -278.0f}, {200.0f, 200.0f});
+    controller.adsItems.push_back(&Tile(card, 0, {0.0f, 217.0f}, {580.0f, 326.0f}));
+    controller.adsItems.push_back(&Tile(card, 1, {-150.0f, -110.0f}, {280.0f, 280.0f}));
+    controller.adsItems.push_back(&Tile(card, 2, {150.0f, -110.0f}, {280.0f, 280.0f}));
+    AdsItem& more = Tile(card, 3, {-190.0f, -374.0f}, {200.0f, 200.0f});
     controller.adsItems.push_back(&more);
-    GameObject& moreText = kit::Ui("MoreText", card, {0.5f, 0.5f}, {110.0f, -278.0f}, {360.0f, 140.0f});
+    GameObject& moreText = kit::Ui("MoreText", card, {0.5f, 0.5f}, {110.0f, -374.0f}, {360.0f, 140.0f});
     engine::Text& label = kit::AddText(moreText, "More from the makers of Brickvolley", 32.0f, palette::kTextDim);
     label.wrap = true;
     label.bold = false;

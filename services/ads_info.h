@@ -28,8 +28,8 @@ struct AdsItemType1 {
     /// The downloaded picture, once it has arrived and decoded.
     std::shared_ptr<const engine::Texture> sprite;
 
-    /// The download routine of this entry's picture (the controller starts it). The entry must stay where it
-    /// is until the routine ends.
+    /// The download routine of this entry's picture (the controller starts it): the kept copy when there is
+    /// a fresh one, else an HTTP GET. The entry must stay where it is until the routine ends.
     engine::Routine LoadSprite();
 };
 
@@ -59,6 +59,9 @@ struct AdsInfo {
     /// The first entry of the feed's "more_app" list.
     std::optional<AdsItemType2> more_app;
 };
+
+/// Removes the kept pictures that are too old to use (they are fetched again).
+void PruneCache();
 
 /// `text` as a 32-bit decimal integer (an optional sign, then digits, nothing else), or nothing.
 std::optional<std::int32_t> ParseDecimal(std::string_view text);

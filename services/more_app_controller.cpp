@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/os/analytics.h"
+#include "engine/os/web_request.h"
 #include "services/parse.h"
 
 namespace brickvolley {
@@ -44,7 +45,7 @@ void MoreAppController::HideSmartMoreApp() {
 void MoreAppController::ReceiveFeed(const std::string& error, const std::string& text) {
     if (!error.empty()) {
         engine::log::Warn("Load moreapp failed");
-        engine::log::Warn("more app: " + error);
+        engine::log::Warn("more app: " + Url + ": " + error);
         isLoaded = false;
         return;
     }
@@ -61,9 +62,15 @@ void MoreAppController::ReceiveFeed(const std::string& error, const std::string&
 }
 
 engine::Routine MoreAppController::LoadFeed() {
-    // The feed request comes with the engine's web requests.
-    co_await engine::NextFrame();
-    ReceiveFeed("no web requests yet", "");
+    engine::WebRequestOptions options;
+    options.timeoutSeconds = requestTimeoutSeconds;
+    options.maxBytes = kMaxFeedBytes;
+    const auto request = engine::WebRequest::PostForm(Url, {{"appId", AppID}}, options);
+    // A named awaiter: g++ 12 destroys a temporary of a co_await expression twice when the routine is
+    // stopped while waiting, and this one holds the request (see WaitUntil).
+    auto answered = engine::WaitUntil([request] { return request->isDone(); });
+    co_await answered;
+    ReceiveFeed(request->error(), request->text());
 }
 
 engine::Routine MoreAppController::LoadSpriteLater() {
@@ -73,6 +80,7 @@ engine::Routine MoreAppController::LoadSpriteLater() {
 
 void MoreAppController::LoadSprite() {
     if (!adsinfo) return;
+    MoreApp::PruneCache();
     MoreApp::AdsInfo& info = *adsinfo;
     if (info.smart_more_app.big_ad) StartRoutine(info.smart_more_app.big_ad->LoadSprite());
     for (MoreApp::AdsItemType2& entry : info.smart_more_app.small_ad) StartRoutine(entry.LoadSprite());

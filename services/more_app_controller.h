@@ -32,8 +32,6 @@ public:
     static constexpr std::size_t kMaxFeedBytes = 256 * 1024;
     /// Largest picture taken.
     static constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
-    /// Seconds a request may take before it counts as failed.
-    static constexpr long kRequestTimeoutSeconds = 15;
 
     /// The registered controller.
     static inline engine::Handle<MoreAppController> instance;
@@ -41,6 +39,8 @@ public:
     static inline bool isShowing = false;
     /// The feed service's address (the command line's --feed).
     static inline std::string Url = kPlaceholderUrl;
+    /// Seconds the feed request or a picture download may take before it counts as failed.
+    static inline float requestTimeoutSeconds = 15.0f;
     /// Where downloaded pictures are kept between runs; none downloads every time.
     static inline std::optional<std::filesystem::path> pictureCache;
 

@@ -3,7 +3,8 @@
 
 Serves feeds (POST /feed/NAME, form field "appId") and pictures
 (GET /img/NAME.png) from memory, and answers GET /stats with what it was
-asked. Prints the port it listens on, on one line, then serves until killed.
+asked. Prints the port it listens on, on one line, then serves until killed. Takes
+(and ignores) the --dir FOLDER the tests' server launcher passes.
 
 Feeds: full (a big ad, two small ones, a more_app entry), empty ({}), array
 (a root that is a list), smallnotarray, truncated, huge (10 MB of text),
@@ -178,6 +179,7 @@ class Handler(BaseHTTPRequestHandler):
 
 
 def main():
+    # --dir FOLDER is taken for the shared test-server launcher; this server keeps everything in memory.
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     print(server.server_address[1], flush=True)
