@@ -13,6 +13,7 @@ whose header claims 100000 x 100000), hang (never answers), status500.
 """
 import json
 import math
+import os
 import struct
 import sys
 import threading
@@ -183,6 +184,17 @@ def main():
     server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
     server.daemon_threads = True
     print(server.server_address[1], flush=True)
+    # Nothing more is printed; a closed stdout never holds up whoever reads the test's output.
+    sys.stdout.close()
+    # A test that dies without stopping its server takes the server with it.
+    parent = os.getppid()
+
+    def watch_parent():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+
+    threading.Thread(target=watch_parent, daemon=True).start()
     server.serve_forever()
 
 
