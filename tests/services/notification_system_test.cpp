@@ -157,9 +157,9 @@ TEST_F(NotificationSystemTest, WhatIsRefusedOrSwitchedOff) {
 
 TEST_F(NotificationSystemTest, PauseAndResumeReachThePluginAsTheActivityState) {
     System({});
-    engine::FrameLoop::SendApplicationPause(true);
+    Run("minimise\n");  // the window goes to the background
     EXPECT_EQ(NotificationPlugin::appActivity(), 0);
-    engine::FrameLoop::SendApplicationPause(false);
+    Run("restore\n");
     EXPECT_EQ(NotificationPlugin::appActivity(), 1);
     EXPECT_TRUE(Logged("paused is: True"));
     EXPECT_TRUE(Logged("paused is: False"));
