@@ -47,11 +47,12 @@ int PlayInWindow(const Options& options) {
     displayOptions.height = options.windowHeight;
     std::unique_ptr<engine::Display> display = engine::Display::OpenWindow(displayOptions);
     if (!display) {
-        std::cerr << "brickvolley: no window could be opened (is there a display?)\n";
+        std::cerr << "brickvolley: no window could be opened: is there a display (DISPLAY or WAYLAND_DISPLAY)? "
+                     "To run without one, use `brickvolley script FILE`.\n";
         return 1;
     }
-    engine::AudioOutput::Open();
     engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
+    bool soundStarted = false;
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -70,6 +71,13 @@ int PlayInWindow(const Options& options) {
         }
         engine::FrameLoop::RunFrame(static_cast<float>(seconds));
         display->Render();
+        // The sound device opens once the first frame is up, off the main thread: a
+        // machine without a sound card takes a tenth of a second to say so.
+        if (!soundStarted) {
+            soundStarted = true;
+            engine::AudioOutput::OpenInBackground();
+        }
+        engine::AudioOutput::Poll();
         if (!display->focused()) SDL_Delay(30);  // no need to run flat out behind other windows
     }
     // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.

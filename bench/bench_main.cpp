@@ -20,6 +20,7 @@
 #include "engine/gfx/display.h"
 #include "game/game_controll.h"
 #include "scenes/scenes.h"
+#include "volley_scene.h"
 
 namespace bench {
 
@@ -64,4 +65,11 @@ void StopGame(const std::filesystem::path& dataFolder) {
 
 }  // namespace bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    bench::VolleyScene::Stop();
+    benchmark::Shutdown();
+    return 0;
+}

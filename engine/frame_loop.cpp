@@ -1,6 +1,8 @@
 #include "engine/frame_loop.h"
 
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/main_thread.h"
@@ -41,23 +43,53 @@ bool& QuitSent() {
     return sent;
 }
 
+// Every active, awoken and enabled component, persistent scene first, in
+// creation order (SceneManager::ForEachObject's order, without a call through
+// std::function for each of the thousands of objects a volley has).
 template <typename Hook>
-void ForEachActiveComponent(Hook hook) {
-    SceneManager::ForEachObject([&hook](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        const auto& components = object.components();
-        for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
-            Component& component = *components[index];
-            if (component.awoken && component.enabled()) hook(component);
+void ForEachActiveComponent(const Hook& hook) {
+    for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
+        const auto& objects = scene->objects();
+        const std::size_t count = objects.size();
+        // Objects created by a hook join from the next pass.
+        for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
+            GameObject& object = *objects[at];
+            if (!object.activeInHierarchy()) continue;
+            const auto& components = object.components();
+            for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
+                Component& component = *components[index];
+                if (component.awoken && component.enabled()) hook(component);
+            }
         }
-    });
+    }
+}
+
+// The same walk over the objects whose components override `hooks` only: a
+// volley has thousands of objects, and few of them update every frame.
+template <typename Hook>
+void ForEachHookedComponent(std::uint8_t hooks, const Hook& hook) {
+    for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
+        const std::vector<GameObject*>& objects = scene->ObjectsWithHooks(hooks);
+        // Objects that gain the hook in a hook join from the next pass.
+        const std::size_t count = objects.size();
+        for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
+            GameObject& object = *objects[at];
+            if (!object.activeInHierarchy()) continue;
+            const auto& components = object.components();
+            for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
+                Component& component = *components[index];
+                if ((component.hooks & hooks) != 0 && component.awoken && component.enabled()) hook(component);
+            }
+        }
+    }
 }
 
 // Start runs once per component, before its first FixedUpdate or Update.
 void RunPendingStarts() {
+    if (!Component::AnyReadyToStart()) return;
     ForEachActiveComponent([](Component& component) {
         if (component.started) return;
-        component.started = true;
+        component.MarkStarted();
         component.Start();
     });
 }
@@ -81,7 +113,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
         Time::SetInFixedStep(true);
         RunPendingStarts();
         // A component added during this pass has had no Start yet: it joins from the next pass.
-        ForEachActiveComponent([](Component& component) {
+        ForEachHookedComponent(Component::kFixedUpdateHook, [](Component& component) {
             if (component.started) component.FixedUpdate();
         });
         const auto stepStart = std::chrono::steady_clock::now();
@@ -96,11 +128,13 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     }
     // A frame that hit the step limit drops the backlog instead of spiralling.
     if (steps == kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
+    // Drawing shows moving bodies this far between their last two steps.
+    Physics2D::SetDrawFraction(accumulator / Time::fixedDeltaTime());
 
     EventSystem::Process();
 
     RunPendingStarts();
-    ForEachActiveComponent([](Component& component) {
+    ForEachHookedComponent(Component::kUpdateHook, [](Component& component) {
         if (component.started) component.Update();
     });
     RoutineScheduler::ResumeFrame();

@@ -229,6 +229,8 @@ GameObject& Ball() {
     auto& body = ball.AddComponent<engine::Rigidbody2D>();
     body.bodyType = engine::BodyType::Dynamic;
     body.bullet = true;
+    // Balls never meet one another: the engine's swept path moves them.
+    body.fastMover = true;
     body.gravityScale = 0.0f;
     body.fixedRotation = true;
     auto& circle = ball.AddComponent<engine::CircleCollider2D>();

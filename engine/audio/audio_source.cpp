@@ -4,6 +4,9 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <map>
 #include <string>
@@ -28,8 +31,17 @@ struct CachedChunk {
     Mix_Chunk* chunk = nullptr;
 };
 
+// A background open: the worker sets `result` once it is done; the main thread joins it.
+struct Opening {
+    enum Result { Running, Opened, Failed };
+    std::thread worker;
+    std::atomic<int> result{Running};
+    std::string failure;  // written by the worker before `result`
+};
+
 struct OutputState {
     bool open = false;
+    std::unique_ptr<Opening> opening;
     std::map<const AudioClip*, CachedChunk> chunks;
     // Which source last started each channel: a source only ever halts its own
     // sound, never the one another source has since started on a reused channel.
@@ -111,6 +123,7 @@ void AudioSource::Play() {
     startedAt_ = Time::realtimeSinceStartup();
     // The clock above is the play state; the mixer only makes it audible.
     OutputState& output = Output();
+    if (!output.open) AudioOutput::Poll();  // an output opening in the background may be ready now
     if (!output.open) return;
     if (channel_ >= 0 && static_cast<std::size_t>(channel_) < output.channelOwners.size() &&
         output.channelOwners[static_cast<std::size_t>(channel_)] == this) {
@@ -158,26 +171,82 @@ bool AudioSource::isPlaying() const {
     return Time::realtimeSinceStartup() - startedAt_ < clip->length();
 }
 
-bool AudioOutput::Open() {
-    OutputState& output = Output();
-    if (output.open) return true;
+namespace {
+
+// Opens the device and the mixer; the reason when it fails. Safe on a worker thread:
+// it touches nothing of ours.
+bool OpenDevice(std::string& failure) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log::Warn(std::string("audio: no sound, the audio system did not start: ") + SDL_GetError());
+        failure = std::string("the audio system did not start: ") + SDL_GetError();
         return false;
     }
     if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
-        log::Warn(std::string("audio: no sound, the mixer did not open: ") + Mix_GetError());
+        failure = std::string("the mixer did not open: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     Mix_AllocateChannels(kChannels);
-    output.channelOwners.assign(kChannels, nullptr);
-    output.open = true;
     return true;
 }
 
+void Opened() {
+    OutputState& output = Output();
+    output.channelOwners.assign(kChannels, nullptr);
+    output.open = true;
+}
+
+// Joins a finished (or, with `wait`, any) background open and takes over its outcome.
+void FinishOpening(bool wait) {
+    OutputState& output = Output();
+    if (!output.opening) return;
+    if (!wait && output.opening->result.load(std::memory_order_acquire) == Opening::Running) return;
+    output.opening->worker.join();
+    if (output.opening->result.load(std::memory_order_acquire) == Opening::Opened) {
+        Opened();
+        log::Info("audio: sound is on");
+    } else {
+        log::Warn("audio: no sound, " + output.opening->failure);
+    }
+    output.opening.reset();
+}
+
+}  // namespace
+
+bool AudioOutput::Open() {
+    OutputState& output = Output();
+    FinishOpening(true);
+    if (output.open) return true;
+    std::string failure;
+    if (!OpenDevice(failure)) {
+        log::Warn("audio: no sound, " + failure);
+        return false;
+    }
+    Opened();
+    return true;
+}
+
+void AudioOutput::OpenInBackground() {
+    OutputState& output = Output();
+    if (output.open || output.opening) return;
+    auto opening = std::make_unique<Opening>();
+    Opening* state = opening.get();
+    try {
+        opening->worker = std::thread([state] {
+            const bool opened = OpenDevice(state->failure);
+            state->result.store(opened ? Opening::Opened : Opening::Failed, std::memory_order_release);
+        });
+    } catch (const std::system_error& error) {
+        log::Warn(std::string("audio: no sound, no thread to open it on: ") + error.what());
+        return;
+    }
+    output.opening = std::move(opening);
+}
+
+void AudioOutput::Poll() { FinishOpening(false); }
+
 void AudioOutput::Close() {
     OutputState& output = Output();
+    FinishOpening(true);
     if (!output.open) return;
     Mix_HaltChannel(-1);
     for (auto& entry : output.chunks) FreeChunk(entry.second);

@@ -51,6 +51,13 @@ class AudioOutput {
 public:
     /// Opens the mixer; false (and silence) when no audio device can be opened.
     static bool Open();
+    /// Starts opening the mixer on a worker thread and returns at once: opening a
+    /// device can take a tenth of a second, and fail. Sounds stay silent until the
+    /// output is open; nothing ever waits for it but Close.
+    static void OpenInBackground();
+    /// Takes over a background open that has finished (the main thread, once a frame).
+    static void Poll();
+    /// Closes the mixer, after waiting for a background open still under way.
     static void Close();
     static bool isOpen();
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
@@ -56,9 +57,26 @@ public:
 
     const LifeToken& Life() const { return life_; }
 
-    // The engine's bookkeeping; not for game code.
+    // The engine's bookkeeping; not for game code. Set them through MarkAwoken
+    // and MarkStarted, which keep the list of components waiting for Start.
     bool awoken = false;
     bool started = false;
+    /// The first of this component's routines that have not finished (RoutineScheduler's chain).
+    void* firstRoutine = nullptr;
+    /// What drawing collects from it: set by the drawing components of engine/gfx,
+    /// so a frame tells them from the others without a cast on every component.
+    enum class DrawKind : std::uint8_t { None, Sprite, Text, Line, Canvas };
+    DrawKind drawKind = DrawKind::None;
+    /// Which per-frame hooks its class overrides (kUpdateHook, kFixedUpdateHook): set by
+    /// GameObject::AddComponent, so the loop walks only the objects that have some.
+    static constexpr std::uint8_t kUpdateHook = 1;
+    static constexpr std::uint8_t kFixedUpdateHook = 2;
+    std::uint8_t hooks = 0;
+    void MarkAwoken();
+    void MarkStarted();
+    /// Whether an awoken component whose Start has not run is active and enabled now;
+    /// the loop looks for such components only then.
+    static bool AnyReadyToStart();
 
 protected:
     Component() = default;
@@ -68,6 +86,8 @@ private:
     GameObject* owner_ = nullptr;
     bool enabled_ = true;
     LifeToken life_;
+    /// Awoken components whose Start has not run (usually none, or a few switched off again at once).
+    static std::vector<Component*>& WaitingForStart();
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -39,15 +40,36 @@ Vec2 Transform::InverseTransformPoint(Vec2 world) const {
     return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f, scale.y != 0.0f ? unrotated.y / scale.y : 0.0f};
 }
 
+namespace {
+
+// Position, rotation and scale of a transform in the world, in one walk up the
+// chain (asking for each on its own walks the chain again for every level).
+struct WorldPose {
+    Vec3 position;
+    float rotation;
+    Vec3 scale;
+};
+
+WorldPose PoseOf(const Transform& transform) {
+    const GameObject* parent = transform.gameObject().parent();
+    const Vec3 local = transform.localPosition();
+    const Vec3 localScale = transform.localScale();
+    if (parent == nullptr) return {local, transform.localEulerAngles().z, localScale};
+    const WorldPose up = PoseOf(parent->transform());
+    const Vec2 offset = Rotated({local.x * up.scale.x, local.y * up.scale.y}, up.rotation);
+    return {{up.position.x + offset.x, up.position.y + offset.y, up.position.z + local.z},
+            transform.localEulerAngles().z + up.rotation,
+            {localScale.x * up.scale.x, localScale.y * up.scale.y, localScale.z * up.scale.z}};
+}
+
+}  // namespace
+
 Vec3 Transform::position() const {
     const GameObject* parent = owner_.parent();
     if (parent == nullptr) return localPosition_;
-    const Transform& parentTransform = parent->transform();
-    const Vec3 parentPosition = parentTransform.position();
-    const Vec3 parentScale = parentTransform.lossyScale();
-    const Vec2 offset = Rotated({localPosition_.x * parentScale.x, localPosition_.y * parentScale.y},
-                                parentTransform.rotationZ());
-    return {parentPosition.x + offset.x, parentPosition.y + offset.y, parentPosition.z + localPosition_.z};
+    const WorldPose up = PoseOf(parent->transform());
+    const Vec2 offset = Rotated({localPosition_.x * up.scale.x, localPosition_.y * up.scale.y}, up.rotation);
+    return {up.position.x + offset.x, up.position.y + offset.y, up.position.z + localPosition_.z};
 }
 
 void Transform::SetPosition(Vec3 position) {
@@ -80,7 +102,45 @@ Vec3 Transform::lossyScale() const {
 
 // ---- Component ---------------------------------------------------------------
 
-Component::~Component() { RoutineScheduler::StopAll(*this); }
+namespace {
+
+void ForgetWaiting(std::vector<Component*>& waiting, const Component* component) {
+    const auto found = std::find(waiting.begin(), waiting.end(), component);
+    if (found == waiting.end()) return;
+    *found = waiting.back();
+    waiting.pop_back();
+}
+
+}  // namespace
+
+std::vector<Component*>& Component::WaitingForStart() {
+    static std::vector<Component*> waiting;
+    return waiting;
+}
+
+Component::~Component() {
+    if (awoken && !started) ForgetWaiting(WaitingForStart(), this);
+    RoutineScheduler::StopAll(*this);
+}
+
+void Component::MarkAwoken() {
+    if (awoken) return;
+    awoken = true;
+    if (!started) WaitingForStart().push_back(this);
+}
+
+void Component::MarkStarted() {
+    if (started) return;
+    started = true;
+    if (awoken) ForgetWaiting(WaitingForStart(), this);
+}
+
+bool Component::AnyReadyToStart() {
+    const std::vector<Component*>& waiting = WaitingForStart();
+    return std::any_of(waiting.begin(), waiting.end(), [](const Component* component) {
+        return component->isActiveAndEnabled();
+    });
+}
 
 Transform& Component::transform() const { return owner_->transform(); }
 
@@ -117,9 +177,13 @@ GameObject& GameObject::Create(std::string name, GameObject* parent) {
 void GameObject::Attach(std::unique_ptr<Component> component) {
     Component& attached = *component;
     attached.owner_ = this;
+    if ((attached.hooks & ~hooks_) != 0) {
+        hooks_ |= attached.hooks;
+        scene_->HooksChanged();
+    }
     components_.push_back(std::move(component));
     if (!activeInHierarchy_ || SceneManager::IsBuilding()) return;
-    attached.awoken = true;
+    attached.MarkAwoken();
     attached.Awake();
     if (attached.enabled() && activeInHierarchy_) attached.OnEnable();
 }
@@ -144,7 +208,7 @@ void GameObject::ChangeActivity(bool nowActive, bool runHooks) {
             if (nowActive) {
                 if (!activeInHierarchy_) break;  // a hook switched the object off again
                 if (!component.awoken) {
-                    component.awoken = true;
+                    component.MarkAwoken();
                     component.Awake();
                 }
                 if (component.enabled() && activeInHierarchy_) component.OnEnable();
@@ -155,7 +219,17 @@ void GameObject::ChangeActivity(bool nowActive, bool runHooks) {
             }
         }
     }
-    // Children follow; a hook above may already have changed our state again.
+    // Children follow; a hook above may already have changed our state again, and
+    // may change the list of children: the ones there now follow. A handful of
+    // children fit on the stack, so switching a piece on or off allocates nothing.
+    constexpr std::size_t kOnStack = 16;
+    if (children_.size() <= kOnStack) {
+        std::array<GameObject*, kOnStack> children{};
+        const std::size_t count = children_.size();
+        std::copy(children_.begin(), children_.end(), children.begin());
+        for (std::size_t index = 0; index < count; ++index) children[index]->RefreshActivity(runHooks);
+        return;
+    }
     const std::vector<GameObject*> children = children_;
     for (GameObject* child : children) child->RefreshActivity(runHooks);
 }
@@ -164,7 +238,7 @@ void GameObject::RunAwakeAndEnable() {
     for (std::size_t index = 0; index < components_.size() && activeInHierarchy_; ++index) {
         Component& component = *components_[index];
         if (component.awoken) continue;
-        component.awoken = true;
+        component.MarkAwoken();
         component.Awake();
         if (component.enabled() && activeInHierarchy_) component.OnEnable();
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -56,6 +57,10 @@ public:
     template <typename T, typename... Args>
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        // A class that does not override a hook names Component's own one.
+        using Hook = void (Component::*)();
+        if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) component->hooks |= Component::kUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) component->hooks |= Component::kFixedUpdateHook;
         T& reference = *component;
         Attach(std::move(component));
         return reference;
@@ -80,6 +85,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     Scene& scene() const { return *scene_; }
+    /// The per-frame hooks its components override, together (Component::hooks).
+    std::uint8_t hooks() const { return hooks_; }
     bool destroyPending() const { return destroyPending_; }
     const LifeToken& Life() const { return life_; }
 
@@ -102,6 +109,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
+    std::uint8_t hooks_ = 0;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Transform transform_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -17,16 +18,28 @@ struct RunningRoutine {
     std::weak_ptr<char> ownerLife;
     Routine::Handle handle;
     bool stopped = false;
+    /// Stopped while it ran: finished once it is suspended again.
+    bool stopRequested = false;
     bool running = false;
     /// The frame of its last suspension: a routine waiting for the next frame
     /// must not resume in the frame it started waiting in (e.g. one started in Update).
     std::int64_t suspendedFrame = 0;
+    /// Waiting for the next physics step (counted, so steps without such routines skip the search).
+    bool waitsForStep = false;
+    /// The owner's routines that have not finished, in the order they started.
+    RunningRoutine* ownerPrevious = nullptr;
+    RunningRoutine* ownerNext = nullptr;
 };
 
 struct SchedulerState {
     std::vector<std::unique_ptr<RunningRoutine>> routines;
+    /// Entries of finished routines, kept for the next ones.
+    std::vector<std::unique_ptr<RunningRoutine>> spare;
     RoutineId lastId = 0;
+    std::size_t entries = 0;  // made so far, running or spare
     int resuming = 0;
+    bool anyStopped = false;
+    int waitingForStep = 0;
 };
 
 SchedulerState& State() {
@@ -34,12 +47,54 @@ SchedulerState& State() {
     return state;
 }
 
+std::vector<RunningRoutine*>& ReadyList() {
+    static std::vector<RunningRoutine*> ready;
+    return ready;
+}
+
+// Freed coroutine frames by size, in blocks of kFrameGrain bytes, for the next
+// routine of that size: a list threaded through the free blocks themselves, so
+// keeping one never allocates. Plain pointers: a frame freed while the program
+// ends still finds its list.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kPooledFrameClasses = 32;  // frames up to 2 KiB
+
+struct FreeFrame {
+    FreeFrame* next;
+};
+
+FreeFrame** FreeFrames() {
+    static FreeFrame* lists[kPooledFrameClasses] = {};
+    return lists;
+}
+
 void Finish(RunningRoutine& entry) {
     if (entry.handle) {
         entry.handle.destroy();
         entry.handle = {};
     }
-    entry.stopped = true;
+    if (!entry.stopped) {
+        entry.stopped = true;
+        State().anyStopped = true;
+        if (entry.waitsForStep) --State().waitingForStep;
+        entry.waitsForStep = false;
+        // Out of its owner's chain; the owner's own end of it only while the owner lives.
+        if (entry.ownerPrevious != nullptr) {
+            entry.ownerPrevious->ownerNext = entry.ownerNext;
+        } else if (!entry.ownerLife.expired()) {
+            const_cast<Component*>(entry.owner)->firstRoutine = entry.ownerNext;
+        }
+        if (entry.ownerNext != nullptr) entry.ownerNext->ownerPrevious = entry.ownerPrevious;
+        entry.ownerPrevious = entry.ownerNext = nullptr;
+    }
+}
+
+// Notes what a routine that just suspended waits for.
+void Suspended(RunningRoutine& entry) {
+    if (entry.stopped || !entry.handle) return;
+    const bool forStep = entry.handle.promise().wait.kind == RoutineWait::Kind::NextFixedStep;
+    if (forStep != entry.waitsForStep) State().waitingForStep += forStep ? 1 : -1;
+    entry.waitsForStep = forStep;
 }
 
 // Runs one routine up to its next wait. A routine that was stopped while it
@@ -56,17 +111,33 @@ void Resume(RunningRoutine& entry) {
     entry.handle.resume();
     entry.running = false;
     entry.suspendedFrame = Time::frameCount();
-    if (entry.stopped || entry.handle.done()) Finish(entry);
+    if (entry.stopRequested || entry.handle.done()) {
+        Finish(entry);
+    } else {
+        Suspended(entry);
+    }
 }
 
+// Drops finished entries, keeping the order of the rest (routines resume in the order they started).
 void Sweep() {
-    auto& routines = State().routines;
-    if (State().resuming > 0) return;
-    std::erase_if(routines, [](const std::unique_ptr<RunningRoutine>& entry) { return entry->stopped; });
+    SchedulerState& state = State();
+    if (state.resuming > 0 || !state.anyStopped) return;
+    state.anyStopped = false;
+    auto& routines = state.routines;
+    std::size_t kept = 0;
+    for (std::size_t index = 0; index < routines.size(); ++index) {
+        if (routines[index]->stopped) {
+            state.spare.push_back(std::move(routines[index]));
+        } else {
+            if (kept != index) routines[kept] = std::move(routines[index]);
+            ++kept;
+        }
+    }
+    routines.resize(kept);
 }
 
 bool Ready(const RunningRoutine& entry, bool fixedPhase) {
-    if (entry.stopped || !entry.handle || entry.running) return false;
+    if (entry.stopped || entry.stopRequested || !entry.handle || entry.running) return false;
     const RoutineWait& wait = entry.handle.promise().wait;
     using Kind = RoutineWait::Kind;
     if (fixedPhase) return wait.kind == Kind::NextFixedStep;
@@ -83,10 +154,11 @@ bool Ready(const RunningRoutine& entry, bool fixedPhase) {
 
 void ResumeReady(bool fixedPhase) {
     auto& state = State();
+    if (fixedPhase && state.waitingForStep == 0) return;
     // Take the ready set first, so a routine resumed here is not resumed again
     // in the same phase, and routines started here wait for their own turn.
     // Kept between phases so a steady frame allocates nothing; phases never nest.
-    static std::vector<RunningRoutine*> ready;
+    std::vector<RunningRoutine*>& ready = ReadyList();
     ready.clear();
     for (auto& entry : state.routines) {
         if (Ready(*entry, fixedPhase)) ready.push_back(entry.get());
@@ -98,6 +170,26 @@ void ResumeReady(bool fixedPhase) {
 }
 
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t grains = (size + kFrameGrain - 1) / kFrameGrain;
+    if (grains == 0 || grains > kPooledFrameClasses) return ::operator new(size);
+    FreeFrame*& list = FreeFrames()[grains - 1];
+    if (list == nullptr) return ::operator new(grains * kFrameGrain);
+    FreeFrame* frame = list;
+    list = frame->next;
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t grains = (size + kFrameGrain - 1) / kFrameGrain;
+    if (grains == 0 || grains > kPooledFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FreeFrame*& list = FreeFrames()[grains - 1];
+    list = ::new (frame) FreeFrame{list};
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -123,11 +215,32 @@ detail::WaitAwaiter WaitUntil(std::function<bool()> condition) {
 
 RoutineId RoutineScheduler::Start(Component& owner, Routine routine) {
     auto& state = State();
-    auto entry = std::make_unique<RunningRoutine>();
+    std::unique_ptr<RunningRoutine> entry;
+    if (state.spare.empty()) {
+        entry = std::make_unique<RunningRoutine>();
+        // Every list an entry can be in grows now, while one is made anyway, never later.
+        ++state.entries;
+        if (state.spare.capacity() < state.entries) state.spare.reserve(state.entries * 2);
+        if (state.routines.capacity() < state.entries) state.routines.reserve(state.entries * 2);
+        if (ReadyList().capacity() < state.entries) ReadyList().reserve(state.entries * 2);
+    } else {
+        entry = std::move(state.spare.back());
+        state.spare.pop_back();
+        *entry = RunningRoutine{};
+    }
     entry->id = ++state.lastId;
     entry->owner = &owner;
     entry->ownerLife = owner.Life().Watch();
     entry->handle = routine.Release();
+    // Last in its owner's chain.
+    auto* last = static_cast<RunningRoutine*>(owner.firstRoutine);
+    while (last != nullptr && last->ownerNext != nullptr) last = last->ownerNext;
+    entry->ownerPrevious = last;
+    if (last != nullptr) {
+        last->ownerNext = entry.get();
+    } else {
+        owner.firstRoutine = entry.get();
+    }
     RunningRoutine* raw = entry.get();
     state.routines.push_back(std::move(entry));
     ++state.resuming;
@@ -142,7 +255,7 @@ void RoutineScheduler::Stop(RoutineId id) {
     for (auto& entry : State().routines) {
         if (entry->id != id || entry->stopped) continue;
         if (entry->running) {
-            entry->stopped = true;
+            entry->stopRequested = true;
         } else {
             Finish(*entry);
         }
@@ -151,13 +264,19 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
-    for (auto& entry : State().routines) {
-        if (entry->owner != &owner || entry->stopped) continue;
-        if (entry->running) {
-            entry->stopped = true;  // destroyed once it reaches its next wait
-        } else {
-            Finish(*entry);
+    // Through the owner's own chain: most components have no routine, a few have one.
+    auto* entry = static_cast<RunningRoutine*>(owner.firstRoutine);
+    if (entry == nullptr) return;
+    while (entry != nullptr) {
+        RunningRoutine* next = entry->ownerNext;  // Finish takes the entry out of the chain
+        if (!entry->stopRequested) {
+            if (entry->running) {
+                entry->stopRequested = true;  // destroyed once it reaches its next wait
+            } else {
+                Finish(*entry);
+            }
         }
+        entry = next;
     }
     Sweep();
 }
@@ -167,25 +286,31 @@ void RoutineScheduler::ResumeFrame() { ResumeReady(false); }
 
 std::size_t RoutineScheduler::RunningCount() {
     return static_cast<std::size_t>(std::count_if(State().routines.begin(), State().routines.end(),
-                                                  [](const auto& entry) { return !entry->stopped; }));
+                                                  [](const auto& entry) { return !entry->stopped && !entry->stopRequested; }));
 }
 
 std::size_t RoutineScheduler::RunningCount(const Component& owner) {
     return static_cast<std::size_t>(
         std::count_if(State().routines.begin(), State().routines.end(),
-                      [&owner](const auto& entry) { return !entry->stopped && entry->owner == &owner; }));
+                      [&owner](const auto& entry) {
+                          return !entry->stopped && !entry->stopRequested && entry->owner == &owner;
+                      }));
 }
 
 void RoutineScheduler::Reset() {
     auto& state = State();
     for (auto& entry : state.routines) {
-        if (entry->handle && !entry->running) {
-            entry->handle.destroy();
-            entry->handle = {};
+        if (entry->stopped) continue;
+        if (entry->running) {
+            entry->stopRequested = true;  // finished once it is suspended again
+        } else {
+            Finish(*entry);
         }
-        entry->stopped = true;
     }
-    if (state.resuming == 0) state.routines.clear();
+    if (state.resuming == 0) {
+        state.routines.clear();
+        state.entries = state.spare.size();
+    }
 }
 
 }  // namespace engine

@@ -67,8 +67,23 @@ GameObject& Scene::NewObject(std::string name) {
     return *objects_.back();
 }
 
+const std::vector<GameObject*>& Scene::ObjectsWithHooks(std::uint8_t hooks) {
+    if (hooksChanged_) {
+        hooksChanged_ = false;
+        withUpdate_.clear();
+        withFixedUpdate_.clear();
+        for (const auto& object : objects_) {
+            if ((object->hooks() & Component::kUpdateHook) != 0) withUpdate_.push_back(object.get());
+            if ((object->hooks() & Component::kFixedUpdateHook) != 0) withFixedUpdate_.push_back(object.get());
+        }
+    }
+    return hooks == Component::kFixedUpdateHook ? withFixedUpdate_ : withUpdate_;
+}
+
 void Scene::MoveSubtreeTo(GameObject& root, Scene& target) {
     if (&target == this) return;
+    hooksChanged_ = true;
+    target.hooksChanged_ = true;
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     for (GameObject* object : subtree) {
@@ -82,6 +97,7 @@ void Scene::MoveSubtreeTo(GameObject& root, Scene& target) {
 }
 
 void Scene::EraseSubtree(GameObject& root) {
+    hooksChanged_ = true;
     std::vector<GameObject*> subtree;
     CollectSubtree(root, subtree);
     std::erase_if(objects_, [&subtree](const std::unique_ptr<GameObject>& owned) {

@@ -3,6 +3,7 @@
 // with DontDestroyOnLoad live in the persistent scene meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -32,10 +33,18 @@ public:
     /// Removes an object and its descendants for good (their hooks have run).
     void EraseSubtree(GameObject& root);
     void DestroyAll();
+    /// The objects whose components override one of `hooks` (Component::kUpdateHook,
+    /// kFixedUpdateHook), in creation order: the loop walks these, not every object.
+    const std::vector<GameObject*>& ObjectsWithHooks(std::uint8_t hooks);
+    /// An object gained a hook: the lists are made again on their next use.
+    void HooksChanged() { hooksChanged_ = true; }
 
 private:
     int buildIndex_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<GameObject*> withUpdate_;
+    std::vector<GameObject*> withFixedUpdate_;
+    bool hooksChanged_ = true;
 };
 
 /// Outcome of an asynchronous load; `isDone` becomes true once the new scene stands.

@@ -18,6 +18,8 @@ struct DisplayOptions {
     /// Desktop-file id, used as the window class so desktops match the launcher.
     std::string windowClass = "brickvolley";
     bool vsync = true;
+    /// Holds frames to the display's refresh rate when vsync does not (benchmarks measure unheld frames).
+    bool capFrameRate = true;
 };
 
 /// How writing a screenshot went; true when the file was written whole.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/frame_pacer.h"
 #include "engine/gfx/glyph_cache.h"
 #include "engine/gfx/renderer_sdl.h"
 #include "engine/gfx/screen.h"
@@ -115,8 +117,8 @@ Vec2 ToCanvas(int x, int y) {
 class SdlDisplay final : public Display {
 public:
     /// Takes over a started video subsystem; the destructor stops it again.
-    SdlDisplay(SdlPtr<SDL_Window> window, SdlPtr<SDL_Renderer> renderer, bool offscreen)
-        : offscreen_(offscreen), window_(std::move(window)), renderer_(std::move(renderer)) {
+    SdlDisplay(SdlPtr<SDL_Window> window, SdlPtr<SDL_Renderer> renderer, bool offscreen, FramePacer pacer)
+        : offscreen_(offscreen), window_(std::move(window)), renderer_(std::move(renderer)), pacer_(pacer) {
         drawing_ = std::make_unique<RendererSdl>(renderer_.get());
         if (!offscreen_) FollowWindowSize();
     }
@@ -148,6 +150,18 @@ public:
         if (offscreen_) return;
         drawing_->DrawFrame();
         SDL_RenderPresent(renderer_.get());
+        if (!presented_) {
+            presented_ = true;
+            log::Info("display: first frame presented");
+        }
+        // Without a vsync that holds it, a window would draw as fast as it can, on every core it can.
+        const bool capping = pacer_.capping();
+        const double wait = pacer_.Presented(Seconds());
+        if (pacer_.capping() && !capping) {
+            log::Info("display: vsync does not hold the frame rate; capped at " +
+                      std::to_string(std::lround(1.0 / pacer_.refreshSeconds())) + " Hz");
+        }
+        if (wait > 0.0) SDL_Delay(static_cast<Uint32>(std::lround(wait * 1000.0)));
     }
 
     ScreenshotResult SaveScreenshot(const std::filesystem::path& file) override {
@@ -281,7 +295,12 @@ private:
         }
     }
 
+    static double Seconds() {
+        return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency());
+    }
+
     bool offscreen_;
+    bool presented_ = false;
     // A new window is about to get focus; counting it as focused keeps menus
     // from throttling before the window manager's first focus event.
     bool focused_ = true;
@@ -292,6 +311,7 @@ private:
     std::unique_ptr<RendererSdl> drawing_;
     SdlPtr<SDL_Texture> screenshotTarget_;
     int screenshotHeight_ = 0;
+    FramePacer pacer_;
 };
 
 bool StartVideo() {
@@ -317,6 +337,16 @@ std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
     // The first click on an unfocused window should press the button under it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (!StartVideo()) return nullptr;
+    // Without a screen SDL falls back on drivers that draw nowhere: a window there
+    // would run unseen, flat out. That is what `script` is for.
+    const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy") {
+        log::Error("display: no screen to open a window on (SDL found none and chose its '" + driver + "' driver)");
+        SDL_QuitSubSystem(kVideoSubsystems);
+        return nullptr;
+    }
+    // The glyph atlases take about as long to make as the window and its renderer: both at once.
+    GlyphCache::PrepareInBackground();
 
     SdlPtr<SDL_Window> window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                options.width, options.height,
@@ -346,9 +376,16 @@ std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
 
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer.get(), &info);
+    const bool vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    const int refresh = SDL_GetWindowDisplayMode(window.get(), &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     log::Info(std::string("display: window ") + std::to_string(options.width) + "x" + std::to_string(options.height) +
-              ", renderer " + (info.name != nullptr ? info.name : "?"));
-    return std::make_unique<SdlDisplay>(std::move(window), std::move(renderer), false);
+              ", renderer " + (info.name != nullptr ? info.name : "?") + (vsync ? ", vsync" : ", no vsync") + ", " +
+              std::to_string(refresh) + " Hz");
+    // A display told not to cap counts as one whose vsync holds.
+    return std::make_unique<SdlDisplay>(std::move(window), std::move(renderer), false,
+                                        FramePacer(1.0 / refresh, vsync || !options.capFrameRate,
+                                                   options.capFrameRate));
 }
 
 std::unique_ptr<Display> Display::OpenOffscreen() {
@@ -376,7 +413,7 @@ std::unique_ptr<Display> Display::OpenOffscreen() {
     }
     SDL_RenderSetLogicalSize(renderer.get(), kLogicalWidth, kLogicalHeight);
     SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);
-    return std::make_unique<SdlDisplay>(std::move(window), std::move(renderer), true);
+    return std::make_unique<SdlDisplay>(std::move(window), std::move(renderer), true, FramePacer(1.0 / 60.0, true, false));
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "engine/core/game_object.h"
@@ -10,6 +12,7 @@
 #include "engine/gfx/line_renderer.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
+#include "engine/physics/physics2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_mask.h"
@@ -51,16 +54,16 @@ public:
 
     bool usable() const { return std::isfinite(pixelsPerUnit_) && pixelsPerUnit_ > 0.0f; }
 
+    // An active object's drawing components.
     void Visit(const GameObject& object) {
-        if (!object.activeInHierarchy()) return;
         for (const auto& component : object.components()) {
-            if (!component->enabled()) continue;
-            if (const auto* sprite = dynamic_cast<const SpriteRenderer*>(component.get())) {
-                Add(object, *sprite);
-            } else if (const auto* text = dynamic_cast<const TextMesh*>(component.get())) {
-                Add(object, *text);
-            } else if (const auto* line = dynamic_cast<const LineRenderer*>(component.get())) {
-                Add(*line);
+            if (component->drawKind == Component::DrawKind::None || !component->enabled()) continue;
+            switch (component->drawKind) {
+                case Component::DrawKind::Sprite: Add(object, static_cast<const SpriteRenderer&>(*component)); break;
+                case Component::DrawKind::Text: Add(object, static_cast<const TextMesh&>(*component)); break;
+                case Component::DrawKind::Line: Add(static_cast<const LineRenderer&>(*component)); break;
+                case Component::DrawKind::None:
+                case Component::DrawKind::Canvas: break;
             }
         }
     }
@@ -264,29 +267,46 @@ FrameRect CanvasToFrame(const Rect& rect) {
 
 void CollectDrawList(DrawList& list) {
     list.items.clear();
+    // Moving bodies stand between their last two steps while the frame is collected.
+    const Physics2D::DrawingPoses poses;
 
-    if (const Camera* camera = Camera::main(); camera != nullptr) {
-        std::vector<SortedItem> world;
-        WorldCollector collector(*camera, world);
-        if (collector.usable()) {
-            SceneManager::ForEachObject([&collector](GameObject& object) { collector.Visit(object); });
-        }
-        std::stable_sort(world.begin(), world.end(),
-                         [](const SortedItem& a, const SortedItem& b) {
-                             return a.layer != b.layer ? a.layer < b.layer : a.order < b.order;
-                         });
-        for (SortedItem& sorted : world) list.items.push_back(std::move(sorted.item));
-    }
+    // Kept between frames, so a steady frame reuses their storage.
+    static std::vector<SortedItem> world;
+    static std::vector<std::pair<std::pair<int, int>, std::uint32_t>> worldOrder;  // layer and order, then the order met
+    static std::vector<const Canvas*> canvases;
+    static std::vector<std::pair<int, std::uint32_t>> canvasOrder;
+    world.clear();
+    canvases.clear();
 
-    std::vector<const Canvas*> canvases;
-    SceneManager::ForEachObject([&canvases](GameObject& object) {
+    // One walk over the scenes finds both the world's drawings and the canvases.
+    const Camera* camera = Camera::main();
+    std::optional<WorldCollector> collector;
+    if (camera != nullptr) collector.emplace(*camera, world);
+    const bool collectWorld = collector && collector->usable();
+    SceneManager::ForEachObject([&](GameObject& object) {
         if (!object.activeInHierarchy()) return;
-        const auto* canvas = object.GetComponent<Canvas>();
-        if (canvas != nullptr && canvas->enabled()) canvases.push_back(canvas);
+        if (collectWorld) collector->Visit(object);
+        // The object's first canvas, as GetComponent<Canvas> would find it.
+        for (const auto& component : object.components()) {
+            if (component->drawKind != Component::DrawKind::Canvas) continue;
+            if (component->enabled()) canvases.push_back(static_cast<const Canvas*>(component.get()));
+            break;
+        }
     });
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (const Canvas* canvas : canvases) CollectCanvasTree(canvas->gameObject(), true, nullptr, list.items);
+
+    const auto inOrder = [](auto& order, const auto& items, const auto& keyOf) {
+        order.clear();
+        for (std::size_t index = 0; index < items.size(); ++index) {
+            order.emplace_back(keyOf(items[index]), static_cast<std::uint32_t>(index));
+        }
+        std::sort(order.begin(), order.end());
+    };
+    inOrder(worldOrder, world, [](const SortedItem& item) { return std::pair<int, int>(item.layer, item.order); });
+    for (const auto& [key, index] : worldOrder) list.items.push_back(std::move(world[index].item));
+    inOrder(canvasOrder, canvases, [](const Canvas* canvas) { return canvas->sortingOrder; });
+    for (const auto& [order, index] : canvasOrder) {
+        CollectCanvasTree(canvases[index]->gameObject(), true, nullptr, list.items);
+    }
     CollectNotice(list.items);
 }
 

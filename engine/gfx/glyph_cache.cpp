@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <string>
+#include <system_error>
 
 #include "engine/core/log.h"
 
@@ -80,8 +82,58 @@ std::vector<std::string_view> LayoutLines(std::string_view text, bool wrap, floa
 }
 
 GlyphCache::GlyphCache(const std::filesystem::path& boldFont, const std::filesystem::path& regularFont) {
+    Build(boldFont, regularFont);
+}
+
+GlyphCache::GlyphCache(OnWorker, const std::filesystem::path& boldFont, const std::filesystem::path& regularFont)
+    : onWorker_(true) {
+    Build(boldFont, regularFont);
+}
+
+namespace {
+
+// The atlases being made on a worker thread, if any.
+std::future<std::unique_ptr<GlyphCache>>& Prepared() {
+    static std::future<std::unique_ptr<GlyphCache>> prepared;
+    return prepared;
+}
+
+}  // namespace
+
+void GlyphCache::PrepareInBackground() {
+    std::future<std::unique_ptr<GlyphCache>>& prepared = Prepared();
+    if (prepared.valid()) return;
+    try {
+        // The font library is used by nothing else until TakePrepared has joined the worker.
+        prepared = std::async(std::launch::async, [] {
+            return std::unique_ptr<GlyphCache>(new GlyphCache(OnWorker{}, kBoldFont, kRegularFont));
+        });
+    } catch (const std::system_error&) {
+        // No thread to spare: TakePrepared makes them in place.
+    }
+}
+
+std::unique_ptr<GlyphCache> GlyphCache::TakePrepared() {
+    std::future<std::unique_ptr<GlyphCache>>& prepared = Prepared();
+    if (!prepared.valid()) return std::make_unique<GlyphCache>();
+    std::unique_ptr<GlyphCache> glyphs = prepared.get();
+    glyphs->onWorker_ = false;
+    for (const std::string& problem : glyphs->problems_) log::Error(problem);
+    glyphs->problems_.clear();
+    return glyphs;
+}
+
+void GlyphCache::Report(const std::string& problem) {
+    if (onWorker_) {
+        problems_.push_back(problem);
+    } else {
+        log::Error(problem);
+    }
+}
+
+void GlyphCache::Build(const std::filesystem::path& boldFont, const std::filesystem::path& regularFont) {
     if (TTF_Init() != 0) {
-        log::Error(std::string("text: cannot start the font library: ") + TTF_GetError());
+        Report(std::string("text: cannot start the font library: ") + TTF_GetError());
         return;
     }
     ttfStarted_ = true;
@@ -97,7 +149,7 @@ GlyphCache::~GlyphCache() {
 void GlyphCache::Load(Face& face, const std::filesystem::path& file) {
     std::unique_ptr<TTF_Font, FontCloser> font(TTF_OpenFont(file.string().c_str(), kRenderSize));
     if (font == nullptr) {
-        log::Error("text: cannot open font " + file.string() + ": " + TTF_GetError());
+        Report("text: cannot open font " + file.string() + ": " + TTF_GetError());
         return;
     }
     face.lineHeight = static_cast<float>(std::max(TTF_FontHeight(font.get()), 1));
@@ -145,7 +197,7 @@ void GlyphCache::Load(Face& face, const std::filesystem::path& file) {
 
     face.atlas.reset(SDL_CreateRGBSurfaceWithFormat(0, kAtlasWidth, atlasHeight, 32, SDL_PIXELFORMAT_ARGB8888));
     if (face.atlas == nullptr) {
-        log::Error(std::string("text: cannot create the glyph atlas: ") + SDL_GetError());
+        Report(std::string("text: cannot create the glyph atlas: ") + SDL_GetError());
         return;
     }
     SDL_FillRect(face.atlas.get(), nullptr, 0);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,6 +45,13 @@ public:
     /// once; the other one stands in for it, and with neither no text is drawn.
     explicit GlyphCache(const std::filesystem::path& boldFont = kBoldFont,
                         const std::filesystem::path& regularFont = kRegularFont);
+
+    /// Starts rendering the default fonts' atlases on a worker thread, so a window's
+    /// first frame does not wait for all of it: the window opens meanwhile.
+    static void PrepareInBackground();
+    /// The atlases PrepareInBackground made (waiting for them if need be, and logging
+    /// what went wrong there), or freshly made ones when none were prepared.
+    static std::unique_ptr<GlyphCache> TakePrepared();
     ~GlyphCache();
     GlyphCache(const GlyphCache&) = delete;
     GlyphCache& operator=(const GlyphCache&) = delete;
@@ -82,6 +90,11 @@ private:
         SdlPtr<SDL_Texture> texture;
     };
 
+    struct OnWorker {};
+    GlyphCache(OnWorker, const std::filesystem::path& boldFont, const std::filesystem::path& regularFont);
+    void Build(const std::filesystem::path& boldFont, const std::filesystem::path& regularFont);
+    /// Logs a problem, or keeps it for the main thread when built on a worker (the log is the main thread's).
+    void Report(const std::string& problem);
     void Load(Face& face, const std::filesystem::path& file);
     const Face& FaceFor(bool bold) const;
     static const Glyph& GlyphFor(const Face& face, std::string_view text, std::size_t& index);
@@ -89,6 +102,8 @@ private:
     Face bold_;
     Face regular_;
     bool ttfStarted_ = false;
+    bool onWorker_ = false;
+    std::vector<std::string> problems_;
 };
 
 }  // namespace engine

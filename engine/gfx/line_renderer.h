@@ -10,7 +10,10 @@ namespace engine {
 
 class LineRenderer : public Renderer {
 public:
-    LineRenderer() { sortingOrder = 5; }
+    LineRenderer() {
+        sortingOrder = 5;
+        drawKind = DrawKind::Line;
+    }
 
     std::array<Vec3, 2> positions{};
     float width = 0.08f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <variant>
+#include <vector>
 
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
@@ -15,6 +16,8 @@ constexpr float kPi = 3.14159265358979f;
 constexpr Color kDefaultBackground = Color::Rgb(0x1b1d2b);
 // A runaway aim line should not cost a frame's worth of dots.
 constexpr int kMaxDots = 2048;
+// Shape textures kept at most (a few corner radii in a few sizes); past it, shapes keep their meshes.
+constexpr std::size_t kMaxShapeTextures = 32;
 
 Color Shaded(Color color, float shade) {
     if (shade > 0.0f) {
@@ -35,11 +38,85 @@ Sprite SpriteOf(const ShapeItem& item) {
 
 }  // namespace
 
-RendererSdl::RendererSdl(SDL_Renderer* renderer) : renderer_(renderer) { glyphs_.CreateTextures(renderer_); }
+RendererSdl::RendererSdl(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(GlyphCache::TakePrepared()) {
+    glyphs_->CreateTextures(renderer_);
+}
 
 RendererSdl::~RendererSdl() {
     pictures_.clear();
-    glyphs_.DropTextures();
+    shapeTextures_.clear();
+    glyphs_->DropTextures();
+}
+
+SDL_Texture* RendererSdl::ShapeTexture(Shape shape, float cornerRadius, int texels) {
+    for (const CachedShape& cached : shapeTextures_) {
+        if (cached.shape == shape && cached.cornerRadius == cornerRadius && cached.texels == texels) {
+            return cached.texture.get();
+        }
+    }
+    if (shapeTextures_.size() >= kMaxShapeTextures) return nullptr;
+    // White, with how much of each texel the shape covers as its alpha (from the
+    // distance to its edge, a texel of smoothing): tinted by the vertex colour, scaled smoothly.
+    const float corner = std::clamp(cornerRadius, 0.0f, 0.5f) * static_cast<float>(texels);
+    const float half = 0.5f * static_cast<float>(texels);
+    const auto distanceOutside = [shape, corner, half](float x, float y) {  // texels from the centre
+        if (shape == Shape::Circle) return std::sqrt(x * x + y * y) - half;
+        // A rounded box: the distance to the square shrunk by the corner radius, less that radius.
+        const float dx = std::fabs(x) - (half - corner);
+        const float dy = std::fabs(y) - (half - corner);
+        const float outside = std::sqrt(std::max(dx, 0.0f) * std::max(dx, 0.0f) + std::max(dy, 0.0f) * std::max(dy, 0.0f));
+        return outside + std::min(std::max(dx, dy), 0.0f) - corner;
+    };
+    std::vector<Uint32> pixels(static_cast<std::size_t>(texels * texels));
+    for (int y = 0; y < texels; ++y) {
+        for (int x = 0; x < texels; ++x) {
+            const float distance = distanceOutside(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half);
+            const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
+            const auto alpha = static_cast<Uint32>(std::lround(255.0f * coverage));
+            pixels[static_cast<std::size_t>(y * texels + x)] = (alpha << 24) | 0x00ffffffu;
+        }
+    }
+    SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texels, texels));
+    if (texture == nullptr) return nullptr;  // the shape keeps its mesh
+    SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), texels * static_cast<int>(sizeof(Uint32)));
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
+    shapeTextures_.push_back({shape, cornerRadius, texels, std::move(texture)});
+    return shapeTextures_.back().texture.get();
+}
+
+bool RendererSdl::AppendTexturedShape(const ShapeItem& item) {
+    const float width = std::fabs(item.size.x);
+    const float height = std::fabs(item.size.y);
+    const float larger = std::max(width, height);
+    if (larger > kLargestTexturedShape || !(std::min(width, height) > 0.0f)) return false;
+    const bool circle = item.shape == Shape::Circle;
+    // A rounded square keeps its corners round when stretched: only a square one is a scaled texture.
+    const bool square = item.shape == Shape::RoundedSquare && std::fabs(width - height) <= 0.01f * larger;
+    if (!circle && !square) return false;
+    // The smallest texture at least as large as the drawn shape: scaled down a little at most.
+    const int texels = larger <= 32.0f ? 32 : (larger <= 64.0f ? 64 : 128);
+    SDL_Texture* texture = ShapeTexture(item.shape, circle ? 0.0f : item.cornerRadius, texels);
+    if (texture == nullptr) return false;
+    Use(texture);
+    const SDL_Color color = ToSdlColor(item.color);
+    const float radians = circle ? 0.0f : item.rotation * kPi / 180.0f;
+    const float cosine = radians == 0.0f ? 1.0f : std::cos(radians);
+    const float sine = radians == 0.0f ? 0.0f : std::sin(radians);
+    const auto corner = [&](float x, float y, float u, float v) {
+        // Local corners are y up, turned counterclockwise; the frame is y down.
+        const float localX = x * width * 0.5f;
+        const float localY = y * height * 0.5f;
+        return SDL_Vertex{{item.center.x + localX * cosine - localY * sine, item.center.y - (localX * sine + localY * cosine)},
+                          color,
+                          {u, v}};
+    };
+    const SDL_Vertex topLeft = corner(-1.0f, 1.0f, 0.0f, 0.0f);
+    const SDL_Vertex topRight = corner(1.0f, 1.0f, 1.0f, 0.0f);
+    const SDL_Vertex bottomRight = corner(1.0f, -1.0f, 1.0f, 1.0f);
+    const SDL_Vertex bottomLeft = corner(-1.0f, -1.0f, 0.0f, 1.0f);
+    batch_.insert(batch_.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
+    return true;
 }
 
 Color RendererSdl::BackgroundColor() {
@@ -54,8 +131,9 @@ void RendererSdl::DrawFrame() {
 
 void RendererSdl::RecreateTextures() {
     pictures_.clear();  // uploaded again as they are drawn
-    glyphs_.DropTextures();
-    glyphs_.CreateTextures(renderer_);
+    shapeTextures_.clear();  // made again on their next use
+    glyphs_->DropTextures();
+    glyphs_->CreateTextures(renderer_);
 }
 
 void RendererSdl::Draw(const DrawList& list, Color background) {
@@ -140,6 +218,7 @@ void RendererSdl::Add(const ShapeItem& item) {
     };
 
     if (fill >= 1.0f) {
+        if (AppendTexturedShape(item)) return;
         AppendMesh(UnitShapeMesh(sprite, aspectOf(size)), center, size, item.rotation, item.color);
         return;
     }
@@ -168,10 +247,10 @@ void RendererSdl::Add(const ShapeItem& item) {
 
 void RendererSdl::Add(const TextItem& item) {
     Clip(item.clipped, item.clip);
-    SDL_Texture* atlas = glyphs_.Texture(item.bold);
+    SDL_Texture* atlas = glyphs_->Texture(item.bold);
     if (atlas == nullptr) return;
     Use(atlas);
-    glyphs_.AppendText(item, batch_);
+    glyphs_->AppendText(item, batch_);
 }
 
 void RendererSdl::Add(const LineItem& item) {

@@ -1,5 +1,9 @@
 // Draws a frame's draw list through SDL_RenderGeometry: consecutive items that
-// share a texture (none for shapes, an atlas for text) go out as one batch.
+// share a texture go out as one batch. Circles and square rounded squares of
+// moderate size (a volley's balls, the bricks, their flashes) are one quad
+// each from a small texture of the shape, instead of a fan of some thirty
+// triangles: a software rasteriser pays for every triangle. Other shapes are
+// meshes without a texture; text comes from the glyph atlases.
 #pragma once
 
 #include <SDL.h>
@@ -18,7 +22,8 @@ namespace engine {
 
 class RendererSdl {
 public:
-    /// Draws with `renderer`, which must outlive this object. Loads the fonts.
+    /// Draws with `renderer`, which must outlive this object. Takes the fonts'
+    /// atlases made in the background, or makes them (GlyphCache::TakePrepared).
     explicit RendererSdl(SDL_Renderer* renderer);
     ~RendererSdl();
     RendererSdl(const RendererSdl&) = delete;
@@ -29,13 +34,16 @@ public:
     void DrawFrame();
     /// Clears with `background` and draws `list` on the current render target.
     void Draw(const DrawList& list, Color background);
-    /// Uploads the glyph atlases again after the device lost its textures.
+    /// Uploads the glyph atlases and the disc again after the device lost its textures.
     void RecreateTextures();
+
+    /// Shapes drawn up to this many logical pixels across come from a shape texture.
+    static constexpr float kLargestTexturedShape = 128.0f;
 
     /// The main camera's background, or the dark default when there is no camera.
     static Color BackgroundColor();
 
-    const GlyphCache& glyphs() const { return glyphs_; }
+    const GlyphCache& glyphs() const { return *glyphs_; }
 
 private:
     void Use(SDL_Texture* texture);
@@ -48,9 +56,21 @@ private:
     void Add(const PictureItem& item);
     SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
     void AppendMesh(const ShapeMesh& mesh, Vec2 center, Vec2 size, float rotationDegrees, Color color);
+    /// The item as one quad of its shape's texture; false for shapes that keep their mesh.
+    bool AppendTexturedShape(const ShapeItem& item);
+    /// The texture of a shape, made on first use; nullptr when it cannot be made.
+    SDL_Texture* ShapeTexture(Shape shape, float cornerRadius, int texels);
+
+    struct CachedShape {
+        Shape shape = Shape::None;
+        float cornerRadius = 0.0f;
+        int texels = 0;
+        SdlPtr<SDL_Texture> texture;
+    };
 
     SDL_Renderer* renderer_;
-    GlyphCache glyphs_;
+    std::unique_ptr<GlyphCache> glyphs_;
+    std::vector<CachedShape> shapeTextures_;
     DrawList list_;
     std::vector<SDL_Vertex> batch_;
     SDL_Texture* batchTexture_ = nullptr;

@@ -9,6 +9,7 @@ namespace engine {
 
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() { drawKind = DrawKind::Sprite; }
     Sprite sprite;
     Color color{};
     /// Size in world units before the object's scale.

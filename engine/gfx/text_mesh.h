@@ -12,7 +12,10 @@ enum class TextAnchor { MiddleLeft, MiddleCenter, MiddleRight };
 
 class TextMesh : public Renderer {
 public:
-    TextMesh() { sortingOrder = 10; }
+    TextMesh() {
+        sortingOrder = 10;
+        drawKind = DrawKind::Text;
+    }
 
     std::string text;
     /// Height of a line in world units before the object's scale.

@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -27,6 +28,8 @@ using physics_internal::DestroyFixtures;
 using physics_internal::EraseRecord;
 using physics_internal::FromB2;
 using physics_internal::KindOf;
+using physics_internal::SweptBody;
+using physics_internal::SweptEvent;
 using physics_internal::kLayerCount;
 using physics_internal::kRadiansPerDegree;
 using physics_internal::PhysicsState;
@@ -185,6 +188,7 @@ void UnregisterRigidbody(Rigidbody2D& rigidbody, bool dying) {
     state.byComponent.erase(found);
     record.rigidbody = nullptr;
     rigidbody.body = nullptr;
+    rigidbody.sweptBody = nullptr;
     if (record.colliders.empty()) {
         if (dying) record.objectLife = nullptr;
         EraseRecord(record);
@@ -194,17 +198,29 @@ void UnregisterRigidbody(Rigidbody2D& rigidbody, bool dying) {
 }
 
 b2Body* BodyOf(const Rigidbody2D& rigidbody) { return static_cast<b2Body*>(rigidbody.body); }
+SweptBody* SweptOf(const Rigidbody2D& rigidbody) { return static_cast<SweptBody*>(rigidbody.sweptBody); }
 
 template <typename Deliver>
 void SendToComponents(GameObject& object, const Deliver& deliver) {
     // A callback may add components; the ones present now receive this contact.
-    std::vector<Handle<Component>> receivers;
-    receivers.reserve(object.components().size());
-    for (const auto& component : object.components()) receivers.emplace_back(component.get());
-    for (const Handle<Component>& receiver : receivers) {
+    // Objects have a handful of components: those fit on the stack, so a contact costs no allocation.
+    constexpr std::size_t kOnStack = 16;
+    const auto& components = object.components();
+    const std::size_t count = components.size();
+    const auto send = [&deliver](const Handle<Component>& receiver) {
         Component* component = receiver.get();
         if (component != nullptr && component->isActiveAndEnabled()) deliver(*component);
+    };
+    if (count <= kOnStack) {
+        std::array<Handle<Component>, kOnStack> receivers;
+        for (std::size_t index = 0; index < count; ++index) receivers[index] = components[index].get();
+        for (std::size_t index = 0; index < count; ++index) send(receivers[index]);
+        return;
     }
+    std::vector<Handle<Component>> receivers;
+    receivers.reserve(count);
+    for (const auto& component : components) receivers.emplace_back(component.get());
+    for (const Handle<Component>& receiver : receivers) send(receiver);
 }
 
 }  // namespace
@@ -244,11 +260,17 @@ Rigidbody2D::~Rigidbody2D() {
 }
 
 Vec2 Rigidbody2D::velocity() const {
+    if (const SweptBody* swept = SweptOf(*this)) return swept->velocity;
     const b2Body* live = BodyOf(*this);
     return live != nullptr ? FromB2(live->GetLinearVelocity()) : pendingVelocity;
 }
 
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
+    if (SweptBody* swept = SweptOf(*this)) {
+        swept->SetVelocity(velocity);
+        swept->awake = true;
+        return;
+    }
     b2Body* live = BodyOf(*this);
     if (live == nullptr) {
         pendingVelocity = velocity;
@@ -259,7 +281,11 @@ void Rigidbody2D::SetVelocity(Vec2 velocity) {
 }
 
 void Rigidbody2D::Sleep() {
-    if (b2Body* live = BodyOf(*this)) {
+    if (SweptBody* swept = SweptOf(*this)) {
+        // As Box2D does: a body put to sleep loses its velocity.
+        swept->awake = false;
+        swept->SetVelocity({});
+    } else if (b2Body* live = BodyOf(*this)) {
         live->SetAwake(false);
     } else {
         pendingVelocity = {};
@@ -267,10 +293,15 @@ void Rigidbody2D::Sleep() {
 }
 
 void Rigidbody2D::WakeUp() {
-    if (b2Body* live = BodyOf(*this)) live->SetAwake(true);
+    if (SweptBody* swept = SweptOf(*this)) {
+        swept->awake = true;
+    } else if (b2Body* live = BodyOf(*this)) {
+        live->SetAwake(true);
+    }
 }
 
 bool Rigidbody2D::IsSleeping() const {
+    if (const SweptBody* swept = SweptOf(*this)) return !swept->awake;
     const b2Body* live = BodyOf(*this);
     return live != nullptr && live->GetType() != b2_staticBody && !live->IsAwake();
 }
@@ -290,13 +321,36 @@ void Physics2D::Step(float seconds) {
     b2World& world = World();
     state.begunThisStep.clear();
 
+    // Fast movers are most of the records in a volley; the swept path checks
+    // them itself as it moves them, unless a hook of theirs made them dirty.
+    int fastMovers = 0;
+    int movingBodies = 0;
     for (std::size_t index = 0; index < state.records.size();) {
         BodyRecord& record = *state.records[index];
-        if (!SyncRecord(record, true)) continue;
-        RefreshMaterials(record);
+        if (record.kind != BodyKind::FastMover || record.dirty) {
+            if (!SyncRecord(record, true)) continue;
+            RefreshMaterials(record);
+        }
+        if (record.kind == BodyKind::FastMover) {
+            ++fastMovers;
+        } else if (record.kind == BodyKind::Dynamic || record.kind == BodyKind::Kinematic) {
+            ++movingBodies;
+        }
         ++index;
     }
     state.anyDirty = false;
+    state.movingBodyCount = movingBodies;
+
+    // Before Box2D moves anything, so fast movers meet every body where the step begins.
+    if (fastMovers > 0) {
+        std::vector<BodyRecord*>& changed = state.changedFastMovers;
+        changed.clear();
+        state.swept.Step(state, std::max(seconds, 0.0f), changed);
+        // Those that want another body get it now, and Box2D moves them if they became its.
+        for (BodyRecord* record : changed) {
+            if (SyncRecord(*record, true)) RefreshMaterials(*record);
+        }
+    }
 
     float maxSpeed = 0.0f;
     for (const b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext()) {
@@ -313,12 +367,16 @@ void Physics2D::Step(float seconds) {
 
     for (const auto& owned : state.records) {
         BodyRecord& record = *owned;
+        if (record.kind == BodyKind::FastMover) continue;
+        record.movedLastStep = false;
         if (record.body == nullptr || record.rigidbody == nullptr || !record.body->IsAwake()) continue;
         const bool drives = record.kind == BodyKind::Dynamic ||
                             (record.kind == BodyKind::Kinematic &&
                              (record.body->GetLinearVelocity().LengthSquared() > 0.0f ||
                               record.body->GetAngularVelocity() != 0.0f));
         if (!drives) continue;
+        record.drawFrom = record.lastPosition;
+        record.movedLastStep = true;
         Transform& transform = record.object->transform();
         const b2Vec2& position = record.body->GetPosition();
         transform.SetPosition({position.x, position.y, transform.position().z});
@@ -330,7 +388,9 @@ void Physics2D::Step(float seconds) {
 
 void Physics2D::DispatchContacts() {
     PhysicsState& state = State();
-    std::vector<ContactRecord> contacts;
+    // The recorded lists swap with the ones being sent, so steady play reuses both.
+    std::vector<ContactRecord>& contacts = state.dispatching;
+    contacts.clear();
     contacts.swap(state.contacts);
     for (const ContactRecord& contact : contacts) {
         const auto usable = [&contact]() {
@@ -354,12 +414,84 @@ void Physics2D::DispatchContacts() {
         const Collision2D forB{&a.gameObject(), &a, &b, contact.point, contact.normal};
         SendToComponents(b.gameObject(), [&forB](Component& component) { component.OnCollisionEnter2D(forB); });
     }
+    contacts.clear();
+
+    // Then the fast movers', in the order they happened. The other side hears first,
+    // as Box2D puts a polygon or an edge first in its pair with a circle.
+    std::vector<SweptEvent>& events = state.sweptDispatching;
+    events.clear();
+    events.swap(state.sweptEvents);
+    std::sort(events.begin(), events.end(), [](const SweptEvent& a, const SweptEvent& b) {
+        return a.time < b.time || (a.time == b.time && a.order < b.order);
+    });
+    for (const SweptEvent& event : events) {
+        const auto usable = [&event]() {
+            const Collider2D* mover = event.mover.get();
+            const Collider2D* other = event.other.get();
+            return mover != nullptr && other != nullptr && mover->enabled() && other->enabled() &&
+                   mover->gameObject().activeInHierarchy() && other->gameObject().activeInHierarchy();
+        };
+        if (!usable()) continue;
+        Collider2D& mover = *event.mover.get();
+        Collider2D& other = *event.other.get();
+        if (event.trigger) {
+            SendToComponents(other.gameObject(), [&mover](Component& component) { component.OnTriggerEnter2D(mover); });
+            if (!usable()) continue;
+            SendToComponents(mover.gameObject(), [&other](Component& component) { component.OnTriggerEnter2D(other); });
+            continue;
+        }
+        const Collision2D forOther{&mover.gameObject(), &mover, &other, event.point, -event.normal};
+        SendToComponents(other.gameObject(), [&forOther](Component& component) { component.OnCollisionEnter2D(forOther); });
+        if (!usable()) continue;
+        const Collision2D forMover{&other.gameObject(), &other, &mover, event.point, event.normal};
+        SendToComponents(mover.gameObject(), [&forMover](Component& component) { component.OnCollisionEnter2D(forMover); });
+    }
+    events.clear();
 }
 
 int Physics2D::BodyCount() {
     SyncDirty();
     const PhysicsState& state = State();
-    return state.world ? state.world->GetBodyCount() : 0;
+    return (state.world ? state.world->GetBodyCount() : 0) + state.fastMoverCount;
+}
+
+void Physics2D::SetFastMoverPath(FastMoverPath path) {
+    PhysicsState& state = State();
+    if (state.fastMoverPath == path) return;
+    state.fastMoverPath = path;
+    // Every record looks again at which body it wants.
+    for (const auto& record : state.records) record->dirty = true;
+    state.anyDirty = true;
+}
+
+FastMoverPath Physics2D::fastMoverPath() { return State().fastMoverPath; }
+
+void Physics2D::SetDrawFraction(float fraction) { State().drawFraction = std::clamp(fraction, 0.0f, 1.0f); }
+
+Physics2D::DrawingPoses::DrawingPoses() {
+    PhysicsState& state = State();
+    state.drawnPoses.clear();
+    const float fraction = state.drawFraction;
+    if (fraction >= 1.0f) return;
+    for (const auto& owned : state.records) {
+        BodyRecord& record = *owned;
+        if (!record.movedLastStep || !record.objectLife) continue;
+        Transform& transform = record.object->transform();
+        const Vec3 now = transform.position();
+        // Game code placed it since the step: it stands where the game put it.
+        if (now.x != record.lastPosition.x || now.y != record.lastPosition.y) continue;
+        state.drawnPoses.emplace_back(&transform, transform.localPosition());
+        const Vec2 drawn = record.drawFrom + (record.lastPosition - record.drawFrom) * fraction;
+        transform.SetPosition({drawn.x, drawn.y, now.z});
+    }
+}
+
+Physics2D::DrawingPoses::~DrawingPoses() {
+    PhysicsState& state = State();
+    for (auto placed = state.drawnPoses.rbegin(); placed != state.drawnPoses.rend(); ++placed) {
+        placed->first->SetLocalPosition(placed->second);
+    }
+    state.drawnPoses.clear();
 }
 
 void Physics2D::Reset() {
@@ -367,7 +499,10 @@ void Physics2D::Reset() {
     for (const auto& record : state.records) {
         if (!record->objectLife) continue;
         for (ColliderSlot& slot : record->colliders) slot.collider->fixture = nullptr;
-        if (record->rigidbody != nullptr) record->rigidbody->body = nullptr;
+        if (record->rigidbody != nullptr) {
+            record->rigidbody->body = nullptr;
+            record->rigidbody->sweptBody = nullptr;
+        }
     }
     state.records.clear();
     state.byObject.clear();
@@ -378,6 +513,13 @@ void Physics2D::Reset() {
     state.world.reset();
     state.gravity = {};
     state.ResetMatrix();
+    state.swept.Clear();
+    state.sweptEvents.clear();
+    state.drawnPoses.clear();
+    state.fastMoverPath = FastMoverPath::Swept;
+    state.fastMoverCount = 0;
+    state.drawFraction = 1.0f;
+    ++state.geometryVersion;
 }
 
 void Physics2D::SetGravity(Vec2 gravity) {
@@ -401,6 +543,7 @@ void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
         rowA |= LayerBit(layerB);
         rowB |= LayerBit(layerA);
     }
+    ++state.geometryVersion;
     if (!state.world) return;
     for (b2Body* body = state.world->GetBodyList(); body != nullptr; body = body->GetNext()) {
         for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext()) {

@@ -14,6 +14,14 @@
 //   after the step to both objects, skipping any object that an earlier
 //   callback of the same step deactivated.
 // - World units are the game's units; gravity is zero unless set.
+// - Fast movers (Rigidbody2D::fastMover: a dynamic body with one solid circle
+//   and no gravity, that never meets another fast mover) do not go through
+//   Box2D: a swept-circle integrator moves them against every other collider,
+//   reflects them exactly and keeps their speed, and reports their collisions
+//   and trigger entries through the same dispatch, in the order they happened.
+//   Plain Box2D stays selectable for them (SetFastMoverPath).
+// - Drawing sees moving bodies between their poses of the last two steps, so
+//   motion is even whatever the frame rate (DrawingPoses).
 #pragma once
 
 #include <cstdint>
@@ -85,6 +93,10 @@ public:
     BodyType bodyType = BodyType::Dynamic;
     /// Continuous collision against everything, for fast small bodies.
     bool bullet = false;
+    /// A circle that never meets another fast mover (the balls of a volley): moved by
+    /// the swept path instead of Box2D. Needs a dynamic body with exactly one solid
+    /// CircleCollider2D and no gravity; otherwise the body stays with Box2D.
+    bool fastMover = false;
     bool fixedRotation = true;
     float gravityScale = 1.0f;
     float mass = 1.0f;
@@ -101,6 +113,7 @@ public:
 
     // The wrapper's bookkeeping.
     void* body = nullptr;
+    void* sweptBody = nullptr;
     Vec2 pendingVelocity{};
 };
 
@@ -125,6 +138,9 @@ struct RaycastHit2D {
 /// Layer mask with the bit of each given layer.
 constexpr std::uint32_t LayerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
 
+/// Who moves fast movers: the swept path, or plain Box2D like every other body.
+enum class FastMoverPath { Swept, Box2D };
+
 class Physics2D {
 public:
     /// Closest collider on a layer of `layerMask` along the ray, triggers included.
@@ -143,8 +159,29 @@ public:
     static void Step(float seconds);
     /// Sends the contacts and trigger entries recorded during the last step.
     static void DispatchContacts();
-    /// Number of bodies in the world (benchmarks, tests).
+    /// Number of bodies in the world, fast movers included (benchmarks, tests).
     static int BodyCount();
+
+    /// Switches fast movers to another path from the next step on; they keep their
+    /// place, velocity and sleep. Swept by default and after Reset.
+    static void SetFastMoverPath(FastMoverPath path);
+    static FastMoverPath fastMoverPath();
+
+    /// How far past the last step the frame has come, as a fraction of a step
+    /// (the loop's leftover time); drawing places moving bodies by it.
+    static void SetDrawFraction(float fraction);
+
+    /// While one lives, every body that moved in the last step and was not moved
+    /// by game code since stands where drawing should show it: between its poses
+    /// of the last two steps, by the draw fraction. Its children follow. The
+    /// destructor puts them back exactly. No game code may run meanwhile.
+    class DrawingPoses {
+    public:
+        DrawingPoses();
+        ~DrawingPoses();
+        DrawingPoses(const DrawingPoses&) = delete;
+        DrawingPoses& operator=(const DrawingPoses&) = delete;
+    };
     /// A fresh empty world with the default matrix (tests, a new run).
     static void Reset();
 };

@@ -58,10 +58,22 @@ bool StillMatches(const ColliderSlot& slot) {
     return false;
 }
 
+// A dynamic body with one solid circle and no pull of gravity, marked by the game.
+bool FitsSweptPath(const BodyRecord& record) {
+    const Rigidbody2D& rigidbody = *record.rigidbody;
+    const PhysicsState& state = State();
+    if (!rigidbody.fastMover || state.fastMoverPath != FastMoverPath::Swept) return false;
+    if (record.colliders.size() != 1) return false;
+    const ColliderSlot& slot = record.colliders.front();
+    if (slot.kind != ShapeKind::Circle || slot.collider->isTrigger) return false;
+    const Vec2 pull = state.gravity * rigidbody.gravityScale;
+    return pull.x == 0.0f && pull.y == 0.0f;
+}
+
 BodyKind DesiredKind(const BodyRecord& record) {
     if (record.rigidbody != nullptr) {
         switch (record.rigidbody->bodyType) {
-            case BodyType::Dynamic: return BodyKind::Dynamic;
+            case BodyType::Dynamic: return FitsSweptPath(record) ? BodyKind::FastMover : BodyKind::Dynamic;
             case BodyType::Kinematic: return BodyKind::Kinematic;
             case BodyType::Static: return BodyKind::Static;
         }
@@ -74,11 +86,6 @@ BodyKind DesiredKind(const BodyRecord& record) {
 
 RigidbodyParams CaptureRigidbody(const Rigidbody2D& rigidbody) {
     return {rigidbody.bullet, rigidbody.fixedRotation, rigidbody.gravityScale, rigidbody.mass};
-}
-
-void MaterialOf(const Collider2D& collider, float& friction, float& restitution) {
-    friction = collider.sharedMaterial ? collider.sharedMaterial->friction : kDefaultFriction;
-    restitution = collider.sharedMaterial ? collider.sharedMaterial->bounciness : 0.0f;
 }
 
 b2Filter FilterFor(int layer) {
@@ -107,7 +114,9 @@ void BuildFixtures(BodyRecord& record, ColliderSlot& slot) {
     const auto add = [&](const b2Shape& shape) {
         def.shape = &shape;
         slot.fixtures.push_back(record.body->CreateFixture(&def));
+        slot.serials.push_back(++State().nextFixtureSerial);
     };
+    ++State().geometryVersion;
     switch (slot.kind) {
         case ShapeKind::Circle: {
             const float radius = params.radius * std::max(std::abs(scale.x), std::abs(scale.y));
@@ -163,6 +172,24 @@ void BuildFixtures(BodyRecord& record, ColliderSlot& slot) {
     record.massDirty = true;
 }
 
+// The circle of a fast mover, from its collider as it stands now.
+void BuildSweptShape(BodyRecord& record) {
+    ColliderSlot& slot = record.colliders.front();
+    slot.params = CaptureShape(slot);
+    slot.built = true;
+    const Vec2 scale = slot.scale;
+    SweptBody& swept = record.swept;
+    swept.circle = slot.collider;
+    swept.shapeRadius = slot.params.radius;
+    swept.shapeOffset = slot.params.offset;
+    swept.radius = std::max(slot.params.radius * std::max(std::abs(scale.x), std::abs(scale.y)), kMinExtent);
+    const Vec2 scaled{slot.params.offset.x * scale.x, slot.params.offset.y * scale.y};
+    const float radians = record.lastRotation * kRadiansPerDegree;
+    swept.offset = {scaled.x * std::cos(radians) - scaled.y * std::sin(radians),
+                    scaled.x * std::sin(radians) + scaled.y * std::cos(radians)};
+    slot.collider->fixture = &swept;
+}
+
 void ApplyRigidbody(BodyRecord& record) {
     if (record.rigidbody == nullptr || record.body == nullptr) return;
     const RigidbodyParams params = CaptureRigidbody(*record.rigidbody);
@@ -193,21 +220,33 @@ void ApplyMass(BodyRecord& record) {
 void DestroyBody(BodyRecord& record) {
     for (ColliderSlot& slot : record.colliders) {
         slot.fixtures.clear();
+        slot.serials.clear();
         slot.built = false;
         slot.collider->fixture = nullptr;
     }
-    if (record.rigidbody != nullptr) record.rigidbody->body = nullptr;
+    if (record.rigidbody != nullptr) {
+        record.rigidbody->body = nullptr;
+        record.rigidbody->sweptBody = nullptr;
+    }
     if (record.body != nullptr && State().world) State().world->DestroyBody(record.body);
+    if (record.body != nullptr) ++State().geometryVersion;
+    if (record.kind == BodyKind::FastMover) --State().fastMoverCount;
     record.body = nullptr;
     record.kind = BodyKind::None;
+    record.movedLastStep = false;
 }
 
 void BuildBody(BodyRecord& record, BodyKind kind) {
     b2Vec2 velocity(0.0f, 0.0f);
     float angularVelocity = 0.0f;
+    bool awake = true;
     if (record.body != nullptr) {
         velocity = record.body->GetLinearVelocity();
         angularVelocity = record.body->GetAngularVelocity();
+        awake = record.body->IsAwake() || record.body->GetType() == b2_staticBody;
+    } else if (record.kind == BodyKind::FastMover) {
+        velocity = ToB2(record.swept.velocity);
+        awake = record.swept.awake;
     } else if (record.rigidbody != nullptr) {
         velocity = ToB2(record.rigidbody->pendingVelocity);
         record.rigidbody->pendingVelocity = {};
@@ -215,7 +254,21 @@ void BuildBody(BodyRecord& record, BodyKind kind) {
     DestroyBody(record);
 
     RememberPose(record);
+    record.drawFrom = record.lastPosition;
     record.filterLayer = record.object->layer();
+    if (kind == BodyKind::FastMover) {
+        record.kind = kind;
+        record.swept = {};
+        record.swept.position = record.lastPosition;
+        BuildSweptShape(record);
+        record.swept.SetVelocity(FromB2(velocity));
+        record.swept.awake = awake;
+        if (!awake) record.swept.SetVelocity({});
+        record.rigidbody->sweptBody = &record.swept;
+        record.rigidbodyParams = CaptureRigidbody(*record.rigidbody);
+        ++State().fastMoverCount;
+        return;
+    }
     b2BodyDef def;
     def.position = ToB2(record.lastPosition);
     def.angle = record.lastRotation * kRadiansPerDegree;
@@ -250,6 +303,7 @@ void BuildBody(BodyRecord& record, BodyKind kind) {
         if (kind == BodyKind::Dynamic || kind == BodyKind::Kinematic) {
             record.body->SetLinearVelocity(velocity);
             if (!record.rigidbodyParams.fixedRotation) record.body->SetAngularVelocity(angularVelocity);
+            if (!awake) record.body->SetAwake(false);
         }
     }
 }
@@ -258,6 +312,11 @@ void PushPose(BodyRecord& record) {
     const Transform& transform = record.object->transform();
     const Vec2 position = transform.position().xy();
     const float rotation = transform.rotationZ();
+    const bool moved = position.x != record.lastPosition.x || position.y != record.lastPosition.y ||
+                       rotation != record.lastRotation;
+    // Bodies that never move by themselves are the swept path's cached world.
+    if (moved && record.kind != BodyKind::Dynamic && record.kind != BodyKind::Kinematic) ++State().geometryVersion;
+    if (moved) record.drawFrom = position;  // a teleport: nothing to draw in between
     if (record.kind == BodyKind::ImplicitTrigger) {
         record.body->SetTransform(ToB2(position), rotation * kRadiansPerDegree);
         record.body->SetLinearVelocity(b2Vec2(0.0f, 0.0f));
@@ -274,6 +333,11 @@ void PushPose(BodyRecord& record) {
 
 // ---- called by physics2d.cpp --------------------------------------------------
 
+void MaterialOf(const Collider2D& collider, float& friction, float& restitution) {
+    friction = collider.sharedMaterial ? collider.sharedMaterial->friction : kDefaultFriction;
+    restitution = collider.sharedMaterial ? collider.sharedMaterial->bounciness : 0.0f;
+}
+
 ShapeKind KindOf(const Collider2D& collider) {
     if (dynamic_cast<const BoxCollider2D*>(&collider) != nullptr) return ShapeKind::Box;
     if (dynamic_cast<const PolygonCollider2D*>(&collider) != nullptr) return ShapeKind::Polygon;
@@ -286,7 +350,9 @@ void DestroyFixtures(BodyRecord& record, ColliderSlot& slot) {
         for (b2Fixture* fixture : slot.fixtures) record.body->DestroyFixture(fixture);
         if (!slot.fixtures.empty()) record.massDirty = true;
     }
+    if (!slot.fixtures.empty()) ++State().geometryVersion;
     slot.fixtures.clear();
+    slot.serials.clear();
     slot.built = false;
     slot.collider->fixture = nullptr;
 }
@@ -325,11 +391,38 @@ void EraseRecord(BodyRecord& record) {
     } else if (record.body != nullptr && state.world) {
         // Its components are mid-destruction; only Box2D's side can be cleaned up.
         state.world->DestroyBody(record.body);
+    } else if (record.kind == BodyKind::FastMover) {
+        --state.fastMoverCount;
     }
     for (const ColliderSlot& slot : record.colliders) state.byComponent.erase(slot.collider);
     if (record.rigidbody != nullptr) state.byComponent.erase(record.rigidbody);
     state.byObject.erase(record.object);
     std::erase_if(state.records, [&record](const std::unique_ptr<BodyRecord>& owned) { return owned.get() == &record; });
+}
+
+bool FastMoverUnchanged(const PhysicsState& state, const BodyRecord& record) {
+    const Rigidbody2D* rigidbody = record.rigidbody;
+    const auto* circle = static_cast<const CircleCollider2D*>(record.swept.circle);
+    if (rigidbody == nullptr || circle == nullptr || state.fastMoverPath != FastMoverPath::Swept) return false;
+    if (!rigidbody->fastMover || rigidbody->bodyType != BodyType::Dynamic) return false;
+    const Vec2 pull = state.gravity * rigidbody->gravityScale;
+    if (pull.x != 0.0f || pull.y != 0.0f) return false;
+    return circle->enabled() && circle->gameObject().activeInHierarchy() && !circle->isTrigger &&
+           circle->radius == record.swept.shapeRadius &&
+           circle->offset.x == record.swept.shapeOffset.x && circle->offset.y == record.swept.shapeOffset.y;
+}
+
+void SyncFastMover(BodyRecord& record, ParentPoses& poses) {
+    ColliderSlot& slot = record.colliders.front();
+    if (!StillMatches(slot)) BuildSweptShape(record);
+    record.filterLayer = record.object->layer();
+    // Moved by game code since the last step (or its parent moved): a teleport.
+    const Vec2 position = poses.WorldOf(record.object->transform());
+    if (position.x != record.lastPosition.x || position.y != record.lastPosition.y) {
+        record.lastPosition = position;
+        record.drawFrom = position;
+        record.swept.position = position;
+    }
 }
 
 bool SyncRecord(BodyRecord& record, bool everyStep) {
@@ -355,8 +448,12 @@ bool SyncRecord(BodyRecord& record, bool everyStep) {
         EraseRecord(record);
         return false;
     }
-    if (record.body == nullptr || kind != record.kind) {
+    const bool built = record.body != nullptr || record.kind == BodyKind::FastMover;
+    if (!built || kind != record.kind) {
         BuildBody(record, kind);
+    } else if (kind == BodyKind::FastMover) {
+        ParentPoses poses;
+        SyncFastMover(record, poses);
     } else {
         for (ColliderSlot& slot : record.colliders) {
             if (StillMatches(slot)) continue;
@@ -364,6 +461,7 @@ bool SyncRecord(BodyRecord& record, bool everyStep) {
             BuildFixtures(record, slot);
         }
         if (record.object->layer() != record.filterLayer) {
+            ++State().geometryVersion;
             record.filterLayer = record.object->layer();
             for (ColliderSlot& slot : record.colliders) {
                 for (b2Fixture* fixture : slot.fixtures) fixture->SetFilterData(FilterFor(record.filterLayer));

@@ -14,7 +14,9 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 #include "engine/physics/physics2d.h"
+#include "engine/physics/swept_path.h"
 
 namespace engine::physics_internal {
 
@@ -35,8 +37,9 @@ inline Collider2D* ColliderOf(b2Fixture* fixture) {
 
 enum class ShapeKind { Circle, Box, Polygon, Edge };
 
-// What a body is, as far as Box2D cares; a change means a new body.
-enum class BodyKind { None, Dynamic, Kinematic, Static, ImplicitStatic, ImplicitTrigger };
+// What a body is, as far as Box2D cares; a change means a new body. A fast mover
+// has no Box2D body: the swept path moves it.
+enum class BodyKind { None, Dynamic, Kinematic, Static, ImplicitStatic, ImplicitTrigger, FastMover };
 
 // The collider fields a fixture was built from, to notice game code changing them.
 struct ShapeParams {
@@ -61,21 +64,27 @@ struct ColliderSlot {
     bool built = false;
     ShapeParams params;
     std::vector<b2Fixture*> fixtures;  // an edge chain has one per segment
+    std::vector<std::uint32_t> serials;  // one per fixture, never reused
 };
 
+// What a step reads of every fast mover comes first, to keep it on few cache lines.
 struct BodyRecord {
+    BodyKind kind = BodyKind::None;
+    bool dirty = true;
+    bool movedLastStep = false;
+    bool massDirty = false;
+    int filterLayer = 0;
     GameObject* object = nullptr;
-    Handle<GameObject> objectLife;
     Rigidbody2D* rigidbody = nullptr;
+    Vec2 lastPosition{};
+    // Where the body was when the last step began: drawing goes from there to lastPosition.
+    Vec2 drawFrom{};
+    float lastRotation = 0.0f;  // degrees, as the transform reported it
+    SweptBody swept;  // kind FastMover only
+    Handle<GameObject> objectLife;
     std::vector<ColliderSlot> colliders;
     b2Body* body = nullptr;
-    BodyKind kind = BodyKind::None;
     RigidbodyParams rigidbodyParams;
-    Vec2 lastPosition{};
-    float lastRotation = 0.0f;  // degrees, as the transform reported it
-    int filterLayer = 0;
-    bool dirty = true;
-    bool massDirty = false;
 };
 
 struct ContactRecord {
@@ -116,8 +125,26 @@ struct PhysicsState {
     std::unordered_map<const GameObject*, BodyRecord*> byObject;
     std::unordered_map<const Component*, BodyRecord*> byComponent;
     std::vector<ContactRecord> contacts;
+    std::vector<ContactRecord> dispatching;  // the contacts being sent; kept to reuse its storage
     std::vector<std::pair<const Collider2D*, const Collider2D*>> begunThisStep;
     bool anyDirty = false;
+
+    FastMoverPath fastMoverPath = FastMoverPath::Swept;
+    SweptPath swept;
+    std::vector<SweptEvent> sweptEvents;
+    std::vector<SweptEvent> sweptDispatching;
+    std::vector<BodyRecord*> changedFastMovers;
+    /// Goes up whenever a collider that a fast mover could meet is built, moved or removed.
+    std::uint64_t geometryVersion = 0;
+    std::uint32_t nextFixtureSerial = 0;
+    /// Records of kind FastMover.
+    int fastMoverCount = 0;
+    /// Bodies that move by themselves (dynamic and kinematic, fast movers aside), as of the last step.
+    int movingBodyCount = 0;
+    /// How far drawing stands between the last two steps (0 the one before, 1 the last).
+    float drawFraction = 1.0f;
+    /// Transforms that DrawingPoses moved, with the local position to put back.
+    std::vector<std::pair<Transform*, Vec3>> drawnPoses;
 };
 
 // ---- defined in physics2d.cpp -------------------------------------------------
@@ -136,6 +163,9 @@ void SyncDirty();
 
 // ---- defined in physics_bodies.cpp --------------------------------------------
 
+/// The friction and bounciness a collider's fixtures get (Box2D's defaults without a material).
+void MaterialOf(const Collider2D& collider, float& friction, float& restitution);
+
 /// Which of the four shapes the collider is.
 ShapeKind KindOf(const Collider2D& collider);
 
@@ -153,5 +183,13 @@ void EraseRecord(BodyRecord& record);
 
 /// Brings one record's body in line with its components; false when the record went away.
 bool SyncRecord(BodyRecord& record, bool everyStep);
+
+/// The per-step part of SyncRecord for a built fast mover whose kind still fits:
+/// a changed circle, its layer, and a transform moved by game code (a teleport).
+void SyncFastMover(BodyRecord& record, ParentPoses& poses);
+
+/// Whether a built fast mover's components still ask for just the circle it has
+/// (the swept path's per-step check; anything else goes through SyncRecord).
+bool FastMoverUnchanged(const PhysicsState& state, const BodyRecord& record);
 
 }  // namespace engine::physics_internal

@@ -19,6 +19,7 @@ using physics_internal::ExistingWorld;
 using physics_internal::FromB2;
 using physics_internal::kRadiansPerDegree;
 using physics_internal::SyncDirty;
+using physics_internal::State;
 using physics_internal::ToB2;
 
 // Colliders that only touch the query box from outside stay out of OverlapBoxAll.
@@ -32,6 +33,20 @@ Collider2D* ColliderInMask(b2Fixture* fixture, std::uint32_t layerMask) {
     return collider;
 }
 
+// Fast movers have no Box2D body; their circles are met here, as Box2D meets circles.
+template <typename Visit>
+void ForEachFastMover(std::uint32_t layerMask, const Visit& visit) {
+    const physics_internal::PhysicsState& state = physics_internal::State();
+    if (state.fastMoverCount == 0) return;
+    for (const auto& owned : state.records) {
+        const physics_internal::BodyRecord& record = *owned;
+        if (record.kind != physics_internal::BodyKind::FastMover || record.swept.circle == nullptr) continue;
+        Collider2D& circle = *record.swept.circle;
+        if ((layerMask & LayerBit(circle.gameObject().layer())) == 0 || !circle.isActiveAndEnabled()) continue;
+        visit(circle, record.swept.position + record.swept.offset, record.swept.radius);
+    }
+}
+
 }  // namespace
 
 RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, std::uint32_t layerMask) {
@@ -39,7 +54,7 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, std
     RaycastHit2D hit;
     b2World* world = ExistingWorld();
     const Vec2 unit = direction.Normalized();
-    if (world == nullptr || unit.SquaredLength() == 0.0f || !(distance > 0.0f)) return hit;
+    if (unit.SquaredLength() == 0.0f || !(distance > 0.0f)) return hit;
     const float reach = std::min(distance, kMaxRayDistance);
 
     class Closest : public b2RayCastCallback {
@@ -63,12 +78,24 @@ RaycastHit2D Physics2D::Raycast(Vec2 origin, Vec2 direction, float distance, std
     };
 
     Closest closest(layerMask);
-    world->RayCast(&closest, ToB2(origin), ToB2(origin + unit * reach));
+    if (world != nullptr) world->RayCast(&closest, ToB2(origin), ToB2(origin + unit * reach));
     hit = closest.best;
-    if (hit) {
-        hit.distance = hit.fraction * reach;
-        hit.fraction = hit.distance / distance;
-    }
+    if (hit) hit.distance = hit.fraction * reach;
+    // A ray that starts inside a circle does not meet it, as with Box2D.
+    ForEachFastMover(layerMask, [&](Collider2D& circle, Vec2 centre, float radius) {
+        const Vec2 toOrigin = origin - centre;
+        const float along = Dot(toOrigin, unit);
+        const float outside = Dot(toOrigin, toOrigin) - radius * radius;
+        const float discriminant = along * along - outside;
+        if (outside < 0.0f || discriminant < 0.0f) return;
+        const float at = -along - std::sqrt(discriminant);
+        if (at < 0.0f || at > reach || (hit && at >= hit.distance)) return;
+        hit.collider = &circle;
+        hit.point = origin + unit * at;
+        hit.normal = (hit.point - centre).Normalized();
+        hit.distance = at;
+    });
+    if (hit) hit.fraction = hit.distance / distance;
     return hit;
 }
 
@@ -76,7 +103,6 @@ std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float 
     SyncDirty();
     std::vector<Collider2D*> found;
     b2World* world = ExistingWorld();
-    if (world == nullptr) return found;
 
     const b2Transform boxTransform(ToB2(center), b2Rot(angle * kRadiansPerDegree));
     const float halfWidth = 0.5f * std::abs(size.x);
@@ -105,7 +131,7 @@ std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float 
         std::vector<b2Fixture*> fixtures;
     };
     Candidates candidates;
-    world->QueryAABB(&candidates, bounds);
+    if (world != nullptr) world->QueryAABB(&candidates, bounds);
 
     for (b2Fixture* fixture : candidates.fixtures) {
         Collider2D* collider = ColliderInMask(fixture, layerMask);
@@ -130,6 +156,12 @@ std::vector<Collider2D*> Physics2D::OverlapBoxAll(Vec2 center, Vec2 size, float 
         }
         if (overlaps) found.push_back(collider);
     }
+    ForEachFastMover(layerMask, [&](Collider2D& circle, Vec2 centre, float radius) {
+        // The circle's centre in the box's frame, then the nearest point of the (shrunk) box to it.
+        const b2Vec2 local = b2MulT(boxTransform, ToB2(centre));
+        const Vec2 nearest{std::clamp(local.x, -insetWidth, insetWidth), std::clamp(local.y, -insetHeight, insetHeight)};
+        if ((Vec2{local.x, local.y} - nearest).Length() < radius + 10.0f * b2_epsilon) found.push_back(&circle);
+    });
     return found;
 }
 

@@ -8,6 +8,7 @@ namespace engine {
 
 class Canvas : public Component {
 public:
+    Canvas() { drawKind = DrawKind::Canvas; }
     int sortingOrder = 0;
 };
 

@@ -356,3 +356,24 @@ TEST_F(CommandLineTest, AProfileThatCannotBeSavedIsPlayedInMemoryAndSaysSoOnStde
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandLineTest, PlayWithoutADisplayFailsAtOnceAndSaysWhatToDo) {
+    // No X server, no Wayland, no driver forced: SDL's fallback would draw nowhere.
+    const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 ";
+    const std::string profile = "--profile " + (folder / "profile").string();
+    const std::string command = std::string(BRICKVOLLEY_BINARY) + " " + profile + " play";
+    FILE* pipe = popen((noDisplay + command + " 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    std::array<char, 4096> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe) != nullptr) output += buffer.data();
+    const int status = pclose(pipe);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << output;  // 124 would be the timeout: it ran on unseen
+    EXPECT_NE(output.find("no window could be opened"), std::string::npos) << output;
+    EXPECT_NE(output.find("brickvolley script FILE"), std::string::npos) << output;
+}
+
+}  // namespace

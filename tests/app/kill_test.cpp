@@ -41,12 +41,13 @@ using brickvolley::DataString;
 constexpr int kKills = 200;
 
 // Short turns of level play: each turn ends with a board step and a save; a win opens the end panel,
-// and the next run goes on with the next level.
+// and the next run goes on with the next level. An idle tail keeps every run well past the kill window,
+// however fast the machine, so the kills land while the game runs.
 std::string PlayScript(int run) {
     std::ostringstream script;
     script << "start 1\nprefs set killtest.run " << run << "\n";
-    for (int turn = 0; turn < 12; ++turn) script << "press " << (turn % 2 ? "0.4" : "-0.6") << " 0\nrelease\nwait 3\n";
-    script << "quit\n";
+    for (int turn = 0; turn < 40; ++turn) script << "press " << (turn % 2 ? "0.4" : "-0.6") << " 0\nrelease\nwait 3\n";
+    script << "wait 600\nquit\n";
     return script.str();
 }
 

@@ -1,0 +1,109 @@
+#include "engine/physics/obstacle_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::physics_internal {
+namespace {
+
+// Cells per side at most, however large the world.
+constexpr int kMaxCellsPerSide = 128;
+// The clearance map: its cells per grid cell along each side, and how many grid
+// cells round each obstacle it looks (farther counts as that far).
+constexpr int kClearanceCellsPerCell = 4;
+constexpr float kClearanceReach = 2.0f;
+
+Vec2 Min(Vec2 a, Vec2 b) { return {std::min(a.x, b.x), std::min(a.y, b.y)}; }
+Vec2 Max(Vec2 a, Vec2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
+
+}  // namespace
+
+void ObstacleGrid::CellRange(Vec2 lower, Vec2 upper, int& column0, int& row0, int& column1, int& row1) const {
+    column0 = std::clamp(static_cast<int>((lower.x - origin_.x) * inverseCell_), 0, columns_ - 1);
+    row0 = std::clamp(static_cast<int>((lower.y - origin_.y) * inverseCell_), 0, rows_ - 1);
+    column1 = std::clamp(static_cast<int>((upper.x - origin_.x) * inverseCell_), 0, columns_ - 1);
+    row1 = std::clamp(static_cast<int>((upper.y - origin_.y) * inverseCell_), 0, rows_ - 1);
+}
+
+void ObstacleGrid::Build(const std::vector<Obstacle>& obstacles) {
+    columns_ = rows_ = 0;
+    cellStart_.assign(1, 0);
+    entries_.clear();
+    clearance_.clear();
+    if (obstacles.empty()) return;
+    Vec2 lower = obstacles.front().lower;
+    Vec2 upper = obstacles.front().upper;
+    scratch_.clear();
+    for (const Obstacle& obstacle : obstacles) {
+        lower = Min(lower, obstacle.lower);
+        upper = Max(upper, obstacle.upper);
+        scratch_.push_back(std::max(obstacle.upper.x - obstacle.lower.x, obstacle.upper.y - obstacle.lower.y));
+    }
+    // Cells the size of a typical obstacle: a few entries each, a few cells per query.
+    const auto middle = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
+    std::nth_element(scratch_.begin(), middle, scratch_.end());
+    const Vec2 extent = upper - lower;
+    float cell = std::max(*middle, 1e-3f);
+    cell = std::max({cell, extent.x / kMaxCellsPerSide, extent.y / kMaxCellsPerSide});
+    origin_ = lower;
+    inverseCell_ = 1.0f / cell;
+    columns_ = std::clamp(static_cast<int>(std::ceil(extent.x * inverseCell_)), 1, kMaxCellsPerSide);
+    rows_ = std::clamp(static_cast<int>(std::ceil(extent.y * inverseCell_)), 1, kMaxCellsPerSide);
+
+    const std::size_t cells = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
+    cellStart_.assign(cells + 1, 0);
+    for (const Obstacle& obstacle : obstacles) {
+        int column0 = 0, row0 = 0, column1 = 0, row1 = 0;
+        CellRange(obstacle.lower, obstacle.upper, column0, row0, column1, row1);
+        for (int row = row0; row <= row1; ++row) {
+            for (int column = column0; column <= column1; ++column) {
+                ++cellStart_[static_cast<std::size_t>(row * columns_ + column) + 1];
+            }
+        }
+    }
+    for (std::size_t index = 1; index <= cells; ++index) cellStart_[index] += cellStart_[index - 1];
+    entries_.resize(cellStart_.back());
+    fill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+    for (std::size_t index = 0; index < obstacles.size(); ++index) {
+        const Obstacle& obstacle = obstacles[index];
+        int column0 = 0, row0 = 0, column1 = 0, row1 = 0;
+        CellRange(obstacle.lower, obstacle.upper, column0, row0, column1, row1);
+        const Entry entry{obstacle.lower, obstacle.upper, obstacle.layerBit, static_cast<std::uint32_t>(index), column0, row0};
+        for (int row = row0; row <= row1; ++row) {
+            for (int column = column0; column <= column1; ++column) {
+                entries_[fill_[static_cast<std::size_t>(row * columns_ + column)]++] = entry;
+            }
+        }
+    }
+    MeasureClearance(obstacles);
+}
+
+void ObstacleGrid::MeasureClearance(const std::vector<Obstacle>& obstacles) {
+    const float cell = 1.0f / inverseCell_ / kClearanceCellsPerCell;
+    inverseClearanceCell_ = 1.0f / cell;
+    clearanceColumns_ = columns_ * kClearanceCellsPerCell;
+    clearanceRows_ = rows_ * kClearanceCellsPerCell;
+    const float cap = kClearanceReach / inverseCell_;
+    clearance_.assign(static_cast<std::size_t>(clearanceColumns_) * static_cast<std::size_t>(clearanceRows_), cap);
+    const auto index = [cell](float at, float from, int count) {
+        return std::clamp(static_cast<int>((at - from) / cell), 0, count - 1);
+    };
+    for (const Obstacle& obstacle : obstacles) {
+        const int column0 = index(obstacle.lower.x - cap, origin_.x, clearanceColumns_);
+        const int column1 = index(obstacle.upper.x + cap, origin_.x, clearanceColumns_);
+        const int row0 = index(obstacle.lower.y - cap, origin_.y, clearanceRows_);
+        const int row1 = index(obstacle.upper.y + cap, origin_.y, clearanceRows_);
+        for (int row = row0; row <= row1; ++row) {
+            const float bottom = origin_.y + static_cast<float>(row) * cell;
+            const float gapY = std::max({obstacle.lower.y - (bottom + cell), bottom - obstacle.upper.y, 0.0f});
+            for (int column = column0; column <= column1; ++column) {
+                const float left = origin_.x + static_cast<float>(column) * cell;
+                const float gapX = std::max({obstacle.lower.x - (left + cell), left - obstacle.upper.x, 0.0f});
+                float& clearance = clearance_[static_cast<std::size_t>(row * clearanceColumns_ + column)];
+                clearance = std::min(clearance, std::sqrt(gapX * gapX + gapY * gapY));
+            }
+        }
+    }
+}
+
+}  // namespace engine::physics_internal

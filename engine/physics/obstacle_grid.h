@@ -1,0 +1,126 @@
+// Internal to engine/physics. The world a fast mover meets, as the swept path
+// keeps it: the obstacles (one shape each, in world coordinates) and a uniform
+// grid over them, with a map of how far each place is from the nearest one.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+
+namespace engine {
+class Collider2D;
+}  // namespace engine
+
+namespace engine::physics_internal {
+
+constexpr int kMaxObstacleVertices = 8;
+
+/// One shape a fast mover can meet, in world coordinates.
+struct Obstacle {
+    Vec2 lower{};  ///< bounds
+    Vec2 upper{};
+    /// A circle's centre (count 1), a segment's ends (count 2) or a convex
+    /// polygon counter-clockwise (count 3 and up).
+    std::array<Vec2, kMaxObstacleVertices> vertices{};
+    /// The outward normal of the edge from vertex i to vertex i + 1 (a segment has both sides).
+    std::array<Vec2, kMaxObstacleVertices> normals{};
+    int count = 0;
+    float radius = 0.0f;  ///< circles only
+    Vec2 velocity{};      ///< bodies that move by themselves
+    Collider2D* collider = nullptr;
+    std::uint32_t layerBit = 0;
+    std::uint32_t serial = 0;  ///< new for every fixture built, so a rebuilt trigger is entered afresh
+    bool trigger = false;
+    /// Its body never sleeps, so its trigger also meets fast movers at rest (as Box2D does).
+    bool meetsRestingMovers = false;
+};
+
+/// Uniform grid over the bounds of the obstacles; each cell lists the obstacles
+/// that overlap it, with their bounds, so a query reads one run of memory per row.
+class ObstacleGrid {
+public:
+    void Build(const std::vector<Obstacle>& obstacles);
+    /// How far every point near `point` is from the nearest obstacle at least
+    /// (0 where an obstacle may be close, up to a few cells in open space).
+    float ClearanceAt(Vec2 point) const {
+        if (columns_ == 0) return kOpenClearance;
+        const float x = (point.x - origin_.x) * inverseClearanceCell_;
+        const float y = (point.y - origin_.y) * inverseClearanceCell_;
+        if (x < 0.0f || y < 0.0f || x >= static_cast<float>(clearanceColumns_) ||
+            y >= static_cast<float>(clearanceRows_)) {
+            return 0.0f;
+        }
+        return clearance_[static_cast<std::size_t>(static_cast<int>(y) * clearanceColumns_ + static_cast<int>(x))];
+    }
+    /// The most ClearanceAt tells, and what it tells of a world without obstacles.
+    static constexpr float kOpenClearance = 1e30f;
+    /// Calls `visit(index)` once for every obstacle on a layer of `layers` whose bounds overlap the box.
+    template <typename Visit>
+    void ForEachOverlapping(Vec2 lower, Vec2 upper, std::uint32_t layers, const Visit& visit) const;
+
+private:
+    struct Entry {
+        Vec2 lower{};
+        Vec2 upper{};
+        std::uint32_t layerBit = 0;
+        std::uint32_t index = 0;
+        // The obstacle's first cell: a query visits an obstacle that spans several
+        // cells only in the first of them that both cover, so it comes once.
+        std::int32_t column0 = 0;
+        std::int32_t row0 = 0;
+    };
+    void CellRange(Vec2 lower, Vec2 upper, int& column0, int& row0, int& column1, int& row1) const;
+    void MeasureClearance(const std::vector<Obstacle>& obstacles);
+
+    Vec2 origin_{};
+    float inverseCell_ = 1.0f;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<std::uint32_t> cellStart_;  // columns_ * rows_ + 1 offsets into entries_
+    std::vector<Entry> entries_;
+    std::vector<float> scratch_;
+    std::vector<std::uint32_t> fill_;
+    // A finer grid of the distance from each of its cells to the nearest obstacle's bounds, capped.
+    float inverseClearanceCell_ = 1.0f;
+    int clearanceColumns_ = 0;
+    int clearanceRows_ = 0;
+    std::vector<float> clearance_;
+};
+
+template <typename Visit>
+void ObstacleGrid::ForEachOverlapping(Vec2 lower, Vec2 upper, std::uint32_t layers, const Visit& visit) const {
+    if (columns_ == 0) return;
+    const float x0 = (lower.x - origin_.x) * inverseCell_;
+    const float y0 = (lower.y - origin_.y) * inverseCell_;
+    const float x1 = (upper.x - origin_.x) * inverseCell_;
+    const float y1 = (upper.y - origin_.y) * inverseCell_;
+    // Nothing lies outside the grid's bounds.
+    if (x1 < 0.0f || y1 < 0.0f || x0 >= static_cast<float>(columns_) || y0 >= static_cast<float>(rows_)) return;
+    const int column0 = std::max(static_cast<int>(x0), 0);
+    const int row0 = std::max(static_cast<int>(y0), 0);
+    const int column1 = std::min(static_cast<int>(x1), columns_ - 1);
+    const int row1 = std::min(static_cast<int>(y1), rows_ - 1);
+    for (int row = row0; row <= row1; ++row) {
+        const std::size_t rowStart = static_cast<std::size_t>(row * columns_);
+        for (int column = column0; column <= column1; ++column) {
+            const std::size_t cell = rowStart + static_cast<std::size_t>(column);
+            const Entry* entry = entries_.data() + cellStart_[cell];
+            const Entry* last = entries_.data() + cellStart_[cell + 1];
+            for (; entry != last; ++entry) {
+                if ((entry->layerBit & layers) == 0) continue;
+                if (entry->lower.x > upper.x || entry->upper.x < lower.x || entry->lower.y > upper.y ||
+                    entry->upper.y < lower.y) {
+                    continue;
+                }
+                if (column != std::max(column0, entry->column0) || row != std::max(row0, entry->row0)) continue;
+                visit(entry->index);
+            }
+        }
+    }
+}
+
+}  // namespace engine::physics_internal

@@ -1,0 +1,112 @@
+// Drawing between physics steps. The physics steps at 50 Hz; a window draws at
+// 60 Hz, 144 Hz or anything else, so a body is drawn between its poses of the
+// last two steps: a steady ball moves the same distance every frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/frame_loop.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/draw_list.h"
+#include "engine/gfx/sprite_renderer.h"
+#include "engine/physics/physics2d.h"
+
+namespace engine {
+namespace {
+
+constexpr float kSpeed = 3.0f;
+
+class InterpolationTest : public ::testing::TestWithParam<FastMoverPath> {
+protected:
+    void SetUp() override {
+        FrameLoop::ResetAll();
+        Physics2D::SetFastMoverPath(GetParam());
+        GameObject::Create("Camera").AddComponent<Camera>();
+    }
+    void TearDown() override { FrameLoop::ResetAll(); }
+
+    static GameObject& Ball(Vec2 velocity) {
+        GameObject& ball = GameObject::Create("ball");
+        ball.transform().SetPosition({-4.0f, 0.0f, 0.0f});
+        auto& body = ball.AddComponent<Rigidbody2D>();
+        body.fastMover = true;
+        body.gravityScale = 0.0f;
+        ball.AddComponent<CircleCollider2D>().radius = 0.15f;
+        auto& sprite = ball.AddComponent<SpriteRenderer>();
+        sprite.sprite.shape = Shape::Circle;
+        sprite.size = {0.3f, 0.3f};
+        body.SetVelocity(velocity);
+        return ball;
+    }
+
+    // Where the frame draws the ball (pixels, the frame's x).
+    static float DrawnX() {
+        const DrawList list = CollectDrawList();
+        for (const DrawItem& item : list.items) {
+            if (const auto* shape = std::get_if<ShapeItem>(&item); shape != nullptr && shape->shape == Shape::Circle) {
+                return shape->center.x;
+            }
+        }
+        ADD_FAILURE() << "the ball was not drawn";
+        return 0.0f;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, InterpolationTest, ::testing::Values(FastMoverPath::Swept, FastMoverPath::Box2D),
+                         [](const auto& info) { return std::string(info.param == FastMoverPath::Swept ? "swept" : "box2d"); });
+
+TEST_P(InterpolationTest, ASteadyBallMovesTheSameDistanceEveryFrameAtAnyRate) {
+    for (const int hertz : {60, 144}) {
+        SCOPED_TRACE(hertz);
+        SetUp();
+        GameObject& ball = Ball({kSpeed, 0.0f});
+        const float frame = 1.0f / static_cast<float>(hertz);
+        // The body is built in the first step and moves from there on.
+        for (int index = 0; index < hertz / 10; ++index) FrameLoop::RunFrame(frame);
+
+        std::vector<float> drawnSteps;
+        int framesStandingStill = 0;  // in the physics' own pose
+        float drawn = DrawnX();
+        float simulated = ball.transform().position().x;
+        for (int index = 0; index < hertz; ++index) {
+            FrameLoop::RunFrame(frame);
+            const float nowDrawn = DrawnX();
+            const float nowSimulated = ball.transform().position().x;
+            drawnSteps.push_back(nowDrawn - drawn);
+            framesStandingStill += nowSimulated == simulated ? 1 : 0;
+            drawn = nowDrawn;
+            simulated = nowSimulated;
+        }
+
+        const float pixelsPerUnit = Camera::kFrameHeight / (2.0f * Camera::main()->orthographicSize);
+        const float expected = kSpeed * frame * pixelsPerUnit;
+        for (const float step : drawnSteps) EXPECT_NEAR(step, expected, expected * 1e-3f);
+        // Without the in-between poses the ball would stand still in some frames
+        // (one in six at 60 Hz) and jump in others.
+        EXPECT_GT(framesStandingStill, 0);
+    }
+}
+
+TEST_P(InterpolationTest, DrawingLeavesEveryTransformAsItWasAndShowsAMovedBallWhereItWasPut) {
+    GameObject& ball = Ball({kSpeed, 0.0f});
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    FrameLoop::RunFrame(1.0f / 60.0f);
+    const Vec3 before = ball.transform().localPosition();
+    CollectDrawList();
+    EXPECT_EQ(ball.transform().localPosition().x, before.x);
+    EXPECT_EQ(ball.transform().localPosition().y, before.y);
+
+    // Game code placed it: drawn there, not somewhere on its way.
+    ball.transform().SetPosition({1.0f, 2.0f, 0.0f});
+    const Vec2 expected = WorldToFramePixel(*Camera::main(), {1.0f, 2.0f});
+    EXPECT_FLOAT_EQ(DrawnX(), expected.x);
+}
+
+}  // namespace
+}  // namespace engine
