@@ -4,9 +4,12 @@
 On a fresh profile: the menu's Ranks button opens the leaderboard screen,
 which signs the player in and lists the ranks; Escape closes it without the
 menu seeing the key; the Rate button opens the rating prompt and Not now
-closes it; the reminders of the launch are kept in the profile with the log
-saying why none will be posted here (no systemd user manager); the exit
-dialog's Quit ends the game. Mouse and keys go through the game's own SDL
+closes it; Games opens the publisher's page and the prompt's Rate button the
+game's store page, each handed to xdg-open as its one argument (a stand-in
+xdg-open on PATH writes down what it was given), and Rate closes the prompt;
+the reminders of the launch are kept in the profile with the log saying why
+none will be posted here (no systemd user manager); the exit dialog's Quit
+ends the game. Mouse and keys go through the game's own SDL
 event path (xdotool); what the window shows is read from its pixels, what
 happened from the game's debug log and the profile's files.
 
@@ -31,6 +34,8 @@ from new_player_in_window import logged, log_size, near, pixel, press_key, tap, 
 RANKS_BUTTON = (60, 1090)
 RATE_BUTTON = (170, 1090)
 NOT_NOW_BUTTON = (360, 830)
+PROMPT_RATE_BUTTON = (360, 714)
+GAMES_BUTTON = (550, 1090)
 LEADERBOARD_HEADER = (100, 140)      # the screen's green header, left of its title
 PLAYER_ROW = (80, 1000)              # the last row, where a player past the tenth place stands
 RATING_STAR = (200, 440)             # the first of the prompt's five stars
@@ -41,6 +46,22 @@ GOLD = (0xff, 0xd2, 0x3f)
 # The middle of the menu, where the exit dialog and the rating prompt stand and nothing moves.
 DIALOG_ROWS = (620, 800)
 
+MORE_GAMES_PAGE = "https://brickvolley.example/more-games"
+STORE_PAGE = "https://play.google.com/store/apps/details?id=io.github.brickvolley"
+
+# Stands in for the desktop's xdg-open: one line per call, its arguments as a JSON list.
+FAKE_XDG_OPEN = """#!/usr/bin/env python3
+import json, os, sys
+with open(os.environ["BRICKVOLLEY_TEST_OPENED"], "a") as out:
+    out.write(json.dumps(sys.argv[1:]) + "\\n")
+"""
+
+
+def opened_links(path):
+    if not path.exists():
+        return []
+    return [json.loads(line) for line in path.read_text().splitlines() if line]
+
 
 def services(args, shots, log_path, log):
     profile = Path(tempfile.mkdtemp(prefix="brickvolley-profile-"))
@@ -50,7 +71,13 @@ def services(args, shots, log_path, log):
     started = time.monotonic()
     try:
         xvfb, display = start_xvfb(log)
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", XDG_CACHE_HOME=str(cache))
+        tools = cache / "bin"
+        tools.mkdir()
+        (tools / "xdg-open").write_text(FAKE_XDG_OPEN)
+        (tools / "xdg-open").chmod(0o755)
+        opened = cache / "opened.jsonl"
+        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", XDG_CACHE_HOME=str(cache),
+                   PATH=f"{tools}:{os.environ.get('PATH', '')}", BRICKVOLLEY_TEST_OPENED=str(opened))
         env.pop("SDL_VIDEODRIVER", None)
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         window = Window(env, shots)
@@ -93,6 +120,32 @@ def services(args, shots, log_path, log):
             window.screenshot("after-not-now.png")
             raise Failure("Not now did not close the rating prompt")
         seen.append("rating prompt opened and closed")
+
+        # Games: the publisher's page, handed to xdg-open as one argument.
+        tap(window, GAMES_BUTTON)
+        wait_for(lambda: len(opened_links(opened)) >= 1, 10.0, game, "Games to open its page")
+        if opened_links(opened) != [[MORE_GAMES_PAGE]]:
+            raise Failure(f"Games handed xdg-open {opened_links(opened)}, not [[{MORE_GAMES_PAGE!r}]]")
+        seen.append("Games opened the publisher's page")
+        # After Games the back key only hides the cross-promotion panel: no exit dialog yet.
+        press_key(window, "Escape")
+        settle(window)
+        if window.rows(window.frame(), *DIALOG_ROWS) != menu:
+            window.screenshot("after-games-escape.png")
+            raise Failure("after Games, Escape changed the middle of the menu (the exit dialog?)")
+
+        # The prompt's Rate button: the store page, and the prompt closes.
+        tap(window, RATE_BUTTON)
+        wait_for(lambda: near(pixel(window, RATING_STAR), GOLD), 5.0, game, "the rating prompt again")
+        tap(window, PROMPT_RATE_BUTTON)
+        wait_for(lambda: len(opened_links(opened)) >= 2, 10.0, game, "Rate to open the store page")
+        if opened_links(opened)[1:] != [[STORE_PAGE]]:
+            raise Failure(f"Rate handed xdg-open {opened_links(opened)[1:]}, not [[{STORE_PAGE!r}]]")
+        settle(window)
+        if window.rows(window.frame(), *DIALOG_ROWS) != menu:
+            window.screenshot("after-rate.png")
+            raise Failure("Rate did not close the rating prompt")
+        seen.append("Rate opened the store page and closed the prompt")
 
         # The launch's reminders are kept; here nothing can post them, and the log says why.
         kept = json.loads((profile / "notifications.json").read_text())["reminders"]
