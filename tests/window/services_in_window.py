@@ -86,6 +86,8 @@ def services(args, shots, log_path, log):
                                 env=env, stdout=log, stderr=log, start_new_session=True)
         run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
         wait_for(lambda: logged(log_path, "scene 2 loaded"), 30.0, game, "the menu")
+        # A slow (sanitizer) build logs the scene before its first frame reaches the screen.
+        wait_for(lambda: any(window.rows(window.frame(), *DIALOG_ROWS)), 30.0, game, "the menu on screen")
         settle(window)
         menu = window.rows(window.frame(), *DIALOG_ROWS)
         seen.append("menu")
