@@ -141,6 +141,12 @@ int ScriptRunner::Run(const std::string& text, const std::string& sourceName) {
             error_ = engine::Application::failureMessage();
             return 2;
         }
+        // A level that cannot start shows why on screen; a headless run has nobody to read it and stops.
+        if (const brickvolley::GameControll* game = brickvolley::GameControll::instane.get();
+            game != nullptr && !game->levelError().empty()) {
+            error_ = game->levelError();
+            return 2;
+        }
         if (!ok) {
             error_ = sourceName + ":" + std::to_string(number) + ": " + error_;
             return 1;

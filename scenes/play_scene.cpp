@@ -273,6 +273,20 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
     BackDeviceGame& back = BuildBackKey(controller, pause);
     back.controlEndgame = endPanel.GetComponent<ControlEndgame>();
     back.controlContinue = controller.panelContinue->GetComponent<ControlContinue>();
+
+    // A level whose text is broken does not start; this says why.
+    GameObject& errorPanel = kit::MakePanel(canvas, "panelLevelError", "Level cannot start");
+    GameObject* errorCard = errorPanel.FindChild("Card");
+    errorCard->GetComponent<engine::RectTransform>()->sizeDelta = {680.0f, 620.0f};
+    errorCard->FindChild("Title")->GetComponent<engine::RectTransform>()->sizeDelta = {640.0f, 80.0f};
+    GameObject& errorText = kit::Ui("txtLevelError", *errorCard, {0.5f, 0.5f}, {0.0f, 30.0f}, {620.0f, 330.0f});
+    engine::Text& reason = kit::AddText(errorText, "", 24.0f, palette::kText);
+    reason.wrap = true;
+    controller.txtLevelError = &reason;
+    kit::MakeButton(*errorCard, "ButtonMenu", {0.5f, 0.0f}, {0.0f, 90.0f}, {300.0f, 96.0f}, palette::kPanelLight,
+                    Shape::IconHome, "Menu", "GameControll.LevelErrorMenu",
+                    [] { engine::SceneManager::LoadScene(kMenu); });
+    controller.panelLevelError = &errorPanel;
 }
 
 void BuildInterface(GameControll& controller) {

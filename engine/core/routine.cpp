@@ -164,7 +164,8 @@ void ResumeReady(bool fixedPhase) {
         if (Ready(*entry, fixedPhase)) ready.push_back(entry.get());
     }
     ++state.resuming;
-    for (RunningRoutine* entry : ready) Resume(*entry);
+    // By index: a resumed routine may start others, and the lists grow then (reallocating this one).
+    for (std::size_t index = 0; index < ready.size(); ++index) Resume(*ready[index]);
     --state.resuming;
     Sweep();
 }

@@ -96,6 +96,7 @@ private:
         item.lineHeight = lineHeight;
         item.align = AlignOf(mesh.anchor);
         item.bold = mesh.bold;
+        item.maxWidth = mesh.maxWidth * std::fabs(object.transform().lossyScale().x) * pixelsPerUnit_;
         out_.push_back({SortingLayers::IndexOf(mesh.sortingLayerName), mesh.sortingOrder, std::move(item)});
     }
 
@@ -265,7 +266,10 @@ FrameRect CanvasToFrame(const Rect& rect) {
     return {rect.x, Camera::FrameHeight() - (rect.y + rect.height), rect.width, rect.height};
 }
 
-void CollectDrawList(DrawList& list) {
+namespace {
+
+// The world's drawings in order, then (with `withInterface`) the canvases and the notice over them.
+void Collect(DrawList& list, bool withInterface) {
     list.items.clear();
     // Moving bodies stand between their last two steps while the frame is collected.
     const Physics2D::DrawingPoses poses;
@@ -286,6 +290,7 @@ void CollectDrawList(DrawList& list) {
     SceneManager::ForEachObject([&](GameObject& object) {
         if (!object.activeInHierarchy()) return;
         if (collectWorld) collector->Visit(object);
+        if (!withInterface) return;
         // The object's first canvas, as GetComponent<Canvas> would find it.
         for (const auto& component : object.components()) {
             if (component->drawKind != Component::DrawKind::Canvas) continue;
@@ -303,11 +308,32 @@ void CollectDrawList(DrawList& list) {
     };
     inOrder(worldOrder, world, [](const SortedItem& item) { return std::pair<int, int>(item.layer, item.order); });
     for (const auto& [key, index] : worldOrder) list.items.push_back(std::move(world[index].item));
+    if (!withInterface) return;
     inOrder(canvasOrder, canvases, [](const Canvas* canvas) { return canvas->sortingOrder; });
     for (const auto& [order, index] : canvasOrder) {
         CollectCanvasTree(canvases[index]->gameObject(), true, nullptr, list.items);
     }
     CollectNotice(list.items);
+}
+
+}  // namespace
+
+void CollectDrawList(DrawList& list) { Collect(list, true); }
+
+void CollectWorldDrawList(DrawList& list) { Collect(list, false); }
+
+void ShiftDrawList(DrawList& list, Vec2 offset) {
+    for (DrawItem& entry : list.items) {
+        if (auto* shape = std::get_if<ShapeItem>(&entry)) {
+            shape->center = shape->center + offset;
+        } else if (auto* text = std::get_if<TextItem>(&entry)) {
+            text->box.x += offset.x;
+            text->box.y += offset.y;
+        } else if (auto* line = std::get_if<LineItem>(&entry)) {
+            line->from = line->from + offset;
+            line->to = line->to + offset;
+        }
+    }
 }
 
 DrawList CollectDrawList() {
