@@ -33,8 +33,12 @@
 #include "engine/os/web_request.h"
 #include "engine/sdk/ad_network.h"
 #include "ads/remote_settings_handler.h"
+#include "engine/os/local_clock.h"
+#include "engine/sdk/notification_plugin.h"
 #include "engine/ui/notice_overlay.h"
 #include "scenes/scenes.h"
+#include "services/more_app_controller.h"
+#include "services/platform_services.h"
 
 namespace app {
 namespace {
@@ -175,6 +179,11 @@ int Run(const Options& options) {
         engine::NoticeOverlay::SetEcho([](const std::string& text) { std::cerr << "brickvolley: " << text << '\n'; });
     }
     ProfileStore store(profile);
+    // A window run reads the real date and time; a script stays on the fixed clock.
+    if (!headless) engine::LocalClock::UseSystemClock();
+    brickvolley::InstallPlatformServices({profile, !headless});
+    if (!options.feed.empty()) brickvolley::MoreAppController::Url = options.feed;
+    if (profile) brickvolley::MoreAppController::pictureCache = CacheFolder() / "feed-pictures";
 
     // Headless, an ad closes by itself and a link is only recorded; in the window the player does both.
     engine::sdk::AdNetwork::settings().closeByItself = headless;
@@ -203,6 +212,7 @@ int Run(const Options& options) {
     }
     engine::NoticeOverlay::SetEcho(nullptr);
     engine::WebRequest::CancelAll();
+    engine::sdk::NotificationPlugin::Shutdown();
     return code;
 }
 
@@ -225,6 +235,11 @@ int Main(int argc, char** argv) {
         ->check(CLI::Range(0.1f, 10080.0f));
     std::string adSettings;
     cli.add_option("--ad-settings", adSettings, "the simulated ad networks' fill, delay and failures (a JSON file)");
+    cli.add_option("--feed", options.feed, "address of the cross-promotion feed (http or https)")
+        ->check([](const std::string& address) -> std::string {
+            const bool web = address.starts_with("http://") || address.starts_with("https://");
+            return web && address.size() > 8 ? std::string() : "--feed must be an http:// or https:// address";
+        });
     cli.require_subcommand(0, 1);
     cli.fallthrough();
     cli.add_subcommand("play", "play in a window (the default)");

@@ -38,7 +38,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
-#include "services/review_click_window.h"
+#include "scenes/service_panels.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -356,6 +356,7 @@ void BuildInterface(GameControll& controller) {
     controller.tutorial = &tutorial;
 
     BuildPanels(canvas, controller);
+    BuildRatingPrompt(canvas);
 }
 
 }  // namespace
@@ -363,7 +364,6 @@ void BuildInterface(GameControll& controller) {
 void BuildPlayScene() {
     BuildPersistentObjects();
     BuildSceneAds();
-    engine::GameObject::Create("ReviewClickWindow").AddComponent<ReviewClickWindow>();
 
     GameObject& controllerObject = kit::Object("GameControll", nullptr, layout::kBoardCenter);
     auto& controller = controllerObject.AddComponent<GameControll>();

@@ -141,15 +141,28 @@ void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, st
     const auto* layout = object.GetComponent<RectTransform>();
     if (layout == nullptr) return;
     const auto* image = object.GetComponent<Image>();
-    const bool drawImage = image != nullptr && image->enabled() && image->sprite.shape != Shape::None &&
-                           image->color.a > 0.0f;
+    const bool drawPicture = image != nullptr && image->enabled() && image->sprite.texture && image->color.a > 0.0f;
+    const bool drawImage = !drawPicture && image != nullptr && image->enabled() &&
+                           image->sprite.shape != Shape::None && image->color.a > 0.0f;
     const auto* text = object.GetComponent<Text>();
     const bool drawText = text != nullptr && text->enabled() && !text->text.empty() && text->color.a > 0.0f;
-    if (!drawImage && !drawText) return;
+    if (!drawImage && !drawPicture && !drawText) return;
 
     const FrameRect rect = CanvasToFrame(layout->CanvasRect());
     // Whatever a mask hides entirely is not drawn at all (a scroll list's spare rows).
     if (clip != nullptr && !Intersects(rect, *clip)) return;
+    if (drawPicture) {
+        PictureItem item;
+        if (clip != nullptr) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
+        item.texture = image->sprite.texture;
+        item.color = GraphicColor(object, *image);
+        const float width = rect.width * YawScale(object);
+        item.box = {rect.x + (rect.width - width) * 0.5f, rect.y, width, rect.height};
+        out.emplace_back(std::move(item));
+    }
     if (drawImage) {
         ShapeItem item;
         if (clip != nullptr) {

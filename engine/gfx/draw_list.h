@@ -3,6 +3,7 @@
 // every position is in frame pixels with y growing down from the top edge.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -68,7 +69,17 @@ struct LineItem {
     float dashSpacing = 0.0f;
 };
 
-using DrawItem = std::variant<ShapeItem, TextItem, LineItem>;
+/// A whole picture stretched over `box`, tinted by `color`.
+struct PictureItem {
+    bool clipped = false;
+    FrameRect clip;
+    /// Where the picture goes.
+    FrameRect box;
+    Color color{};
+    std::shared_ptr<const Texture> texture;
+};
+
+using DrawItem = std::variant<ShapeItem, TextItem, LineItem, PictureItem>;
 
 /// Back to front.
 struct DrawList {
