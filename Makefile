@@ -3,7 +3,7 @@ PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps bench fuzz fuzz-build fuzz-smoke clean
+.PHONY: play test build deps bench fuzz fuzz-build fuzz-smoke clean levels-report
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,13 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bench/brickvolley_bench
+
+# The full proof of the level set: every level played by the auto-player and both blind baselines,
+# PROOF_JOBS processes at once; writes data/levels-report.md and docs/levels-difficulty.png and fails
+# when a promise of the set does not hold.
+PROOF_JOBS ?= 6
+levels-report: build
+	/usr/bin/python3 tools/levels_report.py --binary $(BUILD_DIR)/brickvolley --jobs $(PROOF_JOBS)
 
 # Each fuzz target for FUZZ_SECONDS (see fuzz/CMakeLists.txt for the list);
 # fuzz-smoke is the CI's short check: the seed corpus and a few hundred inputs.

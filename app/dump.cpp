@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/dump_ads.h"
+#include "app/service_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -23,6 +24,8 @@
 #include "flow/loading.h"
 #include "flow/out_game.h"
 #include "flow/select_level.h"
+#include "services/redirect.h"
+#include "services/review_click_window.h"
 #include "flow/setting_pause.h"
 #include "flow/setting_start.h"
 #include "flow/unlock_level.h"
@@ -198,6 +201,10 @@ void AddDialogs(json& panels) {
     add("panelOutGame", ObjectOf<brickvolley::OutGame>());
     add("panelSetting", ObjectOf<brickvolley::SettingStart>());
     add("panelLoading", ObjectOf<brickvolley::Loading>());
+    add("panelReview", brickvolley::ReviewClickWindow::instance ? brickvolley::ReviewClickWindow::instance->panel : nullptr);
+    if (const auto* redirect = engine::SceneManager::FindObjectOfType<brickvolley::Redirect>()) {
+        add("redirectPopUp", redirect->redirectPopUp);
+    }
     if (const auto* unlock = engine::SceneManager::FindObjectOfType<brickvolley::UnlockLevel>();
         unlock != nullptr && unlock->window != nullptr) {
         // A pop-up stays active and shows by its scale.
@@ -356,7 +363,11 @@ json DumpState() {
         {"events", Events()},
         {"ads", AdsDump()},
         {"remote", RemoteDump()},
-        {"links", LinksDump()},
+        {"links", LinksState()},
+        {"leaderboard", LeaderboardState()},
+        {"toasts", ToastsState()},
+        {"feed", FeedState()},
+        {"notifications", NotificationsState()},
         {"log", engine::log::Lines()},
     };
     if (state["panels"].is_null()) state["panels"] = json::object();

@@ -5,7 +5,6 @@
 #include "ads/remote_settings_handler.h"
 #include "ads/tq_ad_manager2.h"
 #include "engine/core/time.h"
-#include "engine/os/link_opener.h"
 #include "engine/os/remote_config.h"
 #include "engine/sdk/ad_network.h"
 #include "engine/sdk/ad_screen.h"
@@ -166,7 +165,5 @@ json RemoteDump() {
         {"richadx_interstitial_id", holder->richadx_interstitial_id},
     };
 }
-
-json LinksDump() { return engine::LinkOpener::Opened(); }
 
 }  // namespace app

@@ -9,7 +9,5 @@ namespace app {
 nlohmann::json AdsDump();
 /// "remote": every field of the remote settings holder (null without one).
 nlohmann::json RemoteDump();
-/// "links": every link opened (or recorded) so far.
-nlohmann::json LinksDump();
 
 }  // namespace app

@@ -1,84 +1,97 @@
 #include "app/level_check.h"
 
+#include <algorithm>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
-#include "engine/core/application.h"
 #include "engine/core/resources.h"
-#include "game/game_controll.h"
+#include "game/level_reader.h"
 
 namespace app {
 namespace {
 
-using brickvolley::GameControll;
-using brickvolley::LevelDataError;
+using brickvolley::LevelFinding;
+using brickvolley::LevelReader;
 
-// The codes that place a piece; every other code is an empty cell.
-const std::set<int> kPieceCodes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 18, 19, 20, 21, 24};
+struct LevelFiles {
+    std::set<int> levels;                ///< N of every mapdata<N>.txt the game can read
+    std::vector<LevelFinding> findings;  ///< names the game never reads
+};
+
+LevelFiles ScanFolder(const std::filesystem::path& folder) {
+    LevelFiles files;
+    static const std::regex kLevelName(R"(mapdata([0-9]+)\.txt)");
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
+        if (!std::regex_match(name, match, kLevelName)) continue;
+        const std::string digits = match[1].str();
+        if (digits.size() > 1 && digits.front() == '0') {
+            files.findings.push_back({entry.path().string(), 0, false,
+                                      "the game reads level names without leading zeros; this file is never read"});
+        } else if (digits.size() > 9) {
+            files.findings.push_back({entry.path().string(), 0, true, "a level number this large cannot be played"});
+        } else {
+            files.levels.insert(std::stoi(digits));
+        }
+    }
+    return files;
+}
 
 }  // namespace
 
 int CheckLevels(const std::filesystem::path& folder, std::ostream& out) {
-    engine::Resources::SetDataFolder(folder);
-    int broken = 0;
-    int warnings = 0;
-    // The reader is the game's own, so the check and the game never disagree.
-    GameControll reader;
-    try {
-        reader.LoadStartBalls();
-    } catch (const LevelDataError& error) {
-        out << "error: " << error.what() << '\n';
+    if (!std::filesystem::is_directory(folder)) {
+        out << folder.string() << ": not a folder\n";
         return 1;
     }
-    const auto levelCount = static_cast<int>(GameControll::startBalls.size());
+    engine::Resources::SetDataFolder(folder);
+    std::vector<LevelFinding> findings;
+    const brickvolley::BallCountVerdict balls = LevelReader::ReadBallCounts();
+    findings.insert(findings.end(), balls.findings.begin(), balls.findings.end());
+    const bool ballsRead = std::filesystem::is_regular_file(engine::Resources::PathOf("ball_starting"));
+    const std::string ballFile = engine::Resources::PathOf("ball_starting").string();
+    LevelFiles files = ScanFolder(folder);
+    findings.insert(findings.end(), files.findings.begin(), files.findings.end());
+
+    const int ballLines = static_cast<int>(balls.counts.size());
+    const int highestFile = files.levels.empty() ? 0 : *files.levels.rbegin();
+    const int levelCount = std::max(ballLines, highestFile);
     for (int level = 1; level <= levelCount; ++level) {
-        const std::string file = engine::Resources::PathOf("mapdata" + std::to_string(level)).string();
-        GameControll::levelPlaying = level;
-        try {
-            reader.LoadDataMap();
-        } catch (const LevelDataError& error) {
-            out << "error: " << error.what() << '\n';
-            ++broken;
+        const std::string name = "mapdata" + std::to_string(level);
+        const std::string file = engine::Resources::PathOf(name).string();
+        if (!files.levels.contains(level)) {
+            if (level <= ballLines) {
+                findings.push_back({ballFile, level, true,
+                                    "level " + std::to_string(level) + " has a ball count but no level text " +
+                                        name + ".txt"});
+            } else {
+                findings.push_back({file, 0, true,
+                                    "missing: the level numbers have a gap below level " +
+                                        std::to_string(highestFile)});
+            }
             continue;
         }
-        const auto& codes = *reader.keys;
-        const auto& numbers = *reader.values;
-        if (GameControll::startBalls[static_cast<std::size_t>(level - 1)] < 1) {
-            out << "warning: level " << level << " fires no ball a turn\n";
-            ++warnings;
-        }
-        if (codes.size() != numbers.size()) {
-            out << "warning: " << file << ": " << codes.size() << " codes but " << numbers.size() << " numbers\n";
-            ++warnings;
-        }
-        if (codes.size() % 9 != 0) {
-            out << "warning: " << file << ": " << codes.size() << " cells do not fill whole rows of 9\n";
-            ++warnings;
-        }
-        int bricks = 0;
-        for (std::size_t cell = 0; cell < codes.size(); ++cell) {
-            const int code = codes[cell];
-            if (code != 0 && !kPieceCodes.contains(code)) {
-                out << "warning: " << file << ": cell " << cell << " has code " << code << ", which places nothing\n";
-                ++warnings;
-            }
-            if (code >= 1 && code <= 10) {
-                ++bricks;
-                if (cell < numbers.size() && numbers[cell] < 1) {
-                    out << "warning: " << file << ": the brick of cell " << cell << " has number " << numbers[cell]
-                        << " and breaks at the first hit\n";
-                    ++warnings;
-                }
-            }
-        }
-        if (bricks == 0) {
-            out << "warning: " << file << ": no brick, the level is won at once\n";
-            ++warnings;
+        const brickvolley::LevelTextVerdict verdict = LevelReader::ReadLevel(level);
+        findings.insert(findings.end(), verdict.findings.begin(), verdict.findings.end());
+        if (ballsRead && level > ballLines) {
+            findings.push_back({file, 0, true,
+                                "no ball count: " + ballFile + " has " + std::to_string(ballLines) + " lines"});
         }
     }
-    out << levelCount << " levels, " << broken << " broken, " << warnings << " warnings\n";
-    return broken == 0 ? 0 : 1;
+
+    int errors = 0;
+    int warnings = 0;
+    for (const LevelFinding& finding : findings) {
+        out << finding.Text() << '\n';
+        (finding.error ? errors : warnings) += 1;
+    }
+    out << levelCount << " levels, " << errors << " errors, " << warnings << " warnings\n";
+    return errors == 0 ? 0 : 1;
 }
 
 }  // namespace app

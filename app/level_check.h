@@ -1,5 +1,7 @@
-// `brickvolley levels check [DIR]`: reads every level text the ball counts
-// name and reports what would stop a level or look wrong on the board.
+// `brickvolley levels check [DIR]`: reads every level text and the ball
+// counts with the game's own strict reader, and checks the folder as a whole
+// (no gap in the level numbers, a ball count for every level, no folder in
+// place of a text). One "file:line: message" a finding.
 #pragma once
 
 #include <filesystem>
@@ -7,7 +9,8 @@
 
 namespace app {
 
-/// Checks the level data in `folder`; prints one line per finding. Returns 0 when no level is broken, 1 otherwise.
+/// Checks the level data in `folder`; prints one line per finding and a summary. Returns 0 when nothing is
+/// an error (warnings alone pass), 1 otherwise.
 int CheckLevels(const std::filesystem::path& folder, std::ostream& out);
 
 }  // namespace app

@@ -21,6 +21,8 @@ struct Options {
     float remoteRefreshMinutes = 15.0f;
     /// The simulated ad networks' fill, delay and failures.
     std::optional<std::filesystem::path> adSettings;
+    /// The cross-promotion feed's address; empty keeps the built-in placeholder.
+    std::string feed;
     int windowWidth = 450;
     int windowHeight = 800;
 };

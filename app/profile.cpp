@@ -50,6 +50,11 @@ std::filesystem::path StateFolder() {
     return Home() / ".local" / "state" / "brickvolley";
 }
 
+std::filesystem::path CacheFolder() {
+    if (auto base = AbsoluteEnvironmentFolder("XDG_CACHE_HOME")) return *base / "brickvolley";
+    return Home() / ".cache" / "brickvolley";
+}
+
 std::filesystem::path DataFolder(const Options& options) {
     if (options.data) return *options.data;
     const std::filesystem::path source(BRICKVOLLEY_SOURCE_DATA_DIR);

@@ -19,6 +19,8 @@ namespace app {
 std::filesystem::path ProfileFolder(const Options& options);
 /// The log folder: $XDG_STATE_HOME/brickvolley, else ~/.local/state/brickvolley.
 std::filesystem::path StateFolder();
+/// The cache folder: $XDG_CACHE_HOME/brickvolley, else ~/.cache/brickvolley.
+std::filesystem::path CacheFolder();
 /// The data folder: --data, else the source tree's data (a developer build), else the installed one.
 std::filesystem::path DataFolder(const Options& options);
 

@@ -10,7 +10,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/auto_player.h"
 #include "app/level_check.h"
+#include "app/level_render.h"
 #include "app/profile.h"
 #include "app/script_runner.h"
 #include "app/version.h"
@@ -31,8 +33,12 @@
 #include "engine/os/web_request.h"
 #include "engine/sdk/ad_network.h"
 #include "ads/remote_settings_handler.h"
+#include "engine/os/local_clock.h"
+#include "engine/sdk/notification_plugin.h"
 #include "engine/ui/notice_overlay.h"
 #include "scenes/scenes.h"
+#include "services/more_app_controller.h"
+#include "services/platform_services.h"
 
 namespace app {
 namespace {
@@ -173,6 +179,11 @@ int Run(const Options& options) {
         engine::NoticeOverlay::SetEcho([](const std::string& text) { std::cerr << "brickvolley: " << text << '\n'; });
     }
     ProfileStore store(profile);
+    // A window run reads the real date and time; a script stays on the fixed clock.
+    if (!headless) engine::LocalClock::UseSystemClock();
+    brickvolley::InstallPlatformServices({profile, !headless});
+    if (!options.feed.empty()) brickvolley::MoreAppController::Url = options.feed;
+    if (profile) brickvolley::MoreAppController::pictureCache = CacheFolder() / "feed-pictures";
 
     // Headless, an ad closes by itself and a link is only recorded; in the window the player does both.
     engine::sdk::AdNetwork::settings().closeByItself = headless;
@@ -201,6 +212,7 @@ int Run(const Options& options) {
     }
     engine::NoticeOverlay::SetEcho(nullptr);
     engine::WebRequest::CancelAll();
+    engine::sdk::NotificationPlugin::Shutdown();
     return code;
 }
 
@@ -223,6 +235,11 @@ int Main(int argc, char** argv) {
         ->check(CLI::Range(0.1f, 10080.0f));
     std::string adSettings;
     cli.add_option("--ad-settings", adSettings, "the simulated ad networks' fill, delay and failures (a JSON file)");
+    cli.add_option("--feed", options.feed, "address of the cross-promotion feed (http or https)")
+        ->check([](const std::string& address) -> std::string {
+            const bool web = address.starts_with("http://") || address.starts_with("https://");
+            return web && address.size() > 8 ? std::string() : "--feed must be an http:// or https:// address";
+        });
     cli.require_subcommand(0, 1);
     cli.fallthrough();
     cli.add_subcommand("play", "play in a window (the default)");
@@ -233,11 +250,32 @@ int Main(int argc, char** argv) {
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
     check->add_option("DIR", levelsFolder, "data folder (default: the game's)");
+    CLI::App* render = levels->add_subcommand("render", "draw a whole level to a PNG file (offscreen)");
+    int renderLevel = 0;
+    std::string renderFile;
+    render->add_option("N", renderLevel, "level number")->required()->check(CLI::Range(1, 1000000));
+    render->add_option("FILE", renderFile, "PNG file to write")->required();
+    CLI::App* autoplay = cli.add_subcommand("autoplay", "play levels headless to their end, one JSON line per level");
+    std::string autoplayLevels;
+    AutoPlayOptions autoPlay;
+    std::string policy = "best";
+    autoplay->add_option("--level", autoplayLevels, "a level N or a range A-B")->required();
+    autoplay->add_option("--aims", autoPlay.aims, "candidate aims tried each turn (best policy)")
+        ->check(CLI::Range(1, 256));
+    autoplay->add_option("--jobs", autoPlay.jobs, "candidates played at once, each in a process of its own")
+        ->check(CLI::Range(1, 256));
+    autoplay->add_option("--policy", policy, "best (the default), blind-shallow or blind-steep")
+        ->check(CLI::IsMember({"best", "blind-shallow", "blind-steep"}));
+    autoplay->add_option("--diamonds", autoPlay.diamonds, "diamonds given for continues (default 50)")
+        ->check(CLI::Range(0, 1000000));
+    autoplay->add_option("--turn-limit", autoPlay.turnLimit, "turns after which a level counts as lost")
+        ->check(CLI::Range(1, 100000));
     cli.footer(
         "Exit codes:\n"
         "  0  the game was closed or quit, the script ran to its end, the levels are sound\n"
         "  1  the command line, a script or its file was not understood; the profile folder cannot hold a\n"
-        "     profile; no window could be opened; 'levels' was given no tool; 'levels check' found broken levels\n"
+        "     profile; no window could be opened; 'levels' was given no tool; 'levels check' found broken levels,\n"
+        "     'levels render' could not draw, 'autoplay' could not play a level to its end\n"
         "  2  the game's level data is missing or broken, so a level could not start\n"
         "  3  the run went well, but its progress could not be saved to the profile");
     try {
@@ -271,6 +309,20 @@ int Main(int argc, char** argv) {
     if (script->parsed()) {
         options.command = Options::Command::Script;
         options.scriptFile = scriptFile;
+    } else if (autoplay->parsed()) {
+        if (!ParseLevelRange(autoplayLevels, autoPlay.firstLevel, autoPlay.lastLevel)) {
+            std::cerr << "brickvolley: --level must be a level N or a range A-B, for example 1-150\n";
+            return 1;
+        }
+        autoPlay.dataFolder = DataFolder(options);
+        autoPlay.seed = options.seed;
+        autoPlay.policy = policy == "blind-shallow" ? AutoPlayOptions::Policy::BlindShallow
+                          : policy == "blind-steep" ? AutoPlayOptions::Policy::BlindSteep
+                                                    : AutoPlayOptions::Policy::Best;
+        return RunAutoPlay(autoPlay, std::cout);
+    } else if (render->parsed()) {
+        engine::log::SetQuiet(true);
+        return RenderLevel(renderLevel, renderFile, DataFolder(options), std::cerr);
     } else if (check->parsed()) {
         engine::log::SetQuiet(true);
         return CheckLevels(levelsFolder.empty() ? DataFolder(options) : std::filesystem::path(levelsFolder), std::cout);

@@ -1,6 +1,7 @@
 #include "app/script_runner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <ostream>
 #include <sstream>
@@ -14,7 +15,11 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
 #include "engine/input/input.h"
+#include "engine/core/main_thread.h"
+#include "engine/os/local_clock.h"
+#include "engine/os/web_request.h"
 #include "engine/os/network.h"
+#include "engine/sdk/leaderboard_service.h"
 #include "engine/store/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
@@ -134,6 +139,12 @@ int ScriptRunner::Run(const std::string& text, const std::string& sourceName) {
         const bool ok = Execute(words);
         if (engine::Application::failed()) {
             error_ = engine::Application::failureMessage();
+            return 2;
+        }
+        // A level that cannot start shows why on screen; a headless run has nobody to read it and stops.
+        if (const brickvolley::GameControll* game = brickvolley::GameControll::instane.get();
+            game != nullptr && !game->levelError().empty()) {
+            error_ = game->levelError();
             return 2;
         }
         if (!ok) {
@@ -270,6 +281,35 @@ bool ScriptRunner::Execute(const std::vector<std::string>& words) {
         if (words.size() != 1) return Fail("dump takes no arguments");
         out_ << DumpState().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         out_.flush();
+        return true;
+    }
+    if (command == "leaderboard") {
+        using Failure = engine::sdk::LeaderboardService::Failure;
+        if (words.size() != 3 || words[1] != "fail" || (words[2] != "signin" && words[2] != "report" && words[2] != "none")) {
+            return Fail("leaderboard needs: leaderboard fail signin|report|none");
+        }
+        const Failure failure = words[2] == "signin" ? Failure::SignIn : words[2] == "report" ? Failure::Report : Failure::None;
+        engine::sdk::LeaderboardService::Instance().FailNext(failure);
+        return true;
+    }
+    if (command == "feed") {
+        if (words.size() != 2 || words[1] != "wait") return Fail("feed needs: feed wait");
+        // The feed and its pictures come from worker threads: wait for their answers in real time, then take
+        // them in; the game's own time does not move meanwhile.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (engine::WebRequest::InFlight() > 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return Fail("feed wait: no answer within 30 s");
+            engine::MainThread::WaitForPost(std::min(left, std::chrono::milliseconds(200)));
+            engine::MainThread::RunDue();
+        }
+        return true;
+    }
+    if (command == "clock") {
+        const auto moment = words.size() == 3 ? engine::LocalClock::ParseLocal(words[1] + " " + words[2]) : std::nullopt;
+        if (!moment) return Fail("clock needs a local date and time: clock YYYY-MM-DD HH:MM:SS");
+        engine::LocalClock::UseFixedClock(*moment);
         return true;
     }
     if (command == "back") {

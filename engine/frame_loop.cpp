@@ -14,6 +14,8 @@
 #include "engine/os/link_opener.h"
 #include "engine/os/remote_config.h"
 #include "engine/os/web_request.h"
+#include "engine/os/local_clock.h"
+#include "engine/os/toast.h"
 #include "engine/physics/physics2d.h"
 #include "engine/sdk/ad_network.h"
 #include "engine/sdk/ad_screen.h"
@@ -178,6 +180,9 @@ void FrameLoop::ResetAll() {
     Physics2D::Reset();
     EventSystem::Reset();
     Input::Reset();
+    MainThread::Reset();
+    LocalClock::Reset();
+    Toast::Reset();
     NoticeOverlay::Reset();
     Time::Reset();
     Accumulator() = 0.0f;

@@ -15,6 +15,7 @@
 #include "game/game_controll.h"
 #include "services/google_play_services.h"
 #include "services/review_click_window.h"
+#include "engine/os/link_opener.h"
 
 namespace brickvolley {
 namespace {
@@ -67,7 +68,7 @@ void StartGame::PlayNewestLevel() {
 
 void StartGame::ButtonMoreGame() {
     BackDeviceStart::status = 2;
-    engine::log::Info("StartGame.ButtonMoreGame: opening " + urlMoregame);
+    engine::LinkOpener::Open(urlMoregame);
 }
 
 void StartGame::ButtonRate() {

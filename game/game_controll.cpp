@@ -9,7 +9,6 @@
 #include "ads/ad_manager.h"
 #include "ads/remote_settings_handler.h"
 #include "ads/tq_ad_manager2.h"
-#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/resources.h"
@@ -30,6 +29,7 @@
 #include "game/item_laser.h"
 #include "game/item_plus_ball.h"
 #include "game/item_xoay.h"
+#include "game/level_reader.h"
 #include "game/object_pooler_manager.h"
 #include "game/saved_game.h"
 #include "services/more_app_controller.h"
@@ -39,31 +39,6 @@ namespace brickvolley {
 namespace {
 
 using engine::Preferences;
-
-bool IsSpace(char character) {
-    return character == ' ' || character == '\t' || character == '\n' || character == '\r' || character == '\v' ||
-           character == '\f';
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// A 32-bit signed decimal integer with an optional sign and white space around it.
-std::optional<std::int32_t> ParseCell(std::string_view piece) {
-    piece = Trim(piece);
-    // One optional sign: from_chars takes '-' itself, so a '+' may stand alone in front of the digits.
-    if (!piece.empty() && piece.front() == '+') {
-        piece.remove_prefix(1);
-        if (piece.empty() || piece.front() == '-' || piece.front() == '+') return std::nullopt;
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (error != std::errc() || end != piece.data() + piece.size()) return std::nullopt;
-    return value;
-}
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
@@ -80,26 +55,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 }
 
 ObjectPooler* PoolForCode(std::int32_t code) {
-    ObjectPoolerManager* pools = ObjectPoolerManager::Instance();
-    if (pools == nullptr) return nullptr;
-    switch (code) {
-        case 1:
-        case 2: return pools->squarePooler;
-        case 3: return pools->triangleBottomLeftPooler;
-        case 4: return pools->triagleBottomRightPooler;
-        case 5: return pools->triagleTopRightPooler;  // 5 and 6 are crossed: 5 is top-right
-        case 6: return pools->triagleTopLeftPooler;
-        case 7: return pools->squareHorizontalBomPooler;
-        case 8: return pools->squareVerticalBomPooler;
-        case 9: return pools->squareCrossBomPooler;
-        case 10: return pools->squareSquareBomPooler;
-        case 18: return pools->laserHorizontalPooler;
-        case 19: return pools->laserVerticalPooler;
-        case 20: return pools->laserCrossPooler;
-        case 21: return pools->plusBallPooler;
-        case 24: return pools->xoayPooler;
-        default: return nullptr;
-    }
+    const ObjectPoolerManager* pools = ObjectPoolerManager::Instance();
+    return pools != nullptr ? pools->PoolForTileCode(code) : nullptr;
 }
 
 void SetActive(engine::GameObject* object, bool active) {
@@ -129,7 +86,7 @@ std::optional<std::size_t> GameControll::LevelCellCount(std::int32_t level) {
     if (!text) return std::nullopt;
     const std::vector<std::string_view> parts = Split(*text, '.');
     std::size_t cells = 0;
-    for (const std::string_view piece : Split(parts[0], ',')) cells += ParseCell(piece) ? 1 : 0;
+    for (const std::string_view piece : Split(parts[0], ',')) cells += LevelReader::ParseCell(piece) ? 1 : 0;
     return cells;
 }
 
@@ -212,10 +169,12 @@ void GameControll::RunStartUp(StartKind kind) {
         }
         FinishLevelStart(kind);
     } catch (const LevelDataError& error) {
+        // The level does not start; the player reads why on the board, the maintainer in the log.
         levelError_ = error.what();
         endTurn = false;
         engine::log::Error(levelError_);
-        engine::Application::Fail(levelError_);
+        if (txtLevelError != nullptr) txtLevelError->text = levelError_;
+        SetActive(panelLevelError, true);
     }
 }
 
@@ -286,45 +245,27 @@ void GameControll::FinishLevelStart(StartKind kind) {
 // ---- level texts ---------------------------------------------------------------
 
 void GameControll::LoadStartBalls() {
-    const std::optional<std::string> text = engine::Resources::LoadText("ball_starting");
-    const std::string file = engine::Resources::PathOf("ball_starting").string();
-    if (!text) throw LevelDataError("missing level resource: " + file);
-    std::vector<std::string_view> lines = Split(*text, '\n');
-    // A file that ends with a line feed leaves an empty last piece; that is not a level.
-    while (!lines.empty() && Trim(lines.back()).empty()) lines.pop_back();
-    startBalls.clear();
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::optional<std::int32_t> count = ParseCell(lines[index]);
-        if (!count) {
-            throw LevelDataError(file + ":" + std::to_string(index + 1) + ": \"" + std::string(Trim(lines[index])) +
-                                 "\" is not a ball count");
-        }
-        startBalls.push_back(*count);
-    }
+    const BallCountVerdict verdict = LevelReader::ReadBallCounts();
+    if (!verdict.ok()) throw LevelDataError(verdict.ErrorText());
+    startBalls = verdict.counts;
 }
 
 void GameControll::LoadDataMap() {
-    const std::string name = "mapdata" + std::to_string(levelPlaying);
-    const std::string file = engine::Resources::PathOf(name).string();
-    const std::optional<std::string> text = engine::Resources::LoadText(name);
-    if (!text) throw LevelDataError("missing level resource: " + file);
-    const std::vector<std::string_view> parts = Split(*text, '.');
-    if (parts.size() < 2) throw LevelDataError("malformed level resource " + file + ": no full stop between codes and numbers");
+    // The same verdict as `brickvolley levels check`: a level with an error does not start.
+    const LevelTextVerdict verdict = LevelReader::ReadLevel(levelPlaying);
+    if (!verdict.ok()) throw LevelDataError(verdict.ErrorText());
+    for (const LevelFinding& finding : verdict.findings) engine::log::Warn(finding.Text());
+    const std::vector<std::string_view> parts = Split(verdict.text, '.');
     valueData = {std::string(parts[0]), std::string(parts[1])};
     GetDataKeys();
     GetDataValues();
-    if (values->size() < keys->size()) {
-        // Cells without a number would be read past the end of the list.
-        throw LevelDataError("malformed level resource " + file + ": " + std::to_string(keys->size()) +
-                             " codes but only " + std::to_string(values->size()) + " numbers");
-    }
 }
 
 void GameControll::ReadCells(const std::string& part, std::vector<std::int32_t>& cells, std::int32_t* nonZero) {
     const std::vector<std::string_view> pieces = Split(part, ',');
     // Cells are numbered from the end of the text.
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece) {
-        const std::optional<std::int32_t> cell = ParseCell(*piece);
+        const std::optional<std::int32_t> cell = LevelReader::ParseCell(*piece);
         if (!cell) continue;
         if (nonZero != nullptr && *cell != 0) ++*nonZero;
         cells.push_back(*cell);

@@ -201,6 +201,9 @@ public:
 
     /// Set when a level resource is missing or malformed; the level did not start.
     const std::string& levelError() const { return levelError_; }
+    /// Shown with the reason when a level cannot start.
+    engine::GameObject* panelLevelError = nullptr;
+    engine::Text* txtLevelError = nullptr;
 
 private:
     enum class StartKind { SceneStart, Restart };

@@ -80,6 +80,27 @@ void ObjectPoolerManager::OffAllObject() {
     }
 }
 
+ObjectPooler* ObjectPoolerManager::PoolForTileCode(std::int32_t code) const {
+    switch (code) {
+        case 1:
+        case 2: return squarePooler;
+        case 3: return triangleBottomLeftPooler;
+        case 4: return triagleBottomRightPooler;
+        case 5: return triagleTopRightPooler;  // 5 and 6 are crossed: 5 is top-right
+        case 6: return triagleTopLeftPooler;
+        case 7: return squareHorizontalBomPooler;
+        case 8: return squareVerticalBomPooler;
+        case 9: return squareCrossBomPooler;
+        case 10: return squareSquareBomPooler;
+        case 18: return laserHorizontalPooler;
+        case 19: return laserVerticalPooler;
+        case 20: return laserCrossPooler;
+        case 21: return plusBallPooler;
+        case 24: return xoayPooler;
+        default: return nullptr;
+    }
+}
+
 std::string_view ObjectPoolerManager::PoolFieldOf(const engine::GameObject& copy) const {
     const engine::GameObject* poolObject = copy.parent();
     if (poolObject == nullptr) return {};

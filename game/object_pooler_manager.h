@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/component.h"
@@ -96,6 +97,9 @@ public:
     void OnDestroy() override;
     /// Frees every copy of every pool.
     void OffAllObject();
+
+    /// The pool a level cell of this tile code takes its piece from, or nullptr for a code that places nothing.
+    ObjectPooler* PoolForTileCode(std::int32_t code) const;
 
     /// The field name of the pool that holds `copy`, or empty.
     std::string_view PoolFieldOf(const engine::GameObject& copy) const;

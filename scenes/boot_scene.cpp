@@ -17,8 +17,10 @@
 #include "game/object_pooler_manager.h"
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
+#include "scenes/service_panels.h"
 #include "services/more_app_controller.h"
 #include "services/show_toast.h"
+#include "services/notification_system.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -100,7 +102,8 @@ void BuildPersistentObjects() {
         wrapper.BannerPosition = engine::sdk::AdPosition::Bottom;
         facade.AddComponent<TQ_AdManager2>().googleAdsManager2 = &wrapper;
     }
-    if (!MoreAppController::instance) engine::GameObject::Create("MoreAppController").AddComponent<MoreAppController>();
+    if (!MoreAppController::instance) BuildMoreAppController();
+    if (!ToolsExtend::NotificationSystem::instance) BuildNotificationSystem();
 }
 
 void BuildSceneAds() {

@@ -21,6 +21,9 @@
 #include "game/check_game_end_fail.h"
 #include "game/game_controll.h"
 #include "scenes/scenes.h"
+#include "services/more_app_controller.h"
+#include "services/platform_services.h"
+#include "services/test_more_app.h"
 
 namespace brickvolley::scenes {
 
@@ -59,6 +62,12 @@ void StartFreshRun(std::uint32_t seed) {
     engine::Screen::Reset();
     engine::SortingLayers::Set({});
     engine::InstantAppCookie::SetFile({});
+    MoreAppController::isShowing = false;
+    MoreAppController::Url = MoreAppController::kPlaceholderUrl;
+    MoreAppController::pictureCache.reset();
+    MoreAppController::requestTimeoutSeconds = 15.0f;
+    TestMoreApp::isShowedMoreAppInHome = false;
+    InstallPlatformServices({});
 
     RegisterScenes();
 }

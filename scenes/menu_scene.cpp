@@ -39,7 +39,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "services/google_play_services.h"
-#include "services/review_click_window.h"
+#include "scenes/service_panels.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -392,7 +392,6 @@ GameObject& BuildLoadingPanel(GameObject& canvas) {
 void BuildMenuScene() {
     BuildPersistentObjects();
     BuildSceneAds();
-    engine::GameObject::Create("ReviewClickWindow").AddComponent<ReviewClickWindow>();
     engine::GameObject::Create("GooglePlayServices").AddComponent<GooglePlayServices>();
 
     GameObject& cameraObject = kit::Object("Main Camera");
@@ -426,6 +425,8 @@ void BuildMenuScene() {
     OutGame& exit = BuildExitDialog(canvas);
     menu.panelOutGame = &exit.gameObject();
     BuildWalletWindows(canvas);
+    BuildRatingPrompt(canvas);
+    BuildRedirect(canvas, false);
     menu.panelLoading = &loading;
     // The loading panel covers everything else.
     loading.SetAsLastSibling();

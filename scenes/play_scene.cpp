@@ -38,7 +38,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/scenes.h"
 #include "scenes/templates.h"
-#include "services/review_click_window.h"
+#include "scenes/service_panels.h"
 
 namespace brickvolley::scenes {
 namespace {
@@ -273,6 +273,20 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
     BackDeviceGame& back = BuildBackKey(controller, pause);
     back.controlEndgame = endPanel.GetComponent<ControlEndgame>();
     back.controlContinue = controller.panelContinue->GetComponent<ControlContinue>();
+
+    // A level whose text is broken does not start; this says why.
+    GameObject& errorPanel = kit::MakePanel(canvas, "panelLevelError", "Level cannot start");
+    GameObject* errorCard = errorPanel.FindChild("Card");
+    errorCard->GetComponent<engine::RectTransform>()->sizeDelta = {680.0f, 620.0f};
+    errorCard->FindChild("Title")->GetComponent<engine::RectTransform>()->sizeDelta = {640.0f, 80.0f};
+    GameObject& errorText = kit::Ui("txtLevelError", *errorCard, {0.5f, 0.5f}, {0.0f, 30.0f}, {620.0f, 330.0f});
+    engine::Text& reason = kit::AddText(errorText, "", 24.0f, palette::kText);
+    reason.wrap = true;
+    controller.txtLevelError = &reason;
+    kit::MakeButton(*errorCard, "ButtonMenu", {0.5f, 0.0f}, {0.0f, 90.0f}, {300.0f, 96.0f}, palette::kPanelLight,
+                    Shape::IconHome, "Menu", "GameControll.LevelErrorMenu",
+                    [] { engine::SceneManager::LoadScene(kMenu); });
+    controller.panelLevelError = &errorPanel;
 }
 
 void BuildInterface(GameControll& controller) {
@@ -342,6 +356,7 @@ void BuildInterface(GameControll& controller) {
     controller.tutorial = &tutorial;
 
     BuildPanels(canvas, controller);
+    BuildRatingPrompt(canvas);
 }
 
 }  // namespace
@@ -349,7 +364,6 @@ void BuildInterface(GameControll& controller) {
 void BuildPlayScene() {
     BuildPersistentObjects();
     BuildSceneAds();
-    engine::GameObject::Create("ReviewClickWindow").AddComponent<ReviewClickWindow>();
 
     GameObject& controllerObject = kit::Object("GameControll", nullptr, layout::kBoardCenter);
     auto& controller = controllerObject.AddComponent<GameControll>();

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+#include "engine/ui/rect_transform.h"
 
 namespace brickvolley::scenes {
 
@@ -24,5 +27,21 @@ void StartFreshRun(std::uint32_t seed = 1);
 void BuildBootScene();
 void BuildPlayScene();
 void BuildMenuScene();
+
+/// A whole level to draw as one picture (`brickvolley levels render`); codes and numbers by cell index.
+struct LevelPicture {
+    int level = 0;
+    int balls = 0;  ///< 0 when unknown
+    std::vector<std::int32_t> codes;
+    std::vector<std::int32_t> numbers;
+};
+/// Not one of the game's scenes: the index the level picture is built under.
+constexpr int kLevelPicture = 100;
+/// The camera, the frame of the board's nine rows, walls, danger line, launch point, row numbers, title.
+void BuildLevelPicture(const LevelPicture& picture);
+/// Every cell of the level from the game's pools; after the picture's scene stands (the pools exist then).
+void PlaceLevelPicturePieces(const LevelPicture& picture);
+/// The world area the picture covers.
+engine::Rect LevelPictureArea(const LevelPicture& picture);
 
 }  // namespace brickvolley::scenes

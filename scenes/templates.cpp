@@ -69,7 +69,8 @@ void AddAimStop(GameObject& piece, const std::vector<Vec2>* triangle) {
     }
 }
 
-Item& BrickBase(GameObject& brick, Shape shape, const std::vector<Vec2>* triangle, Vec2 numberAt, float numberSize) {
+Item& BrickBase(GameObject& brick, Shape shape, const std::vector<Vec2>* triangle, Vec2 numberAt, float numberSize,
+                float numberWidth) {
     brick.SetLayer(layers::kBrick);
     if (triangle != nullptr) {
         brick.AddComponent<engine::PolygonCollider2D>().points = *triangle;
@@ -81,13 +82,15 @@ Item& BrickBase(GameObject& brick, Shape shape, const std::vector<Vec2>* triangl
     item.sprite = &kit::AddSprite(brick, shape, item.blue, {0.97f, 0.97f}, kOrderPiece);
     item.sprite->sprite.cornerRadius = 0.14f;
     item.text = &kit::TextChild(brick, "Number", "0", numberSize, palette::kText, numberAt, kOrderNumber);
+    // Boss levels carry numbers in the thousands and more: they shrink to stay inside the brick.
+    item.text->maxWidth = numberWidth;
     AddAimStop(brick, triangle);
     return item;
 }
 
 GameObject& SquareBrick() {
     GameObject& brick = kit::Object("square", nullptr, {}, false);
-    Item& item = BrickBase(brick, Shape::RoundedSquare, nullptr, {}, 0.42f);
+    Item& item = BrickBase(brick, Shape::RoundedSquare, nullptr, {}, 0.42f, 0.82f);
     item.none = true;
     item.effectSquare = true;
     return brick;
@@ -122,7 +125,7 @@ GameObject& TriangleBrick(const char* name, Corner corner) {
             break;
     }
     GameObject& brick = kit::Object(name, nullptr, {}, false);
-    Item& item = BrickBase(brick, shape, points, numberAt, 0.32f);
+    Item& item = BrickBase(brick, shape, points, numberAt, 0.32f, 0.46f);
     item.none = true;
     item.effectTgbl = corner == Corner::BottomLeft;
     item.effectTgbr = corner == Corner::BottomRight;
@@ -133,26 +136,47 @@ GameObject& TriangleBrick(const char* name, Corner corner) {
 
 enum class BombKind { Horizontal, Vertical, Cross, Square };
 
+// A double-headed arrow through the brick along its blast: a row (angle 0) or a column (90).
+void BlastArrow(GameObject& brick, const char* name, float degrees) {
+    GameObject& arrow = kit::Object(name, &brick);
+    arrow.transform().SetLocalEulerAngles({0.0f, 0.0f, degrees});
+    kit::SpriteChild(arrow, "Shaft", Shape::Square, kBombMark, {0.62f, 0.1f}, {}, kOrderPieceDetail);
+    for (const float side : {-1.0f, 1.0f}) {
+        // The play icon points right; turned half round it points left.
+        engine::SpriteRenderer& head = kit::SpriteChild(arrow, "Head", Shape::IconPlay, kBombMark, {0.3f, 0.3f},
+                                                        {side * 0.3f, 0.0f}, kOrderPieceDetail);
+        head.gameObject().transform().SetLocalEulerAngles({0.0f, 0.0f, side > 0.0f ? 0.0f : 180.0f});
+    }
+}
+
 GameObject& BombBrick(const char* name, BombKind kind) {
     GameObject& brick = kit::Object(name, nullptr, {}, false);
-    Item& item = BrickBase(brick, Shape::RoundedSquare, nullptr, {0.0f, -0.04f}, 0.36f);
+    Item& item = BrickBase(brick, Shape::RoundedSquare, nullptr, {}, 0.34f, 0.76f);
     item.sprite->color = kBombBase;
     item.effectSquare = true;
     item.horizontal = kind == BombKind::Horizontal;
     item.vertical = kind == BombKind::Vertical;
     item.cross = kind == BombKind::Cross;
     item.square = kind == BombKind::Square;
-    kit::SpriteChild(brick, "Frame", Shape::RoundedFrame, kBombMark, {0.97f, 0.97f}, {}, kOrderPieceDetail).sprite.thickness = 0.08f;
-    if (kind == BombKind::Horizontal || kind == BombKind::Cross) {
-        kit::SpriteChild(brick, "Row", Shape::Square, kBombMark.WithAlpha(0.55f), {0.84f, 0.12f}, {0.0f, 0.3f}, kOrderPieceDetail);
-        kit::SpriteChild(brick, "Row2", Shape::Square, kBombMark.WithAlpha(0.55f), {0.84f, 0.12f}, {0.0f, -0.34f}, kOrderPieceDetail);
-    }
-    if (kind == BombKind::Vertical || kind == BombKind::Cross) {
-        kit::SpriteChild(brick, "Column", Shape::Square, kBombMark.WithAlpha(0.55f), {0.12f, 0.84f}, {-0.32f, 0.0f}, kOrderPieceDetail);
-        kit::SpriteChild(brick, "Column2", Shape::Square, kBombMark.WithAlpha(0.55f), {0.12f, 0.84f}, {0.32f, 0.0f}, kOrderPieceDetail);
-    }
-    if (kind == BombKind::Square) {
-        kit::SpriteChild(brick, "Ring", Shape::Ring, kBombMark.WithAlpha(0.6f), {0.8f, 0.8f}, {}, kOrderPieceDetail).sprite.thickness = 0.12f;
+    kit::SpriteChild(brick, "Frame", Shape::RoundedFrame, kBombMark, {0.97f, 0.97f}, {}, kOrderPieceDetail).sprite.thickness = 0.07f;
+    // The mark shows what the blast takes: its row, its column, both, or the eight cells around it.
+    switch (kind) {
+        case BombKind::Horizontal: BlastArrow(brick, "Row", 0.0f); break;
+        case BombKind::Vertical: BlastArrow(brick, "Column", 90.0f); break;
+        case BombKind::Cross:
+            BlastArrow(brick, "Row", 0.0f);
+            BlastArrow(brick, "Column", 90.0f);
+            break;
+        case BombKind::Square:
+            for (int row = -1; row <= 1; ++row) {
+                for (int column = -1; column <= 1; ++column) {
+                    if (row == 0 && column == 0) continue;
+                    kit::SpriteChild(brick, "Cell", Shape::RoundedSquare, kBombMark, {0.16f, 0.16f},
+                                     {0.29f * static_cast<float>(column), 0.29f * static_cast<float>(row)},
+                                     kOrderPieceDetail);
+                }
+            }
+            break;
     }
     return brick;
 }

@@ -1,35 +1,40 @@
-// Short messages to the player, such as the diamond reward of a video. For
-// now a toast is written to the debug log; the on-screen toast comes later.
+// Short toasts over the game, in two steps across threads as the platform
+// wants them: the caller's side stores the text and asks the app's activity to
+// run the second step on its user-interface thread (the main loop's queue),
+// which makes the toast and shows it. A second toast asked for before the
+// first one's second step ran overwrites the text, so both show the second.
 #pragma once
 
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/core/log.h"
+
+namespace engine {
+class Activity;
+}
 
 namespace brickvolley {
 
 class ShowToast : public engine::Component {
 public:
-    /// The toast service of this scene; the first one created registers.
+    /// The first one created while none is registered.
     static inline engine::Handle<ShowToast> Instance;
 
-    /// The text of the toast shown last.
+    /// The text of the toast to show.
     std::string toastString;
+    /// The app's activity, obtained when a toast is asked for.
+    engine::Activity* currentActivity = nullptr;
 
-    void Awake() override {
-        if (!Instance) Instance = this;
-    }
-    void OnDestroy() override {
-        if (Instance.get() == this) Instance = nullptr;
-    }
+    void Awake() override;
+    void OnDestroy() override;
 
-    /// Shows `text` as a short toast.
-    void showToastOnUiThread(const std::string& text) {
-        toastString = text;
-        engine::log::Info("toast: " + text);
-    }
+    /// Any thread: stores `text` and posts the second step to the user-interface thread.
+    void showToastOnUiThread(const std::string& text);
+
+private:
+    /// The user-interface thread: makes the toast of `toastString` and shows it.
+    void showToast();
 };
 
 }  // namespace brickvolley

@@ -164,9 +164,8 @@ void ResumeReady(bool fixedPhase) {
         if (Ready(*entry, fixedPhase)) ready.push_back(entry.get());
     }
     ++state.resuming;
-    // By index: a routine that starts others can make the list grow (and move) under this loop.
-    const std::size_t count = ready.size();
-    for (std::size_t index = 0; index < count; ++index) Resume(*ready[index]);
+    // By index: a resumed routine may start others, and the lists grow then (reallocating this one).
+    for (std::size_t index = 0; index < ready.size(); ++index) Resume(*ready[index]);
     --state.resuming;
     Sweep();
 }

@@ -85,6 +85,9 @@ detail::WaitAwaiter NextFrame();
 /// Waits for the next physics step (after the contacts of that step were dispatched).
 detail::WaitAwaiter NextFixedStep();
 /// Waits until the condition holds; tested once per frame after Update.
+/// g++ 12 destroys a temporary of a `co_await` expression twice when the routine is stopped while it
+/// waits there, so a condition whose captures own something (a shared_ptr) must be awaited by name:
+/// `auto wait = WaitUntil([request] { ... }); co_await wait;`. Captures of `this` or plain pointers are fine.
 detail::WaitAwaiter WaitUntil(std::function<bool()> condition);
 
 /// The loop's side of routines.

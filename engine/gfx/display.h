@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/ui/rect_transform.h"
+
 namespace engine {
 
 struct DisplayOptions {
@@ -46,6 +48,10 @@ public:
     /// Renders one frame into a texture of the logical size and writes it as PNG. On failure nothing
     /// is left behind: no partial file, and no folder made for it.
     virtual ScreenshotResult SaveScreenshot(const std::filesystem::path& file) = 0;
+    /// Renders the world drawings of the loaded scenes that lie in `area` (world units, x and y its
+    /// bottom-left corner) at the main camera's scale, whatever its size, and writes them as PNG. The
+    /// interface is left out. Fails on no camera, a picture too large to draw, a file that cannot be written.
+    virtual ScreenshotResult SaveWorldPicture(const std::filesystem::path& file, const Rect& area) = 0;
     /// Whether the window has input focus (menus throttle their frame rate without it).
     virtual bool focused() const = 0;
     /// Whether the window is minimised (the app is in the background; nothing needs drawing).

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
@@ -190,22 +191,69 @@ public:
         const std::string readError = read ? std::string() : SdlError("cannot read the frame");
         SDL_SetRenderTarget(renderer_.get(), nullptr);
         if (!read) return fail(readError);
+        return WritePng(pixels.get(), file, fail);
+    }
 
-        // Encoded whole in memory first: the file is only touched once there is a picture to put in it.
-        std::vector<unsigned char> png;
-        SDL_RWops* stream = OpenMemoryWriter(png);
-        if (stream == nullptr || IMG_SavePNG_RW(pixels.get(), stream, 1) != 0 || png.empty()) {
-            return fail(std::string("cannot encode the frame: ") + IMG_GetError());
+    ScreenshotResult SaveWorldPicture(const std::filesystem::path& file, const Rect& area) override {
+        const auto fail = [](std::string error) {
+            log::Error("picture: " + error);
+            return ScreenshotResult{false, std::move(error)};
+        };
+        const Camera* camera = Camera::main();
+        if (camera == nullptr || !(camera->orthographicSize > 0.0f)) return fail("the scene has no camera");
+        const float pixelsPerUnit = Camera::FrameHeight() / (camera->orthographicSize * 2.0f);
+        const int width = static_cast<int>(std::lround(area.width * pixelsPerUnit));
+        const int height = static_cast<int>(std::lround(area.height * pixelsPerUnit));
+        constexpr int kLargest = 16384;
+        if (width < 1 || height < 1 || width > kLargest || height > kLargest) {
+            return fail(std::to_string(width) + "x" + std::to_string(height) + " pixels is not a size to draw");
         }
-        ScreenshotResult result = WriteWhole(file, png);
-        if (!result) return fail(result.error);
-        return result;
+        SdlPtr<SDL_Texture> target(
+            SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height));
+        if (target == nullptr) return fail(SdlError("cannot create the picture texture"));
+        // The draw list is in frame pixels around the camera; the picture's top-left corner is the area's.
+        DrawList list;
+        CollectWorldDrawList(list);
+        const Vec2 center = camera->transform().position().xy();
+        ShiftDrawList(list, {(center.x - area.x) * pixelsPerUnit - Camera::kFrameWidth * 0.5f,
+                             (area.y + area.height - center.y) * pixelsPerUnit - Camera::FrameHeight() * 0.5f});
+        // Drawn without the logical size, so one texture pixel is one picture pixel.
+        int logicalWidth = 0;
+        int logicalHeight = 0;
+        SDL_RenderGetLogicalSize(renderer_.get(), &logicalWidth, &logicalHeight);
+        SDL_RenderSetLogicalSize(renderer_.get(), 0, 0);
+        SdlPtr<SDL_Surface> pixels(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+        bool read = false;
+        if (SDL_SetRenderTarget(renderer_.get(), target.get()) == 0) {
+            SDL_RenderSetViewport(renderer_.get(), nullptr);
+            drawing_->Draw(list, camera->backgroundColor);
+            read = pixels != nullptr && SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                                             pixels->pixels, pixels->pitch) == 0;
+        }
+        const std::string readError = read ? std::string() : SdlError("cannot draw or read the picture");
+        SDL_SetRenderTarget(renderer_.get(), nullptr);
+        SDL_RenderSetLogicalSize(renderer_.get(), logicalWidth, logicalHeight);
+        if (!read) return fail(readError);
+        return WritePng(pixels.get(), file, fail);
     }
 
     bool focused() const override { return focused_; }
     bool minimised() const override { return minimised_; }
 
 private:
+    template <typename Fail>
+    static ScreenshotResult WritePng(SDL_Surface* pixels, const std::filesystem::path& file, const Fail& fail) {
+        // Encoded whole in memory first: the file is only touched once there is a picture to put in it.
+        std::vector<unsigned char> png;
+        SDL_RWops* stream = OpenMemoryWriter(png);
+        if (stream == nullptr || IMG_SavePNG_RW(pixels, stream, 1) != 0 || png.empty()) {
+            return fail(std::string("cannot encode the picture: ") + IMG_GetError());
+        }
+        ScreenshotResult result = WriteWhole(file, png);
+        if (!result) return fail(result.error);
+        return result;
+    }
+
     void Handle(const SDL_Event& event) {
         switch (event.type) {
             // Touches are taken through SDL's mouse emulation (mouse events with

@@ -96,6 +96,7 @@ private:
         item.lineHeight = lineHeight;
         item.align = AlignOf(mesh.anchor);
         item.bold = mesh.bold;
+        item.maxWidth = mesh.maxWidth * std::fabs(object.transform().lossyScale().x) * pixelsPerUnit_;
         out_.push_back({SortingLayers::IndexOf(mesh.sortingLayerName), mesh.sortingOrder, std::move(item)});
     }
 
@@ -140,15 +141,28 @@ void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, st
     const auto* layout = object.GetComponent<RectTransform>();
     if (layout == nullptr) return;
     const auto* image = object.GetComponent<Image>();
-    const bool drawImage = image != nullptr && image->enabled() && image->sprite.shape != Shape::None &&
-                           image->color.a > 0.0f;
+    const bool drawPicture = image != nullptr && image->enabled() && image->sprite.texture && image->color.a > 0.0f;
+    const bool drawImage = !drawPicture && image != nullptr && image->enabled() &&
+                           image->sprite.shape != Shape::None && image->color.a > 0.0f;
     const auto* text = object.GetComponent<Text>();
     const bool drawText = text != nullptr && text->enabled() && !text->text.empty() && text->color.a > 0.0f;
-    if (!drawImage && !drawText) return;
+    if (!drawImage && !drawPicture && !drawText) return;
 
     const FrameRect rect = CanvasToFrame(layout->CanvasRect());
     // Whatever a mask hides entirely is not drawn at all (a scroll list's spare rows).
     if (clip != nullptr && !Intersects(rect, *clip)) return;
+    if (drawPicture) {
+        PictureItem item;
+        if (clip != nullptr) {
+            item.clipped = true;
+            item.clip = *clip;
+        }
+        item.texture = image->sprite.texture;
+        item.color = GraphicColor(object, *image);
+        const float width = rect.width * YawScale(object);
+        item.box = {rect.x + (rect.width - width) * 0.5f, rect.y, width, rect.height};
+        out.emplace_back(std::move(item));
+    }
     if (drawImage) {
         ShapeItem item;
         if (clip != nullptr) {
@@ -252,7 +266,10 @@ FrameRect CanvasToFrame(const Rect& rect) {
     return {rect.x, Camera::FrameHeight() - (rect.y + rect.height), rect.width, rect.height};
 }
 
-void CollectDrawList(DrawList& list) {
+namespace {
+
+// The world's drawings in order, then (with `withInterface`) the canvases and the notice over them.
+void Collect(DrawList& list, bool withInterface) {
     list.items.clear();
     // Moving bodies stand between their last two steps while the frame is collected.
     const Physics2D::DrawingPoses poses;
@@ -273,6 +290,7 @@ void CollectDrawList(DrawList& list) {
     SceneManager::ForEachObject([&](GameObject& object) {
         if (!object.activeInHierarchy()) return;
         if (collectWorld) collector->Visit(object);
+        if (!withInterface) return;
         // The object's first canvas, as GetComponent<Canvas> would find it.
         for (const auto& component : object.components()) {
             if (component->drawKind != Component::DrawKind::Canvas) continue;
@@ -290,11 +308,32 @@ void CollectDrawList(DrawList& list) {
     };
     inOrder(worldOrder, world, [](const SortedItem& item) { return std::pair<int, int>(item.layer, item.order); });
     for (const auto& [key, index] : worldOrder) list.items.push_back(std::move(world[index].item));
+    if (!withInterface) return;
     inOrder(canvasOrder, canvases, [](const Canvas* canvas) { return canvas->sortingOrder; });
     for (const auto& [order, index] : canvasOrder) {
         CollectCanvasTree(canvases[index]->gameObject(), true, nullptr, list.items);
     }
     CollectNotice(list.items);
+}
+
+}  // namespace
+
+void CollectDrawList(DrawList& list) { Collect(list, true); }
+
+void CollectWorldDrawList(DrawList& list) { Collect(list, false); }
+
+void ShiftDrawList(DrawList& list, Vec2 offset) {
+    for (DrawItem& entry : list.items) {
+        if (auto* shape = std::get_if<ShapeItem>(&entry)) {
+            shape->center = shape->center + offset;
+        } else if (auto* text = std::get_if<TextItem>(&entry)) {
+            text->box.x += offset.x;
+            text->box.y += offset.y;
+        } else if (auto* line = std::get_if<LineItem>(&entry)) {
+            line->from = line->from + offset;
+            line->to = line->to + offset;
+        }
+    }
 }
 
 DrawList CollectDrawList() {

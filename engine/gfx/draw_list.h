@@ -3,6 +3,7 @@
 // every position is in frame pixels with y growing down from the top edge.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -54,6 +55,8 @@ struct TextItem {
     TextAlign align = TextAlign::Center;
     bool bold = true;
     bool wrap = false;
+    /// When above 0, the text shrinks until its widest line is no wider (pixels).
+    float maxWidth = 0.0f;
 };
 
 /// A straight line, solid or dotted.
@@ -66,7 +69,17 @@ struct LineItem {
     float dashSpacing = 0.0f;
 };
 
-using DrawItem = std::variant<ShapeItem, TextItem, LineItem>;
+/// A whole picture stretched over `box`, tinted by `color`.
+struct PictureItem {
+    bool clipped = false;
+    FrameRect clip;
+    /// Where the picture goes.
+    FrameRect box;
+    Color color{};
+    std::shared_ptr<const Texture> texture;
+};
+
+using DrawItem = std::variant<ShapeItem, TextItem, LineItem, PictureItem>;
 
 /// Back to front.
 struct DrawList {
@@ -77,6 +90,10 @@ struct DrawList {
 /// World items need Camera::main(); without one only the interface is drawn.
 void CollectDrawList(DrawList& list);
 DrawList CollectDrawList();
+/// The world items alone, without the interface.
+void CollectWorldDrawList(DrawList& list);
+/// Moves every item by `offset` pixels (to draw a list on a target of another size).
+void ShiftDrawList(DrawList& list, Vec2 offset);
 
 /// A world point on the frame as drawn (pixels, y down from the top edge).
 Vec2 WorldToFramePixel(const Camera& camera, Vec2 worldPoint);

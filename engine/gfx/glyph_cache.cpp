@@ -267,20 +267,33 @@ float GlyphCache::LineWidth(std::string_view line, bool bold, float lineHeight) 
     return advance * lineHeight / face.lineHeight;
 }
 
+float GlyphCache::FittedLineHeight(const TextItem& item) const {
+    if (!(item.maxWidth > 0.0f) || !(item.lineHeight > 0.0f)) return item.lineHeight;
+    const auto measure = [this, &item](std::string_view line) { return LineWidth(line, item.bold, item.lineHeight); };
+    float widest = 0.0f;
+    for (const std::string_view line : LayoutLines(item.text, item.wrap, item.box.width, measure)) {
+        widest = std::max(widest, measure(line));
+    }
+    return widest > item.maxWidth ? item.lineHeight * item.maxWidth / widest : item.lineHeight;
+}
+
 void GlyphCache::AppendText(const TextItem& item, std::vector<SDL_Vertex>& out) const {
     const Face& face = FaceFor(item.bold);
-    if (!face.loaded || !(item.lineHeight > 0.0f)) return;
-    const float scale = item.lineHeight / face.lineHeight;
+    const float lineHeight = FittedLineHeight(item);
+    if (!face.loaded || !(lineHeight > 0.0f)) return;
+    const float scale = lineHeight / face.lineHeight;
     const SDL_Color color = ToSdlColor(item.color);
-    const auto measure = [this, &item](std::string_view line) { return LineWidth(line, item.bold, item.lineHeight); };
+    const auto measure = [this, &item, lineHeight](std::string_view line) {
+        return LineWidth(line, item.bold, lineHeight);
+    };
 
     const std::vector<std::string_view> lines = LayoutLines(item.text, item.wrap, item.box.width, measure);
-    const float top = item.box.y + (item.box.height - item.lineHeight * static_cast<float>(lines.size())) * 0.5f;
+    const float top = item.box.y + (item.box.height - lineHeight * static_cast<float>(lines.size())) * 0.5f;
     const float alignFactor = AlignFactor(item.align);
     for (std::size_t lineIndex = 0; lineIndex < lines.size(); ++lineIndex) {
         const std::string_view line = lines[lineIndex];
         float pen = item.box.x + (item.box.width - measure(line)) * alignFactor;
-        const float lineTop = top + item.lineHeight * static_cast<float>(lineIndex);
+        const float lineTop = top + lineHeight * static_cast<float>(lineIndex);
         for (std::size_t index = 0; index < line.size();) {
             const Glyph& glyph = GlyphFor(face, line, index);
             if (glyph.ink) {

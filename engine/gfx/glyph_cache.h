@@ -68,6 +68,8 @@ public:
 
     /// Width of one line in pixels when drawn `lineHeight` pixels tall.
     float LineWidth(std::string_view line, bool bold, float lineHeight) const;
+    /// The line height a text item draws at: its own, or smaller so its widest line fits `maxWidth`.
+    float FittedLineHeight(const TextItem& item) const;
     /// Adds the quads of a text item (six vertices per visible glyph), in the item's colour.
     void AppendText(const TextItem& item, std::vector<SDL_Vertex>& out) const;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
 
 namespace engine {
 namespace {
@@ -42,6 +43,7 @@ RendererSdl::RendererSdl(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(
 }
 
 RendererSdl::~RendererSdl() {
+    pictures_.clear();
     shapeTextures_.clear();
     glyphs_->DropTextures();
 }
@@ -128,6 +130,7 @@ void RendererSdl::DrawFrame() {
 }
 
 void RendererSdl::RecreateTextures() {
+    pictures_.clear();  // uploaded again as they are drawn
     shapeTextures_.clear();  // made again on their next use
     glyphs_->DropTextures();
     glyphs_->CreateTextures(renderer_);
@@ -145,6 +148,7 @@ void RendererSdl::Draw(const DrawList& list, Color background) {
         std::visit([this](const auto& concrete) { Add(concrete); }, item);
     }
     Flush();
+    std::erase_if(pictures_, [](const auto& entry) { return entry.second.source.expired(); });
     if (clipped_) SDL_RenderSetClipRect(renderer_, nullptr);
     clipped_ = false;
 }
@@ -275,6 +279,37 @@ void RendererSdl::Add(const LineItem& item) {
     const SDL_Vertex c = corner(item.to + side);
     const SDL_Vertex d = corner(item.from + side);
     batch_.insert(batch_.end(), {a, b, c, a, c, d});
+}
+
+SDL_Texture* RendererSdl::Upload(const std::shared_ptr<const Texture>& texture) {
+    if (const auto found = pictures_.find(texture->id()); found != pictures_.end()) return found->second.texture.get();
+    SdlPtr<SDL_Texture> uploaded(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                                   texture->width(), texture->height()));
+    if (uploaded == nullptr) return nullptr;
+    SDL_UpdateTexture(uploaded.get(), nullptr, texture->pixels().data(), texture->width() * 4);
+    SDL_SetTextureBlendMode(uploaded.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(uploaded.get(), SDL_ScaleModeLinear);
+    SDL_Texture* raw = uploaded.get();
+    pictures_[texture->id()] = {texture, std::move(uploaded)};
+    return raw;
+}
+
+void RendererSdl::Add(const PictureItem& item) {
+    Clip(item.clipped, item.clip);
+    if (!item.texture || item.box.width <= 0.0f || item.box.height <= 0.0f) return;
+    SDL_Texture* texture = Upload(item.texture);
+    if (texture == nullptr) return;
+    Use(texture);
+    const SDL_Color color = ToSdlColor(item.color);
+    const float left = item.box.x;
+    const float right = item.box.x + item.box.width;
+    const float top = item.box.y;
+    const float bottom = item.box.y + item.box.height;
+    const SDL_Vertex topLeft{{left, top}, color, {0.0f, 0.0f}};
+    const SDL_Vertex topRight{{right, top}, color, {1.0f, 0.0f}};
+    const SDL_Vertex bottomRight{{right, bottom}, color, {1.0f, 1.0f}};
+    const SDL_Vertex bottomLeft{{left, bottom}, color, {0.0f, 1.0f}};
+    batch_.insert(batch_.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
 }
 
 }  // namespace engine

@@ -8,7 +8,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -51,6 +53,8 @@ private:
     void Add(const ShapeItem& item);
     void Add(const TextItem& item);
     void Add(const LineItem& item);
+    void Add(const PictureItem& item);
+    SDL_Texture* Upload(const std::shared_ptr<const Texture>& texture);
     void AppendMesh(const ShapeMesh& mesh, Vec2 center, Vec2 size, float rotationDegrees, Color color);
     /// The item as one quad of its shape's texture; false for shapes that keep their mesh.
     bool AppendTexturedShape(const ShapeItem& item);
@@ -72,6 +76,12 @@ private:
     SDL_Texture* batchTexture_ = nullptr;
     bool clipped_ = false;
     SDL_Rect clip_{};
+    // Pictures on this renderer, by texture id; a picture nobody holds any more is dropped.
+    struct UploadedPicture {
+        std::weak_ptr<const Texture> source;
+        SdlPtr<SDL_Texture> texture;
+    };
+    std::unordered_map<std::uint64_t, UploadedPicture> pictures_;
 };
 
 }  // namespace engine

@@ -1,10 +1,14 @@
 // Sprites are procedural shapes drawn in a colour: the game ships no image
-// files. Every shape fills the unit square centred on its origin.
+// files. Every shape fills the unit square centred on its origin. An
+// interface image may instead show a picture downloaded at run time.
 #pragma once
 
+#include <memory>
 #include <string>
 
 namespace engine {
+
+class Texture;
 
 enum class Shape {
     None,
@@ -49,6 +53,8 @@ struct Sprite {
     float cornerRadius = 0.18f;  ///< RoundedSquare/RoundedFrame: corner radius as a fraction of the smaller side
     float thickness = 0.2f;      ///< Ring/RoundedFrame: line thickness as a fraction of the radius/side
     std::string name;            ///< for debugging and dumps
+    /// When set, an Image draws this whole picture, tinted by its colour, in place of the shape.
+    std::shared_ptr<const Texture> texture;
 };
 
 }  // namespace engine

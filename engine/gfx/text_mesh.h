@@ -23,6 +23,8 @@ public:
     Color color{};
     TextAnchor anchor = TextAnchor::MiddleCenter;
     bool bold = true;
+    /// When above 0, the text shrinks to fit this width (world units before the object's scale).
+    float maxWidth = 0.0f;
 };
 
 }  // namespace engine

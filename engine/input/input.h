@@ -20,7 +20,8 @@ public:
     /// The back key (Escape) went down during this frame.
     static bool backPressed() { return backPressed_; }
     static void PressBack() { backPressed_ = true; }
-    /// Takes the back key for whatever covers the game (a full-screen ad), so nothing under it sees it.
+    /// Takes the back key for whatever covers the game (a full-screen ad, a service's own screen), so nothing
+    /// under it sees it.
     static void ConsumeBack() { backPressed_ = false; }
     /// The loop clears per-frame key state at the end of each frame.
     static void EndFrame() { backPressed_ = false; }

@@ -19,6 +19,7 @@ struct OpenerState {
     // Recording is the safe default; the window build turns opening on.
     bool recordOnly = true;
     std::vector<std::string> opened;
+    std::vector<std::string> refused;
 };
 
 OpenerState& State() {
@@ -32,6 +33,7 @@ bool LinkOpener::Open(const std::string& url) {
     OpenerState& state = State();
     if (!IsWebAddress(url)) {
         log::Warn("link refused (not an http(s) address): " + url);
+        state.refused.push_back(url);
         return false;
     }
     state.opened.push_back(url);
@@ -61,7 +63,11 @@ bool LinkOpener::Open(const std::string& url) {
 void LinkOpener::SetRecordOnly(bool recordOnly) { State().recordOnly = recordOnly; }
 bool LinkOpener::recordOnly() { return State().recordOnly; }
 const std::vector<std::string>& LinkOpener::Opened() { return State().opened; }
+const std::vector<std::string>& LinkOpener::Refused() { return State().refused; }
 
-void LinkOpener::Reset() { State().opened.clear(); }
+void LinkOpener::Reset() {
+    State().opened.clear();
+    State().refused.clear();
+}
 
 }  // namespace engine

@@ -21,6 +21,8 @@ public:
     static bool recordOnly();
     /// Every link opened or recorded since start, oldest first.
     static const std::vector<std::string>& Opened();
+    /// Every address refused since start (not http(s)), oldest first.
+    static const std::vector<std::string>& Refused();
 
     /// Forgets the recorded links (the mode stays).
     static void Reset();

@@ -182,7 +182,7 @@ TEST_F(Facade, TheRateLinkIsTheStorePageOfThisAppAndOpensThroughTheLinkOpener) {
     EXPECT_EQ(TQ_AdManager2::GetRateLink(), "https://play.google.com/store/apps/details?id=io.github.brickvolley");
     Run("start 1\n");
     TQ_AdManager2::Rate();
-    EXPECT_EQ(Dump()["links"], nlohmann::json::array({TQ_AdManager2::GetRateLink()}));
+    EXPECT_EQ(Dump()["links"]["requested"], nlohmann::json::array({TQ_AdManager2::GetRateLink()}));
 }
 
 }  // namespace

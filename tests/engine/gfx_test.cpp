@@ -459,6 +459,32 @@ TEST(GfxTextTest, GlyphCacheMeasuresAlignsAndFallsBackToQuestionMarks) {
     }
 }
 
+TEST(GfxTextTest, TextWithAWidthShrinksToFitItCenteredWhereItStood) {
+    const GlyphCache glyphs;
+    ASSERT_TRUE(glyphs.available());
+    struct Case {
+        const char* text;
+        bool shrinks;
+    };
+    for (const Case& entry : {Case{"7", false}, Case{"1234", true}, Case{"2147483647", true}}) {
+        SCOPED_TRACE(entry.text);
+        TextItem item;
+        item.text = entry.text;
+        item.lineHeight = 40.0f;
+        item.box = {300.0f, 180.0f, 0.0f, 40.0f};  // a world text: a box of width 0 at its anchor
+        item.maxWidth = 60.0f;
+        const float fitted = glyphs.FittedLineHeight(item);
+        EXPECT_EQ(fitted < item.lineHeight, entry.shrinks);
+        std::vector<SDL_Vertex> vertices;
+        glyphs.AppendText(item, vertices);
+        const Extent extent = ExtentOf(vertices);
+        EXPECT_LE(extent.right - extent.left, item.maxWidth + 1.0f);
+        EXPECT_NEAR((extent.left + extent.right) * 0.5f, 300.0f, 3.0f);
+        EXPECT_NEAR((extent.top + extent.bottom) * 0.5f, 200.0f, 0.5f);
+        EXPECT_NEAR(extent.bottom - extent.top, fitted, 0.5f);
+    }
+}
+
 TEST(GfxTextTest, MissingFontsAreLoggedOnceAndDrawNothing) {
     log::SetQuiet(true);
     log::Clear();

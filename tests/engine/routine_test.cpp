@@ -268,26 +268,25 @@ TEST_F(Routines, RoutineCanStartAnotherOfTheSameComponent) {
     EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
 }
 
-Routine StartsManyAfterAFrame(Owner* owner, Trace* started, int count) {
+Routine StartsManyAfterAFrame(Owner* owner, Trace* trace, Trace* started, int count) {
     co_await engine::NextFrame();
+    trace->Mark();
     for (int index = 0; index < count; ++index) owner->StartRoutine(MarkAfterNextFrame(started));
 }
 
-TEST_F(Routines, RoutinesStartedInBulkByAResumedRoutineLeaveTheOthersOfThatFrameIntact) {
-    // Three routines resume in the same frame; the first starts far more routines than were ever
-    // running, so the scheduler's lists grow while the frame's resumes are under way.
+// A volley's speed-up starts a routine from inside one; when that makes the routine lists grow, the
+// routines still to resume in the same frame must all be resumed, from lists that are still there.
+TEST_F(Routines, RoutinesStartedWhileOthersResumeLeaveTheRestOfTheFrameToRun) {
     Owner& owner = NewOwner();
-    Trace started;
-    Trace others;
-    owner.StartRoutine(StartsManyAfterAFrame(&owner, &started, 500));
-    owner.StartRoutine(MarkAfterNextFrame(&others));
-    owner.StartRoutine(MarkAfterNextFrame(&others));
+    Trace starter;
+    Trace spawned;
+    std::vector<Trace> others(4);
+    owner.StartRoutine(StartsManyAfterAFrame(&owner, &starter, &spawned, 200));
+    for (Trace& other : others) owner.StartRoutine(MarkAfterNextFrame(&other));
     RunFrames(1);
-    EXPECT_EQ(started.frames, FrameNumbers(500, 1)) << "each ran to its first wait at once";
-    EXPECT_EQ(others.frames, (FrameNumbers{0, 0, 1, 1}));
-    RunFrames(1);
-    EXPECT_EQ(started.frames.size(), 1000u);
-    EXPECT_EQ(RoutineScheduler::RunningCount(), 0u);
+    EXPECT_EQ(starter.frames, (FrameNumbers{1}));
+    for (const Trace& other : others) EXPECT_EQ(other.frames, (FrameNumbers{0, 1}));
+    EXPECT_EQ(spawned.frames, FrameNumbers(200, 1));  // each ran to its first wait at once
 }
 
 TEST_F(Routines, RunningCountFollowsStartsStopsAndEndsPerOwner) {

@@ -16,13 +16,6 @@ using testing_support::FlowTest;
 using BackKeyTest = FlowTest;
 using nlohmann::json;
 
-bool Logged(const json& dump, const std::string& line) {
-    for (const json& entry : dump["log"]) {
-        if (entry.get<std::string>().find(line) != std::string::npos) return true;
-    }
-    return false;
-}
-
 TEST_F(BackKeyTest, InThePlaySceneEachStateDoesItsOwnThing) {
     struct Step {
         const char* script;  // what leads to the state, then the back key
@@ -55,7 +48,7 @@ TEST_F(BackKeyTest, InThePlaySceneEachStateDoesItsOwnThing) {
     brickvolley::BackDeviceGame::status = 1;
     Run("back\ndump\n");
     EXPECT_EQ(Last()["back"]["game"], 0);
-    EXPECT_TRUE(Logged(Last(), "MoreAppController.HideSmartMoreApp"));
+    EXPECT_EQ(Last()["events"].back()["name"], "close_more_app");
 
     // While a level end is being prepared the key does nothing at all.
     Run("click GameControll.ButtonPause\nclick SettingPause.ButContinue\n");
@@ -101,7 +94,7 @@ TEST_F(BackKeyTest, InTheMenuItOpensAndClosesTheExitDialogAndHidesTheCrossPromot
     Run("click StartGame.ButtonMoreGame\ndump\nback\ndump\n");
     EXPECT_EQ(dumps[dumps.size() - 2]["back"]["start"], 2);
     EXPECT_EQ(Last()["back"]["start"], 0);
-    EXPECT_TRUE(Logged(Last(), "MoreAppController.HideSmartMoreApp"));
+    EXPECT_EQ(Last()["events"].back()["name"], "close_more_app");
     // ... or to the exit dialog's, when that is open behind it.
     Run("back\nclick StartGame.ButtonMoreGame\nback\ndump\n");
     EXPECT_EQ(Last()["back"]["start"], 1);

@@ -182,11 +182,11 @@ TEST_F(MenusTest, LeavingForTheMenuHidesTheBannerBeforeTheSceneChanges) {
 
 TEST_F(MenusTest, MenuButtonsReachTheirServices) {
     Run("start\nclick StartGame.ButtonMoreGame\nclick StartGame.ButtonRate\nclick StartGame.OpenLeaderboards\ndump\n");
-    const std::string said = LogFrom(Last(), 0);
-    EXPECT_NE(said.find("StartGame.ButtonMoreGame: opening https://"), std::string::npos) << said;
+    EXPECT_EQ(Last()["links"]["requested"].size(), 1u);
+    EXPECT_EQ(Last()["links"]["requested"][0].get<std::string>().rfind("https://", 0), 0u);
     EXPECT_EQ(Last()["back"]["start"], 2);
-    EXPECT_NE(said.find("ReviewClickWindow.Open"), std::string::npos);
-    EXPECT_NE(said.find("GooglePlayServices.ShowLeaderboardsUI"), std::string::npos);
+    EXPECT_EQ(Last()["panels"]["panelReview"], true);
+    EXPECT_EQ(Last()["leaderboard"]["activations"], 1) << "the leaderboard signs the player in";
 
     // Without a network the no-internet window opens, and the leaderboard is still asked to show itself.
     engine::Network::SetMode(engine::Network::Mode::Offline);

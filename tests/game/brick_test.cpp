@@ -3,6 +3,9 @@
 
 #include <set>
 
+#include "engine/gfx/camera.h"
+#include "engine/gfx/draw_list.h"
+#include "engine/gfx/glyph_cache.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
 #include "game/effect_touch.h"
@@ -191,6 +194,47 @@ TEST_F(GameTest, ABallBreaksABrickByHittingIt) {
     Run("start 1\npress 0 0\nrelease\n");
     ASSERT_TRUE(FramesUntil([] { return (*GameControll::keysDim)[4] == 0; }, 60 * 10));
     EXPECT_EQ(Game().score, 10);
+}
+
+// Boss levels use numbers in the thousands and beyond: every number stays inside its brick,
+// whatever the brick's family and however many digits it has.
+TEST_F(GameTest, NumbersOfAnyLengthStayInsideTheirBrick) {
+    levels.Level(1, {"1,1,1,3,4,5,6,7,8", "9,10,2,0,0,0,0,0,0"},
+                 {"7,1234,2147483647,99999,123456,1000,1999999999,54321,7777777",
+                  "1000000,123456789,1000000000,0,0,0,0,0,0"});
+    Run("start 1\n");
+    const engine::GlyphCache glyphs;
+    ASSERT_TRUE(glyphs.available());
+    const engine::Camera& camera = *engine::Camera::main();
+    const float pixelsPerUnit = engine::Camera::FrameHeight() / (camera.orthographicSize * 2.0f);
+    const engine::DrawList list = engine::CollectDrawList();
+    int checked = 0;
+    engine::SceneManager::ForEachObject([&](engine::GameObject& object) {
+        const auto* item = object.GetComponent<Item>();
+        if (item == nullptr || !object.activeInHierarchy()) return;
+        SCOPED_TRACE(item->value);
+        const std::string number = std::to_string(item->value);
+        const engine::TextItem* drawn = nullptr;
+        for (const engine::DrawItem& entry : list.items) {
+            if (const auto* text = std::get_if<engine::TextItem>(&entry); text != nullptr && text->text == number) {
+                drawn = text;
+            }
+        }
+        ASSERT_NE(drawn, nullptr);
+        std::vector<SDL_Vertex> vertices;
+        glyphs.AppendText(*drawn, vertices);
+        ASSERT_FALSE(vertices.empty());
+        const engine::Vec2 center = engine::WorldToFramePixel(camera, object.transform().position().xy());
+        const float half = 0.485f * pixelsPerUnit;  // the brick's drawn square
+        for (const SDL_Vertex& vertex : vertices) {
+            EXPECT_GE(vertex.position.x, center.x - half);
+            EXPECT_LE(vertex.position.x, center.x + half);
+            EXPECT_GE(vertex.position.y, center.y - half);
+            EXPECT_LE(vertex.position.y, center.y + half);
+        }
+        ++checked;
+    });
+    EXPECT_EQ(checked, 12);
 }
 
 }  // namespace

@@ -229,16 +229,62 @@ TEST_P(BrokenLevelData, StopsTheLevelStartWithAMessageNamingTheResource) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenLevelData,
-    ::testing::Values(BrokenData{"no full stop", "3\n", "1,1,1", 1, "mapdata1.txt: no full stop"},
+    ::testing::Values(BrokenData{"no full stop", "3\n", "1,1,1", 1, "mapdata1.txt:1: no full stop"},
                       BrokenData{"missing level", "3\n", nullptr, 1, "missing level resource"},
-                      BrokenData{"no ball counts", "\n", "1.1", 1, "ball_starting.txt holds 0 levels"},
+                      BrokenData{"no ball counts", "\n", "1.1", 1, "ball_starting.txt:1: no ball counts"},
                       BrokenData{"bad ball count", "3\nmany\n", "1.1", 1, "ball_starting.txt:2"},
                       BrokenData{"missing ball counts", nullptr, "1.1", 1, "ball_starting.txt"},
-                      BrokenData{"fewer numbers", "3\n", "1,1,1.5,5", 1, "3 codes but only 2 numbers"}),
+                      BrokenData{"fewer numbers", "3\n", "1,1,1.5,5", 1, "3 codes but 2 numbers"}),
     [](const auto& info) {
         std::string name = info.param.what;
         for (char& character : name) character = character == ' ' ? '_' : character;
         return name;
     });
+
+// The game's reader gives the verdicts of `brickvolley levels check`: each broken level of the
+// linter's fixture refuses to start, with the same finding on screen and in the log.
+TEST_F(GameTest, ALevelTheCheckRejectsDoesNotStartAndSaysWhyOnScreen) {
+    const std::filesystem::path fixture = std::filesystem::path(BRICKVOLLEY_TEST_DIR) / "fixtures" / "broken_levels";
+    struct Case {
+        int level;
+        std::string finding;
+    };
+    for (const Case& entry : std::vector<Case>{
+             {1, "mapdata1.txt:2: \"abc\" is not an integer"},
+             {2, "mapdata2.txt:1: \"\\x89PNG"},
+             {3, "mapdata3.txt:5: number 4294967296 does not fit in 32 bits"},
+             {4, "mapdata4.txt:4: cell 13 (row 1, column 4): code 2 doubles 1073741824"},
+             {7, "mapdata7.txt: is a folder, not a text"},
+             {9, "mapdata9.txt:1: no full stop between codes and numbers"},
+             {10, "mapdata10.txt:3: 18 codes but 17 numbers"},
+             {11, "mapdata11.txt:2: empty code between two commas"}}) {
+        SCOPED_TRACE(entry.level);
+        SetUp();
+        const std::string name = "mapdata" + std::to_string(entry.level) + ".txt";
+        if (std::filesystem::is_directory(fixture / name)) {
+            std::filesystem::create_directory(levels.path() / name);
+        } else {
+            std::filesystem::copy_file(fixture / name, levels.path() / name);
+        }
+        std::string counts;
+        for (int line = 0; line < entry.level; ++line) counts += "3\n";
+        levels.Write("ball_starting", counts);
+        dumps.clear();
+        EXPECT_EQ(Script("prefs set b " + std::to_string(entry.level) + "\nstart 1\ndump\n"), 2);
+        EXPECT_NE(error.find(entry.finding), std::string::npos) << error;
+        EXPECT_TRUE(dumps.empty()) << "a headless run stops at the failed start";
+        const brickvolley::GameControll& game = Game();
+        EXPECT_FALSE(game.endTurn) << "nobody may aim at a level that did not start";
+        ASSERT_NE(game.panelLevelError, nullptr);
+        EXPECT_TRUE(game.panelLevelError->activeInHierarchy());
+        EXPECT_EQ(game.txtLevelError->text, error);
+        const auto& log = engine::log::Lines();
+        EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const std::string& line) {
+            return line.find(entry.finding) != std::string::npos;
+        }));
+        EXPECT_EQ(Dump()["pieces"].size(), 0u);
+        TearDown();
+    }
+}
 
 }  // namespace

@@ -21,8 +21,12 @@ brickvolley::Item& OnlyBrick() {
 }
 
 TEST_F(GameTest, ABrickOfTwiceANumberPastHalfTheRangeStaysTheLargest) {
-    levels.Level(1, {"0,0,0,0,2,0,0,0,0"}, {"0,0,0,0,1073741824,0,0,0,0"});
-    Run("start 1\ndump\n");
+    // A level text with such a brick fails the level check and does not start; a saved game is outside
+    // input and may still hold one.
+    levels.Level(1, {"0,0,0,0,1,0,0,0,0"}, {"0,0,0,0,5,0,0,0,0"});
+    Run("prefs set b 1\nprefs set j 1\nprefs set e 1\nprefs set o 1\nprefs set f 3\nprefs set d 0\n"
+        "prefs set h 0,2,0\nprefs set i 0,1073741824,0\nprefs set m 0\nprefs set n -5.445\nstart 1\ndump\n");
+    ASSERT_EQ(dumps.back()["pieces"].size(), 1u);
     EXPECT_EQ(dumps.back()["pieces"][0]["value"], kLargest);
 }
 

@@ -22,7 +22,8 @@ namespace testing_support {
 
 class HttpTestServer {
 public:
-    explicit HttpTestServer(const std::string& name) {
+    /// Starts `script` (a server of tests/, by default the file server) for the test called `name`.
+    explicit HttpTestServer(const std::string& name, const std::string& script = "support/http_test_server.py") {
         folder_ = std::filesystem::temp_directory_path() / ("brickvolley-http-" + name + "-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_);
@@ -33,10 +34,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string python = BRICKVOLLEY_PYTHON3;
-        std::string script = std::string(BRICKVOLLEY_TEST_DIR) + "/support/http_test_server.py";
+        std::string program = std::string(BRICKVOLLEY_TEST_DIR) + "/" + script;
         std::string dirFlag = "--dir";
         std::string dir = folder_.string();
-        char* argv[] = {python.data(), script.data(), dirFlag.data(), dir.data(), nullptr};
+        char* argv[] = {python.data(), program.data(), dirFlag.data(), dir.data(), nullptr};
         const int error = posix_spawn(&pid_, python.c_str(), &actions, nullptr, argv, environ);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);

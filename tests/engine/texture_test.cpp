@@ -1,0 +1,147 @@
+// Pictures: what decodes, what is refused before decoding, and a picture
+// drawn on an interface image.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/frame_loop.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/display.h"
+#include "engine/gfx/glyph_cache.h"
+#include "engine/gfx/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+namespace {
+
+using Bytes = std::vector<std::byte>;
+
+Bytes Of(const std::string& text) {
+    Bytes bytes(text.size());
+    std::memcpy(bytes.data(), text.data(), text.size());
+    return bytes;
+}
+
+// A width × height picture, its left half red and its right half blue, encoded as PNG or JPEG.
+Bytes Encoded(int width, int height, bool jpeg = false) {
+    SdlPtr<SDL_Surface> surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    SDL_Rect left{0, 0, width / 2, height};
+    SDL_Rect right{width / 2, 0, width - width / 2, height};
+    SDL_FillRect(surface.get(), &left, SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+    SDL_FillRect(surface.get(), &right, SDL_MapRGBA(surface->format, 0, 0, 255, 255));
+    Bytes buffer(1 << 20);
+    SDL_RWops* stream = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    const int result = jpeg ? IMG_SaveJPG_RW(surface.get(), stream, 0, 95) : IMG_SavePNG_RW(surface.get(), stream, 0);
+    EXPECT_EQ(result, 0) << IMG_GetError();
+    buffer.resize(static_cast<std::size_t>(SDL_RWtell(stream)));
+    SDL_RWclose(stream);
+    return buffer;
+}
+
+// A PNG that claims `width` × `height` in its header and has no pixels after it.
+Bytes PngHeader(std::uint32_t width, std::uint32_t height) {
+    std::string header("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (std::uint32_t value : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>((value >> shift) & 0xFF);
+    }
+    header += std::string("\x08\x06\0\0\0", 5);
+    return Of(header);
+}
+
+TEST(TextureTest, PicturesDecodeToTheirPixels) {
+    for (const bool jpeg : {false, true}) {
+        SCOPED_TRACE(jpeg ? "jpeg" : "png");
+        const Bytes bytes = Encoded(40, 20, jpeg);
+        ASSERT_EQ(ReadPictureSize(bytes)->width, 40);
+        std::string error;
+        const auto texture = Texture::Decode(bytes, error);
+        ASSERT_NE(texture, nullptr) << error;
+        EXPECT_EQ(texture->width(), 40);
+        EXPECT_EQ(texture->height(), 20);
+        const auto& pixels = texture->pixels();
+        EXPECT_GT(pixels[0], 240);                       // red on the left
+        EXPECT_LT(pixels[2], 15);
+        EXPECT_GT(pixels[(40 * 10 + 35) * 4 + 2], 240);  // blue on the right
+    }
+}
+
+TEST(TextureTest, WhatIsNotAPictureOrIsAbsurdlyLargeIsRefused) {
+    struct Case {
+        const char* why;
+        Bytes bytes;
+        const char* errorStart;
+    };
+    const Bytes png = Encoded(8, 8);
+    const std::vector<Case> cases = {
+        {"text", Of("<html>404</html>"), "not a picture"},
+        {"nothing", Bytes{}, "not a picture"},
+        {"a PNG of 100000 x 100000 pixels", PngHeader(100000, 100000), "picture too large"},
+        {"a PNG wider than the largest side", PngHeader(5000, 10), "picture too large"},
+        {"a PNG of 20 megapixels within the side limit", PngHeader(4096, 4096 + 1), "picture too large"},
+        {"a GIF of 60000 x 60000", Of(std::string("GIF89a\x60\xea\x60\xea", 10)), "picture too large"},
+        {"a header and nothing after it", PngHeader(64, 64), "picture does not decode"},
+        {"a PNG cut in half", Bytes(png.begin(), png.begin() + static_cast<long>(png.size() / 2)),
+         "picture does not decode"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.why);
+        std::string error;
+        EXPECT_EQ(Texture::Decode(item.bytes, error), nullptr);
+        EXPECT_EQ(error.rfind(item.errorStart, 0), 0u) << error;
+    }
+}
+
+TEST(TextureTest, HeadersGiveTheSizeOfEveryFormatRead) {
+    const std::string webpLossless = std::string("RIFF\0\0\0\0WEBPVP8L\0\0\0\0\x2f", 21) +
+                                     std::string("\x3f\xc0\x07\x00", 4) + std::string(8, '\0');
+    const auto webp = ReadPictureSize(Of(webpLossless));
+    ASSERT_TRUE(webp);
+    EXPECT_EQ(webp->width, 64);
+    EXPECT_EQ(webp->height, 32);
+    const auto bmp = ReadPictureSize(Of(std::string("BM") + std::string(16, '\0') + std::string("\x10\0\0\0\xf8\xff\xff\xff", 8)));
+    ASSERT_TRUE(bmp);
+    EXPECT_EQ(bmp->width, 16);
+    EXPECT_EQ(bmp->height, 8);  // a top-down picture has a negative height
+    EXPECT_FALSE(ReadPictureSize(Of(std::string("\xff\xd8\xff\xe0\x00\x01", 6))));  // a marker length that cannot be
+}
+
+TEST(TextureTest, AnImageDrawsItsPictureOverItsRectangle) {
+    FrameLoop::ResetAll();
+    GameObject& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<RectTransform>().Stretch();
+    GameObject& element = GameObject::Create("Picture", &canvas);
+    element.AddComponent<RectTransform>().Place({0.5f, 0.5f}, {}, {400.0f, 200.0f});
+    auto& image = element.AddComponent<Image>();
+    std::string error;
+    image.sprite.texture = Texture::Decode(Encoded(40, 20), error);
+    ASSERT_NE(image.sprite.texture, nullptr) << error;
+    image.color = Color{1.0f, 1.0f, 1.0f, 1.0f};
+
+    const std::unique_ptr<Display> display = Display::OpenOffscreen();
+    ASSERT_NE(display, nullptr);
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "brickvolley-texture-test.png";
+    ASSERT_TRUE(display->SaveScreenshot(file));
+    const SdlPtr<SDL_Surface> loaded(IMG_Load(file.string().c_str()));
+    std::filesystem::remove(file);
+    ASSERT_NE(loaded, nullptr);
+    const SdlPtr<SDL_Surface> frame(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    const auto at = [&frame](int x, int y) {
+        return static_cast<const Uint8*>(frame->pixels) + y * frame->pitch + x * 4;
+    };
+    EXPECT_GT(at(200, 640)[0], 240);  // the picture's left half, 160..360 across
+    EXPECT_GT(at(500, 640)[2], 240);  // its right half
+    EXPECT_LT(at(100, 640)[0], 100);  // outside it, the background
+    FrameLoop::ResetAll();
+}
+
+}  // namespace
+}  // namespace engine
