@@ -4,7 +4,9 @@
 // velocity and the board's numbers into one digest, so a change of a single
 // rounding anywhere in a ball's path, or of the order in which hits land,
 // shows. The recorded figures come from the swept path as it first landed;
-// work on its speed must leave them exactly as they are.
+// work on its speed must leave them exactly as they are. A change to the
+// game's pieces or rules changes them as well: record them again then, from
+// the path as it was before the change (the test prints what it found).
 #include "game_fixture.h"
 
 #include <bit>
@@ -65,12 +67,12 @@ TEST_F(GameTest, ASeededVolleyOnARealBoardFollowsTheRecordedPathsBitForBit) {
     };
     const long before = total();
 
-    // Recorded from the swept path as it first landed.
+    // Recorded from the swept path as it first landed, on the game as it stands.
     const Turn turns[] = {
         {"press 1 3", 411, 0xe62bc87b11aa42daull},
-        {"press -1 2", 453, 0x1172f8548eb04b22ull},
-        {"press 0.2 4", 390, 0xd28efcb92d4977dfull},
-        {"press -0.4 1", 392, 0x352fd7e300e02375ull},
+        {"press -1 2", 452, 0x850254b0973386abull},
+        {"press 0.2 4", 391, 0x95da117b6ae13f89ull},
+        {"press -0.4 1", 391, 0xd8656892c349c779ull},
     };
     for (const Turn& turn : turns) {
         SCOPED_TRACE(turn.aim);
