@@ -34,9 +34,8 @@ namespace {
 
 // Frames of play before counting: pools and buffers reach their steady sizes.
 constexpr int kSettleFrames = 300;
-// The flash pool keeps growing now and then for minutes, when a burst of hits
-// needs one more flash than ever before (a copy is about fifteen allocations):
-// frames that grew a pool are counted apart.
+// A pool that runs out makes a copy (about fifteen allocations): frames that
+// grew a pool are counted apart.
 
 struct Count {
     std::uint64_t total = 0;

@@ -8,7 +8,7 @@
 // vsync. Each iteration is one frame: FrameLoop::RunFrame, then the display
 // draws and presents it. Counters: frame_mean_ms, frame_p99_ms,
 // draw_mean_ms (drawing and presenting alone), balls_up, flashes_up (the
-// touch flashes on screen, one for every brick hit of the last 0.45 s), and
+// touch flashes on screen: one for each brick hit in the last 0.45 s), and
 // for 1,000 balls over_one_ball, its frame mean over the one-ball case's in
 // the same run.
 #include <benchmark/benchmark.h>
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ double& OneBallFrameMean() {
     return mean;
 }
 
-// Touch flashes on screen: the brick hits of the last half second or so.
+// Touch flashes on screen: a brick hit in the last half second or so shows one.
 int FlashesUp() {
     const brickvolley::ObjectPoolerManager* pools = brickvolley::ObjectPoolerManager::Instance();
     if (pools == nullptr) return 0;
@@ -97,6 +98,9 @@ void Drawing(benchmark::State& state, int balls) {
     }
     const int up = bench::VolleyScene::BallsUp();
     const int flashes = FlashesUp();
+    if (const char* folder = std::getenv("BRICKVOLLEY_BENCH_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
+        display->SaveScreenshot(std::filesystem::path(folder) / ("draw-balls-" + std::to_string(balls) + ".png"));
+    }
     display.reset();
 
     const auto mean = [](const std::vector<double>& values) {

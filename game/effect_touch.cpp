@@ -6,7 +6,12 @@
 
 namespace brickvolley {
 
-void EffectTouch::OnEnable() {
+void EffectTouch::OnEnable() { Restart(); }
+
+void EffectTouch::OnDisable() { owner = nullptr; }
+
+void EffectTouch::Restart() {
+    StopAllRoutines();
     if (flashSprite != nullptr) flashSprite->color = {1.0f, 1.0f, 1.0f, 1.0f};
     transform().SetLocalScale({1.0f, 1.0f, 1.0f});
     colora = 1.0f;

@@ -8,6 +8,7 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/physics/physics2d.h"
 #include "game/control_sound.h"
+#include "game/effect_touch.h"
 #include "game/game_controll.h"
 #include "game/game_layers.h"
 #include "game/object_pooler_manager.h"
@@ -15,11 +16,12 @@
 namespace brickvolley {
 namespace {
 
-void TakeEffect(ObjectPooler* pool, engine::Vec3 position) {
-    if (pool == nullptr) return;
+engine::GameObject* TakeEffect(ObjectPooler* pool, engine::Vec3 position) {
+    if (pool == nullptr) return nullptr;
     engine::GameObject& effect = pool->GetPooledObject();
     effect.transform().SetPosition(position);
     effect.SetActive(true);
+    return &effect;
 }
 
 ObjectPoolerManager* Pools() { return ObjectPoolerManager::Instance(); }
@@ -122,11 +124,27 @@ void Item::GetEffect() {
     ObjectPoolerManager* pools = Pools();
     if (pools == nullptr) return;
     const engine::Vec3 position = transform().position();
-    if (effectSquare) TakeEffect(pools->effectTouchSquarePooler, position);
-    if (effectTgbl) TakeEffect(pools->effectTouchTgblPlooer, position);
-    if (effectTgbr) TakeEffect(pools->effectTouchTgbrPooler, position);
-    if (effectTgtl) TakeEffect(pools->effectTouchTgtlPlooer, position);
-    if (effectTgtr) TakeEffect(pools->effectTouchTgtrPooler, position);
+    // One flash a brick: a hit while it shows starts it over. Stacking a flash for
+    // every hit looks the same (the newest one covers the brick) and, with a big
+    // volley, means hundreds of blended squares to draw.
+    if (engine::GameObject* shown = flash_.get(); shown != nullptr && shown->activeSelf()) {
+        auto* touch = shown->GetComponent<EffectTouch>();
+        if (touch != nullptr && touch->owner == this) {
+            shown->transform().SetPosition(position);
+            touch->Restart();
+            return;
+        }
+    }
+    ObjectPooler* pool = effectSquare ? pools->effectTouchSquarePooler
+                         : effectTgbl ? pools->effectTouchTgblPlooer
+                         : effectTgbr ? pools->effectTouchTgbrPooler
+                         : effectTgtl ? pools->effectTouchTgtlPlooer
+                         : effectTgtr ? pools->effectTouchTgtrPooler
+                                      : nullptr;
+    engine::GameObject* taken = TakeEffect(pool, position);
+    auto* touch = taken != nullptr ? taken->GetComponent<EffectTouch>() : nullptr;
+    if (touch != nullptr) touch->owner = this;
+    flash_ = taken;
 }
 
 void Item::SetColor() {

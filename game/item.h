@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "engine/core/math.h"
 
 namespace engine {
@@ -59,6 +60,8 @@ public:
 
 private:
     void Break();
+    /// Its touch flash while one shows: a hit then starts that one over.
+    engine::Handle<engine::GameObject> flash_;
     void SetCell(std::vector<std::int32_t>& cells, std::int32_t value) const;
 };
 

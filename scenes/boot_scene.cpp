@@ -36,28 +36,45 @@ engine::AudioSource* Source(engine::GameObject& owner, std::shared_ptr<engine::A
     return &source;
 }
 
+// A cue rendered when it is first played: a start renders no sound.
+template <typename Make>
+engine::AudioSource* Cue(engine::GameObject& owner, float volume, Make make) {
+    return Source(owner, engine::OnFirstPlay(make), volume);
+}
+
 void BuildSound() {
     engine::GameObject& object = engine::GameObject::Create("ControlSound");
     auto& sound = object.AddComponent<ControlSound>();
-    sound.soundStart = Source(object, engine::SynthSequence({{523.25f, 0.09f, 0.4f, Wave::Triangle},
-                                                            {659.25f, 0.09f, 0.4f, Wave::Triangle},
-                                                            {783.99f, 0.16f, 0.4f, Wave::Triangle}}), 0.8f);
-    sound.soundTouchItem = Source(object, engine::SynthTone(880.0f, 0.05f, 0.25f, Wave::Sine, 0.002f, 0.03f), 0.6f);
-    sound.soundEndGameFail = Source(object, engine::SynthSequence({{392.0f, 0.18f, 0.4f, Wave::Triangle},
-                                                                  {311.13f, 0.18f, 0.4f, Wave::Triangle},
-                                                                  {261.63f, 0.35f, 0.4f, Wave::Triangle}}), 0.8f);
-    sound.soundWarning = Source(object, engine::SynthSequence({{660.0f, 0.1f, 0.3f, Wave::Square},
-                                                              {0.0f, 0.05f, 0.0f, Wave::Sine},
-                                                              {660.0f, 0.1f, 0.3f, Wave::Square}}), 0.6f);
-    sound.soundButton = Source(object, engine::SynthTone(1200.0f, 0.04f, 0.3f, Wave::Sine, 0.001f, 0.03f), 0.6f);
-    sound.soundWin = Source(object, engine::SynthSequence({{523.25f, 0.12f, 0.4f, Wave::Triangle},
-                                                          {659.25f, 0.12f, 0.4f, Wave::Triangle},
-                                                          {783.99f, 0.12f, 0.4f, Wave::Triangle},
-                                                          {1046.5f, 0.3f, 0.45f, Wave::Triangle}}), 0.8f);
-    sound.soundTouchBottom = Source(object, engine::SynthSweep(220.0f, 90.0f, 0.35f, 0.5f, Wave::Square), 0.7f);
-    sound.soundBoom = Source(object, engine::SynthNoiseBurst(0.45f, 0.6f), 0.8f);
-    sound.soundPlusBall = Source(object, engine::SynthSweep(500.0f, 1400.0f, 0.15f, 0.35f, Wave::Sine), 0.7f);
-    sound.soundLazer = Source(object, engine::SynthSweep(1800.0f, 300.0f, 0.2f, 0.3f, Wave::Square), 0.5f);
+    sound.soundStart = Cue(object, 0.8f, [] {
+        return engine::SynthSequence({{523.25f, 0.09f, 0.4f, Wave::Triangle},
+                                      {659.25f, 0.09f, 0.4f, Wave::Triangle},
+                                      {783.99f, 0.16f, 0.4f, Wave::Triangle}});
+    });
+    sound.soundTouchItem =
+        Cue(object, 0.6f, [] { return engine::SynthTone(880.0f, 0.05f, 0.25f, Wave::Sine, 0.002f, 0.03f); });
+    sound.soundEndGameFail = Cue(object, 0.8f, [] {
+        return engine::SynthSequence({{392.0f, 0.18f, 0.4f, Wave::Triangle},
+                                      {311.13f, 0.18f, 0.4f, Wave::Triangle},
+                                      {261.63f, 0.35f, 0.4f, Wave::Triangle}});
+    });
+    sound.soundWarning = Cue(object, 0.6f, [] {
+        return engine::SynthSequence(
+            {{660.0f, 0.1f, 0.3f, Wave::Square}, {0.0f, 0.05f, 0.0f, Wave::Sine}, {660.0f, 0.1f, 0.3f, Wave::Square}});
+    });
+    sound.soundButton =
+        Cue(object, 0.6f, [] { return engine::SynthTone(1200.0f, 0.04f, 0.3f, Wave::Sine, 0.001f, 0.03f); });
+    sound.soundWin = Cue(object, 0.8f, [] {
+        return engine::SynthSequence({{523.25f, 0.12f, 0.4f, Wave::Triangle},
+                                      {659.25f, 0.12f, 0.4f, Wave::Triangle},
+                                      {783.99f, 0.12f, 0.4f, Wave::Triangle},
+                                      {1046.5f, 0.3f, 0.45f, Wave::Triangle}});
+    });
+    sound.soundTouchBottom =
+        Cue(object, 0.7f, [] { return engine::SynthSweep(220.0f, 90.0f, 0.35f, 0.5f, Wave::Square); });
+    sound.soundBoom = Cue(object, 0.8f, [] { return engine::SynthNoiseBurst(0.45f, 0.6f); });
+    sound.soundPlusBall =
+        Cue(object, 0.7f, [] { return engine::SynthSweep(500.0f, 1400.0f, 0.15f, 0.35f, Wave::Sine); });
+    sound.soundLazer = Cue(object, 0.5f, [] { return engine::SynthSweep(1800.0f, 300.0f, 0.2f, 0.3f, Wave::Square); });
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ bool OwnsChannel(const OutputState& output, int channel, const AudioSource* sour
 
 void AudioSource::Play() {
     if (!isActiveAndEnabled()) return;
+    if (clip != nullptr) clip->Render();
     ++playCount_;
     startedAt_ = Time::realtimeSinceStartup();
     // The clock above is the play state; the mixer only makes it audible.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -15,7 +16,16 @@ namespace engine {
 struct AudioClip {
     static constexpr int kSampleRate = 44100;
     std::vector<std::int16_t> samples;
+    /// Set on a clip made when it is first played: it fills `samples` then, once.
+    std::function<void(std::vector<std::int16_t>&)> pending;
     float length() const { return static_cast<float>(samples.size()) / kSampleRate; }
+    /// Makes the samples of a clip still pending (AudioSource::Play does it).
+    void Render() {
+        if (!pending) return;
+        const auto make = std::move(pending);
+        pending = nullptr;
+        make(samples);
+    }
 };
 
 class AudioSource : public Component {

@@ -165,4 +165,12 @@ std::shared_ptr<AudioClip> SynthNoiseBurst(float seconds, float volume) {
     return clip;
 }
 
+std::shared_ptr<AudioClip> OnFirstPlay(std::function<std::shared_ptr<AudioClip>()> make) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->pending = [make = std::move(make)](std::vector<std::int16_t>& samples) {
+        if (const std::shared_ptr<AudioClip> made = make()) samples = made->samples;
+    };
+    return clip;
+}
+
 }  // namespace engine

@@ -4,6 +4,7 @@
 // a soft attack and release, so nothing clicks and nothing clips.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,5 +36,9 @@ std::shared_ptr<AudioClip> SynthSequence(const std::vector<SynthNote>& notes);
 
 /// A dull burst of noise that thumps and dies away (explosions).
 std::shared_ptr<AudioClip> SynthNoiseBurst(float seconds, float volume = 0.6f);
+
+/// The clip `make` returns, made when it is first played instead of now: a
+/// start that sets up every cue renders none of them.
+std::shared_ptr<AudioClip> OnFirstPlay(std::function<std::shared_ptr<AudioClip>()> make);
 
 }  // namespace engine

@@ -25,7 +25,8 @@ void ObstacleGrid::CellRange(Vec2 lower, Vec2 upper, int& column0, int& row0, in
     row1 = std::clamp(static_cast<int>((upper.y - origin_.y) * inverseCell_), 0, rows_ - 1);
 }
 
-void ObstacleGrid::Build(const std::vector<Obstacle>& obstacles) {
+void ObstacleGrid::Build(const std::vector<Obstacle>& obstacles, std::uint32_t clearanceLayers) {
+    clearanceLayers_ = clearanceLayers;
     columns_ = rows_ = 0;
     cellStart_.assign(1, 0);
     entries_.clear();
@@ -75,10 +76,12 @@ void ObstacleGrid::Build(const std::vector<Obstacle>& obstacles) {
             }
         }
     }
-    MeasureClearance(obstacles);
+    MeasureClearance(obstacles, clearanceLayers);
 }
 
-void ObstacleGrid::MeasureClearance(const std::vector<Obstacle>& obstacles) {
+void ObstacleGrid::MeasureClearance(const std::vector<Obstacle>& obstacles, std::uint32_t layers) {
+    clearanceLayers_ = layers;
+    if (columns_ == 0) return;
     const float cell = 1.0f / inverseCell_ / kClearanceCellsPerCell;
     inverseClearanceCell_ = 1.0f / cell;
     clearanceColumns_ = columns_ * kClearanceCellsPerCell;
@@ -89,6 +92,7 @@ void ObstacleGrid::MeasureClearance(const std::vector<Obstacle>& obstacles) {
         return std::clamp(static_cast<int>((at - from) / cell), 0, count - 1);
     };
     for (const Obstacle& obstacle : obstacles) {
+        if ((obstacle.layerBit & layers) == 0) continue;
         const int column0 = index(obstacle.lower.x - cap, origin_.x, clearanceColumns_);
         const int column1 = index(obstacle.upper.x + cap, origin_.x, clearanceColumns_);
         const int row0 = index(obstacle.lower.y - cap, origin_.y, clearanceRows_);

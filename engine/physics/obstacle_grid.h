@@ -43,8 +43,14 @@ struct Obstacle {
 /// that overlap it, with their bounds, so a query reads one run of memory per row.
 class ObstacleGrid {
 public:
-    void Build(const std::vector<Obstacle>& obstacles);
-    /// How far every point near `point` is from the nearest obstacle at least
+    /// Builds the grid and the clearance map (of the obstacles on `clearanceLayers`).
+    void Build(const std::vector<Obstacle>& obstacles, std::uint32_t clearanceLayers);
+    /// Measures the clearance map again, of the obstacles on `layers` alone.
+    void MeasureClearance(const std::vector<Obstacle>& obstacles, std::uint32_t layers);
+    /// The layers whose obstacles the clearance map measures: a circle that meets
+    /// any other layer cannot trust it.
+    std::uint32_t clearanceLayers() const { return clearanceLayers_; }
+    /// How far every point near `point` is from the nearest obstacle (on clearanceLayers()) at least
     /// (0 where an obstacle may be close, up to a few cells in open space).
     float ClearanceAt(Vec2 point) const {
         if (columns_ == 0) return kOpenClearance;
@@ -74,7 +80,6 @@ private:
         std::int32_t row0 = 0;
     };
     void CellRange(Vec2 lower, Vec2 upper, int& column0, int& row0, int& column1, int& row1) const;
-    void MeasureClearance(const std::vector<Obstacle>& obstacles);
 
     Vec2 origin_{};
     float inverseCell_ = 1.0f;
@@ -89,6 +94,7 @@ private:
     int clearanceColumns_ = 0;
     int clearanceRows_ = 0;
     std::vector<float> clearance_;
+    std::uint32_t clearanceLayers_ = 0;
 };
 
 template <typename Visit>

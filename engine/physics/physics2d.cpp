@@ -28,7 +28,7 @@ using physics_internal::DestroyFixtures;
 using physics_internal::EraseRecord;
 using physics_internal::FromB2;
 using physics_internal::KindOf;
-using physics_internal::SweptBody;
+using physics_internal::FastMover;
 using physics_internal::SweptEvent;
 using physics_internal::kLayerCount;
 using physics_internal::kRadiansPerDegree;
@@ -198,7 +198,11 @@ void UnregisterRigidbody(Rigidbody2D& rigidbody, bool dying) {
 }
 
 b2Body* BodyOf(const Rigidbody2D& rigidbody) { return static_cast<b2Body*>(rigidbody.body); }
-SweptBody* SweptOf(const Rigidbody2D& rigidbody) { return static_cast<SweptBody*>(rigidbody.sweptBody); }
+// The fast mover's entry of a body on the swept path, or null.
+FastMover* MoverOf(const Rigidbody2D& rigidbody) {
+    const auto* record = static_cast<const BodyRecord*>(rigidbody.sweptBody);
+    return record != nullptr ? &physics_internal::MoverOf(State(), *record) : nullptr;
+}
 
 template <typename Deliver>
 void SendToComponents(GameObject& object, const Deliver& deliver) {
@@ -260,15 +264,15 @@ Rigidbody2D::~Rigidbody2D() {
 }
 
 Vec2 Rigidbody2D::velocity() const {
-    if (const SweptBody* swept = SweptOf(*this)) return swept->velocity;
+    if (const FastMover* mover = MoverOf(*this)) return mover->velocity;
     const b2Body* live = BodyOf(*this);
     return live != nullptr ? FromB2(live->GetLinearVelocity()) : pendingVelocity;
 }
 
 void Rigidbody2D::SetVelocity(Vec2 velocity) {
-    if (SweptBody* swept = SweptOf(*this)) {
-        swept->SetVelocity(velocity);
-        swept->awake = true;
+    if (FastMover* mover = MoverOf(*this)) {
+        mover->SetVelocity(velocity);
+        mover->awake = true;
         return;
     }
     b2Body* live = BodyOf(*this);
@@ -281,10 +285,10 @@ void Rigidbody2D::SetVelocity(Vec2 velocity) {
 }
 
 void Rigidbody2D::Sleep() {
-    if (SweptBody* swept = SweptOf(*this)) {
+    if (FastMover* mover = MoverOf(*this)) {
         // As Box2D does: a body put to sleep loses its velocity.
-        swept->awake = false;
-        swept->SetVelocity({});
+        mover->awake = false;
+        mover->SetVelocity({});
     } else if (b2Body* live = BodyOf(*this)) {
         live->SetAwake(false);
     } else {
@@ -293,15 +297,15 @@ void Rigidbody2D::Sleep() {
 }
 
 void Rigidbody2D::WakeUp() {
-    if (SweptBody* swept = SweptOf(*this)) {
-        swept->awake = true;
+    if (FastMover* mover = MoverOf(*this)) {
+        mover->awake = true;
     } else if (b2Body* live = BodyOf(*this)) {
         live->SetAwake(true);
     }
 }
 
 bool Rigidbody2D::IsSleeping() const {
-    if (const SweptBody* swept = SweptOf(*this)) return !swept->awake;
+    if (const FastMover* mover = MoverOf(*this)) return !mover->awake;
     const b2Body* live = BodyOf(*this);
     return live != nullptr && live->GetType() != b2_staticBody && !live->IsAwake();
 }
@@ -473,16 +477,23 @@ Physics2D::DrawingPoses::DrawingPoses() {
     state.drawnPoses.clear();
     const float fraction = state.drawFraction;
     if (fraction >= 1.0f) return;
-    for (const auto& owned : state.records) {
-        BodyRecord& record = *owned;
-        if (!record.movedLastStep || !record.objectLife) continue;
-        Transform& transform = record.object->transform();
+    const auto place = [&state, fraction](GameObject& object, Vec2 from, Vec2 to) {
+        Transform& transform = object.transform();
         const Vec3 now = transform.position();
         // Game code placed it since the step: it stands where the game put it.
-        if (now.x != record.lastPosition.x || now.y != record.lastPosition.y) continue;
+        if (now.x != to.x || now.y != to.y) return;
         state.drawnPoses.emplace_back(&transform, transform.localPosition());
-        const Vec2 drawn = record.drawFrom + (record.lastPosition - record.drawFrom) * fraction;
+        const Vec2 drawn = from + (to - from) * fraction;
         transform.SetPosition({drawn.x, drawn.y, now.z});
+    };
+    for (const auto& owned : state.records) {
+        const BodyRecord& record = *owned;
+        if (record.kind == BodyKind::FastMover || !record.movedLastStep || !record.objectLife) continue;
+        place(*record.object, record.drawFrom, record.lastPosition);
+    }
+    for (const FastMover& mover : state.movers) {
+        if (mover.record == nullptr || !mover.movedLastStep || !mover.record->objectLife) continue;
+        place(*mover.object, mover.drawFrom, mover.lastPosition);
     }
 }
 
@@ -505,6 +516,8 @@ void Physics2D::Reset() {
         }
     }
     state.records.clear();
+    state.movers.clear();
+    state.moversToCompact = false;
     state.byObject.clear();
     state.byComponent.clear();
     state.contacts.clear();

@@ -180,12 +180,14 @@ void BuildSweptShape(BodyRecord& record) {
     const Vec2 scale = slot.scale;
     SweptBody& swept = record.swept;
     swept.circle = slot.collider;
-    swept.shapeRadius = slot.params.radius;
-    swept.shapeOffset = slot.params.offset;
-    swept.radius = std::max(slot.params.radius * std::max(std::abs(scale.x), std::abs(scale.y)), kMinExtent);
+    FastMover& mover = MoverOf(State(), record);
+    mover.shapeRadius = slot.params.radius;
+    mover.shapeOffset = slot.params.offset;
+    mover.circle = static_cast<CircleCollider2D*>(slot.collider);
+    mover.radius = std::max(slot.params.radius * std::max(std::abs(scale.x), std::abs(scale.y)), kMinExtent);
     const Vec2 scaled{slot.params.offset.x * scale.x, slot.params.offset.y * scale.y};
     const float radians = record.lastRotation * kRadiansPerDegree;
-    swept.offset = {scaled.x * std::cos(radians) - scaled.y * std::sin(radians),
+    mover.offset = {scaled.x * std::cos(radians) - scaled.y * std::sin(radians),
                     scaled.x * std::sin(radians) + scaled.y * std::cos(radians)};
     slot.collider->fixture = &swept;
 }
@@ -230,7 +232,7 @@ void DestroyBody(BodyRecord& record) {
     }
     if (record.body != nullptr && State().world) State().world->DestroyBody(record.body);
     if (record.body != nullptr) ++State().geometryVersion;
-    if (record.kind == BodyKind::FastMover) --State().fastMoverCount;
+    if (record.kind == BodyKind::FastMover) RemoveMover(State(), record);
     record.body = nullptr;
     record.kind = BodyKind::None;
     record.movedLastStep = false;
@@ -245,8 +247,9 @@ void BuildBody(BodyRecord& record, BodyKind kind) {
         angularVelocity = record.body->GetAngularVelocity();
         awake = record.body->IsAwake() || record.body->GetType() == b2_staticBody;
     } else if (record.kind == BodyKind::FastMover) {
-        velocity = ToB2(record.swept.velocity);
-        awake = record.swept.awake;
+        const FastMover& mover = MoverOf(State(), record);
+        velocity = ToB2(mover.velocity);
+        awake = mover.awake;
     } else if (record.rigidbody != nullptr) {
         velocity = ToB2(record.rigidbody->pendingVelocity);
         record.rigidbody->pendingVelocity = {};
@@ -259,14 +262,13 @@ void BuildBody(BodyRecord& record, BodyKind kind) {
     if (kind == BodyKind::FastMover) {
         record.kind = kind;
         record.swept = {};
-        record.swept.position = record.lastPosition;
+        FastMover& mover = AddMover(State(), record);
+        mover.position = mover.lastPosition = mover.drawFrom = record.lastPosition;
+        mover.SetVelocity(awake ? FromB2(velocity) : Vec2{});
+        mover.awake = awake;
         BuildSweptShape(record);
-        record.swept.SetVelocity(FromB2(velocity));
-        record.swept.awake = awake;
-        if (!awake) record.swept.SetVelocity({});
-        record.rigidbody->sweptBody = &record.swept;
+        record.rigidbody->sweptBody = &record;
         record.rigidbodyParams = CaptureRigidbody(*record.rigidbody);
-        ++State().fastMoverCount;
         return;
     }
     b2BodyDef def;
@@ -392,7 +394,7 @@ void EraseRecord(BodyRecord& record) {
         // Its components are mid-destruction; only Box2D's side can be cleaned up.
         state.world->DestroyBody(record.body);
     } else if (record.kind == BodyKind::FastMover) {
-        --state.fastMoverCount;
+        RemoveMover(state, record);
     }
     for (const ColliderSlot& slot : record.colliders) state.byComponent.erase(slot.collider);
     if (record.rigidbody != nullptr) state.byComponent.erase(record.rigidbody);
@@ -400,16 +402,16 @@ void EraseRecord(BodyRecord& record) {
     std::erase_if(state.records, [&record](const std::unique_ptr<BodyRecord>& owned) { return owned.get() == &record; });
 }
 
-bool FastMoverUnchanged(const PhysicsState& state, const BodyRecord& record) {
-    const Rigidbody2D* rigidbody = record.rigidbody;
-    const auto* circle = static_cast<const CircleCollider2D*>(record.swept.circle);
+bool FastMoverUnchanged(const PhysicsState& state, const FastMover& mover) {
+    const Rigidbody2D* rigidbody = mover.rigidbody;
+    const CircleCollider2D* circle = mover.circle;
     if (rigidbody == nullptr || circle == nullptr || state.fastMoverPath != FastMoverPath::Swept) return false;
     if (!rigidbody->fastMover || rigidbody->bodyType != BodyType::Dynamic) return false;
     const Vec2 pull = state.gravity * rigidbody->gravityScale;
     if (pull.x != 0.0f || pull.y != 0.0f) return false;
-    return circle->enabled() && circle->gameObject().activeInHierarchy() && !circle->isTrigger &&
-           circle->radius == record.swept.shapeRadius &&
-           circle->offset.x == record.swept.shapeOffset.x && circle->offset.y == record.swept.shapeOffset.y;
+    return circle->enabled() && mover.object->activeInHierarchy() && !circle->isTrigger &&
+           circle->radius == mover.shapeRadius && circle->offset.x == mover.shapeOffset.x &&
+           circle->offset.y == mover.shapeOffset.y;
 }
 
 void SyncFastMover(BodyRecord& record, ParentPoses& poses) {
@@ -417,12 +419,41 @@ void SyncFastMover(BodyRecord& record, ParentPoses& poses) {
     if (!StillMatches(slot)) BuildSweptShape(record);
     record.filterLayer = record.object->layer();
     // Moved by game code since the last step (or its parent moved): a teleport.
+    FastMover& mover = MoverOf(State(), record);
     const Vec2 position = poses.WorldOf(record.object->transform());
-    if (position.x != record.lastPosition.x || position.y != record.lastPosition.y) {
-        record.lastPosition = position;
-        record.drawFrom = position;
-        record.swept.position = position;
+    if (position.x != mover.lastPosition.x || position.y != mover.lastPosition.y) {
+        mover.lastPosition = position;
+        mover.drawFrom = position;
+        mover.position = position;
     }
+}
+
+FastMover& AddMover(PhysicsState& state, BodyRecord& record) {
+    record.moverIndex = state.movers.size();
+    FastMover& mover = state.movers.emplace_back();
+    mover.record = &record;
+    mover.object = record.object;
+    mover.rigidbody = record.rigidbody;
+    ++state.fastMoverCount;
+    return mover;
+}
+
+void RemoveMover(PhysicsState& state, BodyRecord& record) {
+    state.movers[record.moverIndex] = {};
+    state.moversToCompact = true;
+    --state.fastMoverCount;
+}
+
+void CompactMovers(PhysicsState& state) {
+    if (!state.moversToCompact) return;
+    state.moversToCompact = false;
+    std::size_t kept = 0;
+    for (FastMover& mover : state.movers) {
+        if (mover.record == nullptr) continue;
+        mover.record->moverIndex = kept;
+        state.movers[kept++] = mover;
+    }
+    state.movers.resize(kept);
 }
 
 bool SyncRecord(BodyRecord& record, bool everyStep) {

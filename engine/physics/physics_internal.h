@@ -67,7 +67,6 @@ struct ColliderSlot {
     std::vector<std::uint32_t> serials;  // one per fixture, never reused
 };
 
-// What a step reads of every fast mover comes first, to keep it on few cache lines.
 struct BodyRecord {
     BodyKind kind = BodyKind::None;
     bool dirty = true;
@@ -76,11 +75,14 @@ struct BodyRecord {
     int filterLayer = 0;
     GameObject* object = nullptr;
     Rigidbody2D* rigidbody = nullptr;
+    // Bodies other than fast movers (a fast mover keeps these in its FastMover).
     Vec2 lastPosition{};
     // Where the body was when the last step began: drawing goes from there to lastPosition.
     Vec2 drawFrom{};
     float lastRotation = 0.0f;  // degrees, as the transform reported it
-    SweptBody swept;  // kind FastMover only
+    // Kind FastMover only: its place in PhysicsState::movers, and the rest of it.
+    std::size_t moverIndex = 0;
+    SweptBody swept;
     Handle<GameObject> objectLife;
     std::vector<ColliderSlot> colliders;
     b2Body* body = nullptr;
@@ -137,6 +139,10 @@ struct PhysicsState {
     /// Goes up whenever a collider that a fast mover could meet is built, moved or removed.
     std::uint64_t geometryVersion = 0;
     std::uint32_t nextFixtureSerial = 0;
+    /// The state of every fast mover, in the order they became one; entries whose
+    /// record is null were taken out since the last CompactMovers.
+    std::vector<FastMover> movers;
+    bool moversToCompact = false;
     /// Records of kind FastMover.
     int fastMoverCount = 0;
     /// Bodies that move by themselves (dynamic and kinematic, fast movers aside), as of the last step.
@@ -190,6 +196,18 @@ void SyncFastMover(BodyRecord& record, ParentPoses& poses);
 
 /// Whether a built fast mover's components still ask for just the circle it has
 /// (the swept path's per-step check; anything else goes through SyncRecord).
-bool FastMoverUnchanged(const PhysicsState& state, const BodyRecord& record);
+bool FastMoverUnchanged(const PhysicsState& state, const FastMover& mover);
+
+/// A record's entry in the dense array; the record must be of kind FastMover.
+inline FastMover& MoverOf(PhysicsState& state, const BodyRecord& record) { return state.movers[record.moverIndex]; }
+
+/// Gives a record that becomes a fast mover its entry, at the end of the array.
+FastMover& AddMover(PhysicsState& state, BodyRecord& record);
+
+/// Takes a fast mover's entry out; the gap closes at the next CompactMovers.
+void RemoveMover(PhysicsState& state, BodyRecord& record);
+
+/// Closes the gaps RemoveMover left, keeping the order, and tells each record where its entry went.
+void CompactMovers(PhysicsState& state);
 
 }  // namespace engine::physics_internal

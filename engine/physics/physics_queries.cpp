@@ -38,12 +38,11 @@ template <typename Visit>
 void ForEachFastMover(std::uint32_t layerMask, const Visit& visit) {
     const physics_internal::PhysicsState& state = physics_internal::State();
     if (state.fastMoverCount == 0) return;
-    for (const auto& owned : state.records) {
-        const physics_internal::BodyRecord& record = *owned;
-        if (record.kind != physics_internal::BodyKind::FastMover || record.swept.circle == nullptr) continue;
-        Collider2D& circle = *record.swept.circle;
+    for (const physics_internal::FastMover& mover : state.movers) {
+        if (mover.record == nullptr || mover.record->swept.circle == nullptr) continue;
+        Collider2D& circle = *mover.record->swept.circle;
         if ((layerMask & LayerBit(circle.gameObject().layer())) == 0 || !circle.isActiveAndEnabled()) continue;
-        visit(circle, record.swept.position + record.swept.offset, record.swept.radius);
+        visit(circle, mover.position + mover.offset, mover.radius);
     }
 }
 

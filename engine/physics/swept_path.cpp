@@ -22,6 +22,9 @@ constexpr float kRestitutionThreshold = 0.01f;
 constexpr float kApproach = 1e-6f;
 constexpr float kNoImpact = std::numeric_limits<float>::infinity();
 constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
+// How many movers ahead the step asks for the memory it will read: enough to
+// cover the wait for memory, few enough that what comes is still in cache.
+constexpr std::size_t kFetchAhead = 8;
 
 Vec2 Rotated(Vec2 vector, float degrees) {
     // The same arithmetic as Transform's, so positions computed here match the ones it reports.
@@ -280,14 +283,15 @@ void ParentPoses::PlaceTurned(const Pose& pose, Transform& transform, Vec2 world
 void SweptPath::Clear() {
     obstacles_.clear();
     moving_.clear();
-    grid_.Build(obstacles_);
+    clearanceWanted_ = 0;
+    grid_.Build(obstacles_, clearanceWanted_);
     builtVersion_ = ~std::uint64_t{0};
     builtLayers_ = 0;
 }
 
 void SweptPath::Rebuild(PhysicsState& state) {
     AddObstacles(state, builtLayers_, NeverMovesByItself, obstacles_);
-    grid_.Build(obstacles_);
+    grid_.Build(obstacles_, clearanceWanted_);
     builtVersion_ = state.geometryVersion;
 }
 
@@ -311,41 +315,57 @@ void SweptPath::Step(PhysicsState& state, float seconds, std::vector<BodyRecord*
         builtVersion_ = ~std::uint64_t{0};
     }
     if (builtVersion_ != state.geometryVersion) Rebuild(state);
+    // Fast movers met layers the clearance map left out: it measures those too from now on.
+    if (grid_.clearanceLayers() != clearanceWanted_) grid_.MeasureClearance(obstacles_, clearanceWanted_);
     CollectMoving(state);
 
+    CompactMovers(state);
     ParentPoses poses;
-    const auto& records = state.records;
-    for (std::size_t index = 0; index < records.size(); ++index) {
-        BodyRecord& record = *records[index];
-        if (record.kind != BodyKind::FastMover) continue;
-        if (!FastMoverUnchanged(state, record)) {
-            changed.push_back(&record);
+    std::vector<FastMover>& movers = state.movers;
+    const std::size_t count = movers.size();
+    for (std::size_t index = 0; index < count; ++index) {
+        // The step waits on memory more than on arithmetic: ask early for the lines a
+        // mover a few places on will read of its object and components (their fields
+        // lie past the bases' first 64 bytes). Written out here: GCC drops prefetches
+        // in a function of their own as calls without an effect.
+        if (index + kFetchAhead < count) {
+            const FastMover& ahead = movers[index + kFetchAhead];
+            const auto* object = reinterpret_cast<const char*>(ahead.object);
+            const auto* rigidbody = reinterpret_cast<const char*>(ahead.rigidbody);
+            const auto* circle = reinterpret_cast<const char*>(ahead.circle);
+            __builtin_prefetch(object + 64);
+            __builtin_prefetch(object + 120);
+            __builtin_prefetch(rigidbody + 64);
+            __builtin_prefetch(circle + 32);
+            __builtin_prefetch(circle + 96);
+        }
+        FastMover& mover = movers[index];
+        if (!FastMoverUnchanged(state, mover)) {
+            changed.push_back(mover.record);
             continue;
         }
-        GameObject& object = *record.object;
-        record.filterLayer = object.layer();
+        GameObject& object = *mover.object;
         // Moved by game code since the last step (or its parent moved): a teleport.
         Transform& transform = object.transform();
         const Vec2 position = poses.WorldOf(transform);
-        if (position.x != record.lastPosition.x || position.y != record.lastPosition.y) {
-            record.lastPosition = position;
-            record.swept.position = position;
+        if (position.x != mover.lastPosition.x || position.y != mover.lastPosition.y) {
+            mover.lastPosition = position;
+            mover.position = position;
         }
-        Move(state, record, seconds);
-        if (!record.movedLastStep) continue;
-        poses.Place(transform, record.swept.position);
-        record.lastPosition = poses.WorldOf(transform);
+        Move(state, mover, object.layer(), seconds);
+        if (!mover.movedLastStep) continue;
+        poses.Place(transform, mover.position);
+        mover.lastPosition = poses.WorldOf(transform);
     }
 }
 
-void SweptPath::Move(PhysicsState& state, BodyRecord& record, float seconds) {
-    SweptBody& body = record.swept;
-    Collider2D* self = body.circle;
-    const std::uint32_t meets = state.matrix[static_cast<std::size_t>(record.filterLayer)];
+void SweptPath::Move(PhysicsState& state, FastMover& body, int layer, float seconds) {
+    CircleCollider2D* self = body.circle;
+    const std::uint32_t meets = state.matrix[static_cast<std::size_t>(layer)];
     const float radius = body.radius;
     const bool resting = !body.awake;
-    record.drawFrom = record.lastPosition;
-    record.movedLastStep = false;
+    body.drawFrom = body.lastPosition;
+    body.movedLastStep = false;
 
     // Colliders already heard from in this step: a pair reports once a step, as with Box2D.
     std::array<const Collider2D*, 16> reported;  // the first reportedCount are set
@@ -378,19 +398,25 @@ void SweptPath::Move(PhysicsState& state, BodyRecord& record, float seconds) {
         return;
     }
 
-    // In open space, where nothing can be reached within this step, there is nothing to look for.
-    if (!resting && moving_.empty() && body.insideCount == 0) {
+    // In open space, where nothing it meets can be reached within this step, there is nothing to
+    // look for. The clearance map leaves out colliders on layers no fast mover has met yet (a
+    // trigger for bricks alone), and a mover that meets one of those looks its path up for this step.
+    const bool mapped = (meets & ~grid_.clearanceLayers()) == 0;
+    if (!mapped) clearanceWanted_ |= meets;
+    if (mapped && !resting && moving_.empty() && body.insideCount == 0) {
         const float reach = radius + body.speed * seconds * (1.0f + kApproach);
         if (reach < grid_.ClearanceAt(centre)) {
             centre += body.velocity * seconds;
             body.position = centre - body.offset;
-            record.movedLastStep = centre.x != start.x || centre.y != start.y;
+            body.movedLastStep = centre.x != start.x || centre.y != start.y;
             return;
         }
     }
 
-    std::array<std::uint32_t, kMaxTrackedTriggers> inside = body.inside;
+    // The triggers it was inside, read from its record only when there are any.
+    std::array<std::uint32_t, kMaxTrackedTriggers> inside{};
     int insideCount = body.insideCount;
+    if (insideCount > 0) inside = body.record->swept.inside;
     const auto wasInside = [&inside, &insideCount](std::uint32_t serial) {
         return std::find(inside.begin(), inside.begin() + insideCount, serial) != inside.begin() + insideCount;
     };
@@ -449,7 +475,7 @@ void SweptPath::Move(PhysicsState& state, BodyRecord& record, float seconds) {
                              move - obstacle.velocity * (seconds * left));
             }
         }
-        inside = insideAfter;
+        std::copy_n(insideAfter.begin(), insideAfterCount, inside.begin());
         insideCount = insideAfterCount;
 
         if (hit == nullptr) {
@@ -462,11 +488,11 @@ void SweptPath::Move(PhysicsState& state, BodyRecord& record, float seconds) {
         elapsed += left * impact.t;
     }
 
-    body.inside = inside;
-    body.insideCount = insideCount;
+    if (insideCount > 0) body.record->swept.inside = inside;
+    body.insideCount = static_cast<std::uint8_t>(insideCount);
     if (centre.x != start.x || centre.y != start.y) {
         body.position = centre - body.offset;
-        record.movedLastStep = true;
+        body.movedLastStep = true;
     }
 }
 

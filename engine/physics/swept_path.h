@@ -23,7 +23,9 @@
 #include "engine/physics/obstacle_grid.h"
 
 namespace engine {
+class CircleCollider2D;
 class Collider2D;
+class Rigidbody2D;
 }  // namespace engine
 
 namespace engine::physics_internal {
@@ -33,25 +35,46 @@ struct PhysicsState;
 
 constexpr int kMaxTrackedTriggers = 8;
 
-/// A fast mover's own body; it has no Box2D body.
-struct SweptBody {
+/// What a step reads and writes of one fast mover. They stand together in one
+/// dense array (PhysicsState::movers), walked in order every step, so a step
+/// touches the scattered objects of a ball only where it must: its components'
+/// fields (to notice game code changing them) and its transform.
+struct FastMover {
     Vec2 position{};     ///< the body's origin: its object's world position
     Vec2 offset{};       ///< from the origin to the circle's centre, in world units
     Vec2 velocity{};
     float speed = 0.0f;  ///< |velocity| as last set; a perfect bounce keeps it exactly
     float radius = 0.0f;
+    /// Where its transform stood after the last step (or where game code put it since).
+    Vec2 lastPosition{};
+    /// Where it stood when the last step began: drawing goes from there to lastPosition.
+    Vec2 drawFrom{};
     bool awake = true;
-    Collider2D* circle = nullptr;  ///< its collider, a CircleCollider2D
-    float shapeRadius = 0.0f;      ///< the collider's radius and offset it was built from
+    bool movedLastStep = false;
+    /// Trigger shapes the circle overlapped at the end of the last step (listed in the record's SweptBody).
+    std::uint8_t insideCount = 0;
+    /// Its record, or null once it stopped being a fast mover: the array closes the gap at the next step.
+    BodyRecord* record = nullptr;
+    /// Its object and components, which the step reads every time (fetched ahead of use).
+    GameObject* object = nullptr;
+    const Rigidbody2D* rigidbody = nullptr;
+    CircleCollider2D* circle = nullptr;
+    /// The collider's radius and offset it was built from (checked every step, so kept here).
+    float shapeRadius = 0.0f;
     Vec2 shapeOffset{};
-    /// The trigger shapes (by serial) the circle overlapped at the end of the last step.
-    std::array<std::uint32_t, kMaxTrackedTriggers> inside{};
-    int insideCount = 0;
 
     void SetVelocity(Vec2 value) {
         velocity = value;
         speed = value.Length();
     }
+};
+
+/// The rest of a fast mover, kept in its record: what a step needs only when a
+/// shape changes or the circle comes near a trigger.
+struct SweptBody {
+    Collider2D* circle = nullptr;  ///< its collider, a CircleCollider2D
+    /// The trigger shapes (by serial) the circle overlapped at the end of the last step.
+    std::array<std::uint32_t, kMaxTrackedTriggers> inside{};
 };
 
 /// A collision or trigger entry of a fast mover, found during a step.
@@ -119,10 +142,12 @@ public:
 private:
     void Rebuild(PhysicsState& state);
     void CollectMoving(PhysicsState& state);
-    void Move(PhysicsState& state, BodyRecord& record, float seconds);
+    void Move(PhysicsState& state, FastMover& mover, int layer, float seconds);
 
     std::uint64_t builtVersion_ = ~std::uint64_t{0};
     std::uint32_t builtLayers_ = 0;
+    /// Layers the fast movers met so far: the clearance map measures the obstacles on these.
+    std::uint32_t clearanceWanted_ = 0;
     std::vector<Obstacle> obstacles_;  // never move by themselves; rebuilt when the world changes
     std::vector<Obstacle> moving_;     // kinematic and dynamic bodies; taken again every step
     ObstacleGrid grid_;

@@ -132,5 +132,23 @@ TEST_F(AudioTest, SynthesisedClipsHaveTheirLengthAndStayInsideSixteenBits) {
     EXPECT_TRUE(SynthTone(440.0f, 0.0f)->samples.empty());
 }
 
+TEST_F(AudioTest, ACueMadeOnFirstPlayRendersThenAndPlaysItsWholeLength) {
+    int made = 0;
+    auto& source = GameObject::Create("Sfx").AddComponent<AudioSource>();
+    source.clip = OnFirstPlay([&made] {
+        ++made;
+        return SynthTone(440.0f, 0.25f);
+    });
+    EXPECT_EQ(made, 0) << "nothing is rendered before the cue plays";
+    EXPECT_TRUE(source.clip->samples.empty());
+    source.Play();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(source.clip->samples, SynthTone(440.0f, 0.25f)->samples);
+    RunFrames(14);
+    EXPECT_TRUE(source.isPlaying()) << "it keeps time for the clip's full quarter second";
+    source.Play();
+    EXPECT_EQ(made, 1) << "rendered once";
+}
+
 }  // namespace
 }  // namespace engine

@@ -403,6 +403,26 @@ TEST_F(SweptPathTest, TheLayerMatrixDecidesWhatAFastMoverMeets) {
     EXPECT_TRUE(Log(ignored.gameObject()).heard.empty());
 }
 
+TEST_F(SweptPathTest, AColliderOnlyANewcomerMeetsStopsItInOpenSpace) {
+    // The first ball does not meet layer 10: its steps in open space learn nothing of the box there.
+    Physics2D::IgnoreLayerCollision(9, 10);
+    GameObject& first = Ball({0.0f, 10.0f}, {5.0f, 0.0f}, "first");
+    first.SetLayer(9);
+    Collider2D& box = Box({3.0f, 0.0f}, {0.2f, 4.0f});
+    box.gameObject().SetLayer(10);
+    Box({-5.0f, 0.0f}, {0.2f, 40.0f});
+    Box({20.0f, 0.0f}, {0.2f, 40.0f});
+    Step(10);
+    // A ball on a layer that meets it, far from it at first and then closing in step by step.
+    GameObject& newcomer = Ball({0.0f, 0.0f}, {5.0f, 0.0f}, "newcomer");
+    newcomer.SetLayer(11);
+    Step(40);
+    ASSERT_EQ(Log(newcomer).heard.size(), 1u);
+    EXPECT_EQ(Log(newcomer).heard.front().other, &box);
+    EXPECT_LT(Position(newcomer).x, 2.9f);
+    EXPECT_TRUE(Log(first).heard.empty());
+}
+
 TEST_F(SweptPathTest, APlaceOrVelocityThatIsNotANumberMovesNothingAndMeetsNothing) {
     Box({1.0f, 0.0f}, {0.2f, 4.0f});
     GameObject& lost = Ball({0.0f, 0.0f}, {std::nanf(""), 5.0f}, "lost");

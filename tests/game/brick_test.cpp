@@ -8,6 +8,7 @@
 #include "engine/gfx/glyph_cache.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
+#include "game/effect_touch.h"
 #include "game/item.h"
 
 namespace {
@@ -237,3 +238,50 @@ TEST_F(GameTest, NumbersOfAnyLengthStayInsideTheirBrick) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<engine::GameObject*> FlashesShowing() {
+    std::vector<engine::GameObject*> showing;
+    for (const engine::GameObject* copy : brickvolley::ObjectPoolerManager::Instance()->effectTouchSquarePooler->pooledObjects()) {
+        if (copy->activeInHierarchy()) showing.push_back(const_cast<engine::GameObject*>(copy));
+    }
+    return showing;
+}
+
+}  // namespace
+
+TEST_F(GameTest, ABrickShowsOneTouchFlashThatEveryHitStartsOver) {
+    levels.Level(1, {"0,0,0,0,0,0,0,1,1"}, {"0,0,0,0,0,0,0,50,50"});
+    Run("start 1\n");
+    Item* first = BrickAt(0);
+    Item* second = BrickAt(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const auto flashOf = [](const engine::GameObject& flash) {
+        return flash.GetComponent<brickvolley::EffectTouch>()->flashSprite->color.a;
+    };
+
+    first->TakeDamage();
+    Frames(12);  // 0.2 s: the flash has grown and faded some way
+    ASSERT_EQ(FlashesShowing().size(), 1u);
+    engine::GameObject& flash = *FlashesShowing()[0];
+    EXPECT_LT(flashOf(flash), 0.9f);
+    first->TakeDamage();
+    ASSERT_EQ(FlashesShowing().size(), 1u) << "the second hit starts the brick's flash over";
+    EXPECT_EQ(FlashesShowing()[0], &flash);
+    EXPECT_EQ(flashOf(flash), 1.0f);
+    EXPECT_EQ(flash.transform().localScale().x, 1.0f);
+
+    second->TakeDamage();
+    EXPECT_EQ(FlashesShowing().size(), 2u) << "another brick has a flash of its own";
+
+    // Once a flash is over its copy may serve another brick: the first brick's next hit takes a new one.
+    Frames(60);
+    ASSERT_TRUE(FlashesShowing().empty());
+    second->TakeDamage();
+    first->TakeDamage();
+    const std::vector<engine::GameObject*> showing = FlashesShowing();
+    ASSERT_EQ(showing.size(), 2u);
+    EXPECT_NE(showing[0]->transform().position().x, showing[1]->transform().position().x);
+}
