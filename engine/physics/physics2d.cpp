@@ -125,6 +125,7 @@ BodyRecord& RecordFor(GameObject& object) {
     record->objectLife = &object;
     BodyRecord& reference = *record;
     state.records.push_back(std::move(record));
+    ++state.recordsVersion;
     state.byObject.emplace(&object, &reference);
     return reference;
 }
@@ -327,21 +328,31 @@ void Physics2D::Step(float seconds) {
 
     // Fast movers are most of the records in a volley; the swept path checks
     // them itself as it moves them, unless a hook of theirs made them dirty.
-    int fastMovers = 0;
+    // While none is dirty, the step walks the list of the other records alone
+    // (the same records in the same order) rather than every record.
     int movingBodies = 0;
-    for (std::size_t index = 0; index < state.records.size();) {
-        BodyRecord& record = *state.records[index];
-        if (record.kind != BodyKind::FastMover || record.dirty) {
-            if (!SyncRecord(record, true)) continue;
-            RefreshMaterials(record);
+    const auto countMoving = [&movingBodies](const BodyRecord& record) {
+        if (record.kind == BodyKind::Dynamic || record.kind == BodyKind::Kinematic) ++movingBodies;
+    };
+    if (state.anyDirty || state.othersVersion != state.recordsVersion) {
+        for (std::size_t index = 0; index < state.records.size();) {
+            BodyRecord& record = *state.records[index];
+            if (record.kind != BodyKind::FastMover || record.dirty) {
+                if (!SyncRecord(record, true)) continue;
+                RefreshMaterials(record);
+            }
+            countMoving(record);
+            ++index;
         }
-        if (record.kind == BodyKind::FastMover) {
-            ++fastMovers;
-        } else if (record.kind == BodyKind::Dynamic || record.kind == BodyKind::Kinematic) {
-            ++movingBodies;
+    } else {
+        // A record that SyncRecord erases is its own; the others it leaves where they are.
+        for (BodyRecord* record : state.others) {
+            if (!SyncRecord(*record, true)) continue;
+            RefreshMaterials(*record);
+            countMoving(*record);
         }
-        ++index;
     }
+    const int fastMovers = state.fastMoverCount;
     state.anyDirty = false;
     state.movingBodyCount = movingBodies;
 
@@ -369,9 +380,15 @@ void Physics2D::Step(float seconds) {
     const float subStep = seconds / static_cast<float>(subSteps);
     for (int step = 0; step < subSteps; ++step) world.Step(subStep, kVelocityIterations, kPositionIterations);
 
-    for (const auto& owned : state.records) {
-        BodyRecord& record = *owned;
-        if (record.kind == BodyKind::FastMover) continue;
+    if (state.othersVersion != state.recordsVersion) {
+        state.others.clear();
+        for (const auto& owned : state.records) {
+            if (owned->kind != BodyKind::FastMover) state.others.push_back(owned.get());
+        }
+        state.othersVersion = state.recordsVersion;
+    }
+    for (BodyRecord* other : state.others) {
+        BodyRecord& record = *other;
         record.movedLastStep = false;
         if (record.body == nullptr || record.rigidbody == nullptr || !record.body->IsAwake()) continue;
         const bool drives = record.kind == BodyKind::Dynamic ||
@@ -516,6 +533,8 @@ void Physics2D::Reset() {
         }
     }
     state.records.clear();
+    state.others.clear();
+    ++state.recordsVersion;
     state.movers.clear();
     state.moversToCompact = false;
     state.byObject.clear();

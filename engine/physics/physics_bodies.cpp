@@ -220,6 +220,7 @@ void ApplyMass(BodyRecord& record) {
 }
 
 void DestroyBody(BodyRecord& record) {
+    ++State().recordsVersion;
     for (ColliderSlot& slot : record.colliders) {
         slot.fixtures.clear();
         slot.serials.clear();
@@ -239,6 +240,7 @@ void DestroyBody(BodyRecord& record) {
 }
 
 void BuildBody(BodyRecord& record, BodyKind kind) {
+    ++State().recordsVersion;
     b2Vec2 velocity(0.0f, 0.0f);
     float angularVelocity = 0.0f;
     bool awake = true;
@@ -387,6 +389,7 @@ void RefreshMaterials(BodyRecord& record) {
 
 void EraseRecord(BodyRecord& record) {
     PhysicsState& state = State();
+    ++state.recordsVersion;
     const bool objectAlive = static_cast<bool>(record.objectLife);
     if (objectAlive) {
         DestroyBody(record);

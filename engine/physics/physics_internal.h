@@ -130,6 +130,12 @@ struct PhysicsState {
     std::vector<ContactRecord> dispatching;  // the contacts being sent; kept to reuse its storage
     std::vector<std::pair<const Collider2D*, const Collider2D*>> begunThisStep;
     bool anyDirty = false;
+    /// Goes up whenever a record is added or removed or changes its kind.
+    std::uint64_t recordsVersion = 0;
+    /// The records that are not fast movers, in the order of `records`, as of
+    /// `othersVersion`: a step walks these alone while no record is dirty.
+    std::vector<BodyRecord*> others;
+    std::uint64_t othersVersion = ~std::uint64_t{0};
 
     FastMoverPath fastMoverPath = FastMoverPath::Swept;
     SweptPath swept;
