@@ -316,9 +316,14 @@ void GameControll::SpawnCell(std::int32_t index, engine::Vec2 position) {
     if (pool == nullptr) return;
     engine::GameObject& piece = pool->GetPooledObject();
     piece.transform().SetPosition({position.x, position.y, 0.0f});
+    // A saved game is outside input: a missing number reads 0 rather than past the list.
+    SetUpPiece(piece, code, cell < values->size() ? (*values)[cell] : 0, index);
+    piece.SetActive(true);
+}
+
+void GameControll::SetUpPiece(engine::GameObject& piece, std::int32_t code, std::int32_t number,
+                              std::int32_t index) {
     if (code >= 1 && code <= 10) {
-        // A saved game is outside input: a missing number reads 0 rather than past the list.
-        const std::int32_t number = cell < values->size() ? (*values)[cell] : 0;
         if (auto* item = piece.GetComponent<Item>()) {
             // Doubled in 64 bits: a number past half the range stays the largest, not a negative one.
             const std::int64_t doubled = 2 * std::int64_t{number};
@@ -335,7 +340,6 @@ void GameControll::SpawnCell(std::int32_t index, engine::Vec2 position) {
     } else if (auto* xoay = piece.GetComponent<ItemXoay>()) {
         xoay->stt = index;
     }
-    piece.SetActive(true);
 }
 
 engine::Vec2 GameControll::boardPosition() const {

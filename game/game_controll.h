@@ -145,6 +145,8 @@ public:
     void StartPlay();
     /// Places cell `index` at `position` (bricks and items from their pools).
     void SpawnCell(std::int32_t index, engine::Vec2 position);
+    /// Gives a placed piece its cell index and, for a brick, its number (doubled for code 2).
+    static void SetUpPiece(engine::GameObject& piece, std::int32_t code, std::int32_t number, std::int32_t index);
     /// Reads "ball_starting" into startBalls.
     void LoadStartBalls();
 

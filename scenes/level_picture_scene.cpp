@@ -9,10 +9,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/sprite_renderer.h"
 #include "engine/gfx/text_mesh.h"
-#include "game/item.h"
-#include "game/item_laser.h"
-#include "game/item_plus_ball.h"
-#include "game/item_xoay.h"
+#include "game/game_controll.h"
 #include "game/level_reader.h"
 #include "game/object_pooler_manager.h"
 #include "scenes/board_layout.h"
@@ -124,18 +121,8 @@ void PlaceLevelPicturePieces(const LevelPicture& picture) {
         const int column = static_cast<int>(cell % 9);
         GameObject& piece = pool->GetPooledObject();
         piece.transform().SetPosition({layout::kXstart - layout::kPitch * static_cast<float>(column), RowY(row), 0.0f});
-        const auto index = static_cast<std::int32_t>(cell);
-        if (auto* item = piece.GetComponent<Item>()) {
-            const std::int32_t number = cell < picture.numbers.size() ? picture.numbers[cell] : 0;
-            item->value = code == 2 ? 2 * number : number;
-            item->stt = index;
-        } else if (auto* laser = piece.GetComponent<ItemLaser>()) {
-            laser->stt = index;
-        } else if (auto* plusBall = piece.GetComponent<ItemPlusBall>()) {
-            plusBall->stt = index;
-        } else if (auto* xoay = piece.GetComponent<ItemXoay>()) {
-            xoay->stt = index;
-        }
+        const std::int32_t number = cell < picture.numbers.size() ? picture.numbers[cell] : 0;
+        GameControll::SetUpPiece(piece, code, number, static_cast<std::int32_t>(cell));
         piece.SetActive(true);
     }
 }
