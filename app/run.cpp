@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <sstream>
 
@@ -43,7 +44,8 @@
 namespace app {
 namespace {
 
-int PlayInWindow(const Options& options) {
+int PlayInWindow(const Options& options, const brickvolley::PlatformSetup& platform,
+                 std::future<brickvolley::ReminderPosting>& posting) {
     engine::DisplayOptions displayOptions;
     displayOptions.width = options.windowWidth;
     displayOptions.height = options.windowHeight;
@@ -53,6 +55,7 @@ int PlayInWindow(const Options& options) {
                      "To run without one, use `brickvolley script FILE`.\n";
         return 1;
     }
+    brickvolley::InstallPlatformServices(platform, posting.get());
     engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
     bool soundStarted = false;
 
@@ -155,6 +158,7 @@ int Run(const Options& options) {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::log::SetQuiet(true);
     } else {
+        engine::Display::WarmUpInBackground();
         engine::log::OpenFile(StateFolder() / "brickvolley.log");
     }
     engine::Resources::SetDataFolder(DataFolder(options));
@@ -181,7 +185,15 @@ int Run(const Options& options) {
     ProfileStore store(profile);
     // A window run reads the real date and time; a script stays on the fixed clock.
     if (!headless) engine::LocalClock::UseSystemClock();
-    brickvolley::InstallPlatformServices({profile, !headless});
+    const brickvolley::PlatformSetup platform{profile, !headless};
+    // A window run looks for the desktop's way of posting reminders (a systemctl call) while its window
+    // opens, on a thread of its own when there is one; the services are installed before the first scene.
+    std::future<brickvolley::ReminderPosting> posting;
+    if (headless) {
+        brickvolley::InstallPlatformServices(platform);
+    } else {
+        posting = std::async(std::launch::async | std::launch::deferred, brickvolley::FindReminderPosting, platform);
+    }
     if (!options.feed.empty()) brickvolley::MoreAppController::Url = options.feed;
     if (profile) brickvolley::MoreAppController::pictureCache = CacheFolder() / "feed-pictures";
 
@@ -204,7 +216,7 @@ int Run(const Options& options) {
     engine::RemoteConfig::Start(std::move(remote));
 
     brickvolley::scenes::RegisterScenes();
-    int code = headless ? RunScript(options) : PlayInWindow(options);
+    int code = headless ? RunScript(options) : PlayInWindow(options, platform, posting);
     std::string problem;
     if (!store.SaveBeforeExit(problem)) {
         std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";

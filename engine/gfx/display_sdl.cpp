@@ -1,7 +1,7 @@
 // The SDL2 window (and its invisible twin for screenshots) behind engine::Display.
 #include <SDL.h>
-#include <SDL_image.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -20,6 +21,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/frame_pacer.h"
 #include "engine/gfx/glyph_cache.h"
+#include "engine/gfx/image_library.h"
 #include "engine/gfx/renderer_sdl.h"
 #include "engine/gfx/screen.h"
 #include "engine/input/input.h"
@@ -244,9 +246,12 @@ private:
     template <typename Fail>
     static ScreenshotResult WritePng(SDL_Surface* pixels, const std::filesystem::path& file, const Fail& fail) {
         // Encoded whole in memory first: the file is only touched once there is a picture to put in it.
+        std::string loadError;
+        const ImageLibrary* image = ImageLibrary::Get(loadError);
+        if (image == nullptr) return fail("cannot encode the picture: " + loadError);
         std::vector<unsigned char> png;
         SDL_RWops* stream = OpenMemoryWriter(png);
-        if (stream == nullptr || IMG_SavePNG_RW(pixels, stream, 1) != 0 || png.empty()) {
+        if (stream == nullptr || image->SavePNG_RW(pixels, stream, 1) != 0 || png.empty()) {
             return fail(std::string("cannot encode the picture: ") + IMG_GetError());
         }
         ScreenshotResult result = WriteWhole(file, png);
@@ -370,7 +375,34 @@ bool StartVideo() {
     return true;
 }
 
+// Mesa's software GL driver, in the folder next to its GLX library (the driver Mesa picks with no GPU).
+void LoadSoftwareGlDriver() {
+    void* glx = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (glx == nullptr) return;
+    char folder[4096] = {};
+    if (dlinfo(glx, RTLD_DI_ORIGIN, folder) != 0) return;
+    // Opened the way Mesa opens it, so Mesa's own open finds it loaded; never closed, as Mesa never does.
+    dlopen((std::string(folder) + "/dri/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
+}
+
+bool HasGpu() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+void Display::WarmUpInBackground() {
+    if (HasGpu()) return;
+    try {
+        std::thread(LoadSoftwareGlDriver).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the window loads its driver itself.
+    }
+}
 
 std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
     // The window class (X11 WM_CLASS, Wayland app id) must match the desktop
