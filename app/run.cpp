@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
-#include <future>
 #include <iostream>
 #include <sstream>
 
@@ -44,8 +43,7 @@
 namespace app {
 namespace {
 
-int PlayInWindow(const Options& options, const brickvolley::PlatformSetup& platform,
-                 std::future<brickvolley::ReminderPosting>& posting) {
+int PlayInWindow(const Options& options) {
     engine::DisplayOptions displayOptions;
     displayOptions.width = options.windowWidth;
     displayOptions.height = options.windowHeight;
@@ -55,7 +53,6 @@ int PlayInWindow(const Options& options, const brickvolley::PlatformSetup& platf
                      "To run without one, use `brickvolley script FILE`.\n";
         return 1;
     }
-    brickvolley::InstallPlatformServices(platform, posting.get());
     engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
     bool soundStarted = false;
 
@@ -158,7 +155,6 @@ int Run(const Options& options) {
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::log::SetQuiet(true);
     } else {
-        engine::Display::WarmUpInBackground();
         engine::log::OpenFile(StateFolder() / "brickvolley.log");
     }
     engine::Resources::SetDataFolder(DataFolder(options));
@@ -185,15 +181,7 @@ int Run(const Options& options) {
     ProfileStore store(profile);
     // A window run reads the real date and time; a script stays on the fixed clock.
     if (!headless) engine::LocalClock::UseSystemClock();
-    const brickvolley::PlatformSetup platform{profile, !headless};
-    // A window run looks for the desktop's way of posting reminders (a systemctl call) while its window
-    // opens, on a thread of its own when there is one; the services are installed before the first scene.
-    std::future<brickvolley::ReminderPosting> posting;
-    if (headless) {
-        brickvolley::InstallPlatformServices(platform);
-    } else {
-        posting = std::async(std::launch::async | std::launch::deferred, brickvolley::FindReminderPosting, platform);
-    }
+    brickvolley::InstallPlatformServices({profile, !headless});
     if (!options.feed.empty()) brickvolley::MoreAppController::Url = options.feed;
     if (profile) brickvolley::MoreAppController::pictureCache = CacheFolder() / "feed-pictures";
 
@@ -216,7 +204,7 @@ int Run(const Options& options) {
     engine::RemoteConfig::Start(std::move(remote));
 
     brickvolley::scenes::RegisterScenes();
-    int code = headless ? RunScript(options) : PlayInWindow(options, platform, posting);
+    int code = headless ? RunScript(options) : PlayInWindow(options);
     std::string problem;
     if (!store.SaveBeforeExit(problem)) {
         std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";

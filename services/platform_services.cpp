@@ -6,19 +6,7 @@
 
 namespace brickvolley {
 
-ReminderPosting FindReminderPosting(const PlatformSetup& setup) {
-    ReminderPosting posting;
-    if (setup.postReminders) {
-        posting.poster = engine::sdk::NotificationPlugin::DesktopPoster("brickvolley", posting.noPosterReason);
-    } else {
-        posting.noPosterReason = "a script run posts no reminders";
-    }
-    return posting;
-}
-
-void InstallPlatformServices(const PlatformSetup& setup) { InstallPlatformServices(setup, FindReminderPosting(setup)); }
-
-void InstallPlatformServices(const PlatformSetup& setup, ReminderPosting posting) {
+void InstallPlatformServices(const PlatformSetup& setup) {
     engine::sdk::LeaderboardService::Setup board;
     if (setup.profileFolder) board.boardFile = *setup.profileFolder / "leaderboard.json";
     board.leaderboards = {{GPGSIds::leaderboard_level_ranking, "Level ranking"}};
@@ -31,8 +19,11 @@ void InstallPlatformServices(const PlatformSetup& setup, ReminderPosting posting
 
     engine::sdk::NotificationPlugin::Setup reminders;
     if (setup.profileFolder) reminders.scheduleFile = *setup.profileFolder / "notifications.json";
-    reminders.poster = std::move(posting.poster);
-    reminders.noPosterReason = std::move(posting.noPosterReason);
+    if (setup.postReminders) {
+        reminders.poster = engine::sdk::NotificationPlugin::DesktopPoster("brickvolley", reminders.noPosterReason);
+    } else {
+        reminders.noPosterReason = "a script run posts no reminders";
+    }
     engine::sdk::NotificationPlugin::Install(std::move(reminders));
 }
 

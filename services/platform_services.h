@@ -4,11 +4,7 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <optional>
-#include <string>
-
-#include "engine/sdk/notification_plugin.h"
 
 namespace brickvolley {
 
@@ -19,16 +15,6 @@ struct PlatformSetup {
     bool postReminders = false;
 };
 
-/// The desktop's way of posting reminders, or why there is none. Looking runs systemctl (10 to 20 ms) and
-/// touches none of the game's state, so a window run looks on a worker thread while its window opens.
-struct ReminderPosting {
-    std::unique_ptr<engine::sdk::ReminderPoster> poster;
-    std::string noPosterReason;
-};
-ReminderPosting FindReminderPosting(const PlatformSetup& setup);
-
-void InstallPlatformServices(const PlatformSetup& setup, ReminderPosting posting);
-/// Looks for the desktop's way of posting reminders, then installs.
 void InstallPlatformServices(const PlatformSetup& setup);
 
 }  // namespace brickvolley

@@ -38,10 +38,6 @@ public:
 
     /// Opens a window; nullptr (with a log line) when no video device is available.
     static std::unique_ptr<Display> OpenWindow(const DisplayOptions& options);
-    /// Starts loading the GL driver a window will draw with on a worker thread, so the loading (tens of
-    /// milliseconds for a software driver) overlaps what a start does before its window opens. Only done
-    /// where the driver is known beforehand: no GPU, so Mesa's software rasteriser. Never waited on.
-    static void WarmUpInBackground();
     /// An invisible display with a software renderer for screenshots (sets SDL's offscreen driver).
     static std::unique_ptr<Display> OpenOffscreen();
 

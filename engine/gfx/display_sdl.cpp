@@ -1,7 +1,6 @@
 // The SDL2 window (and its invisible twin for screenshots) behind engine::Display.
 #include <SDL.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -11,7 +10,6 @@
 #include <memory>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -375,34 +373,7 @@ bool StartVideo() {
     return true;
 }
 
-// Mesa's software GL driver, in the folder next to its GLX library (the driver Mesa picks with no GPU).
-void LoadSoftwareGlDriver() {
-    void* glx = dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (glx == nullptr) return;
-    char folder[4096] = {};
-    if (dlinfo(glx, RTLD_DI_ORIGIN, folder) != 0) return;
-    // Opened the way Mesa opens it, so Mesa's own open finds it loaded; never closed, as Mesa never does.
-    dlopen((std::string(folder) + "/dri/swrast_dri.so").c_str(), RTLD_NOW | RTLD_GLOBAL);
-}
-
-bool HasGpu() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
-        if (entry.path().filename().string().starts_with("renderD")) return true;
-    }
-    return false;
-}
-
 }  // namespace
-
-void Display::WarmUpInBackground() {
-    if (HasGpu()) return;
-    try {
-        std::thread(LoadSoftwareGlDriver).detach();
-    } catch (const std::system_error&) {
-        // No thread to spare: the window loads its driver itself.
-    }
-}
 
 std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
     // The window class (X11 WM_CLASS, Wayland app id) must match the desktop

@@ -4,23 +4,20 @@
 
 namespace engine {
 
-SharedLibrary::SharedLibrary(const char* soname) {
+SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
     handle_ = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
     if (handle_ == nullptr) {
+        // dlerror() names the library and says why ("libx.so.1: cannot open shared object file: ...").
         const char* why = dlerror();
-        error_ = std::string("cannot load ") + soname + ": " + (why != nullptr ? why : "unknown error");
+        error_ = std::string("cannot load ") + (why != nullptr ? why : soname_ + ": unknown error");
     }
 }
-
-// Kept open for the rest of the run: its functions may still be running on other threads, and a
-// library such as libcurl cannot be loaded twice in one process safely.
-SharedLibrary::~SharedLibrary() = default;
 
 void* SharedLibrary::Find(const char* symbol) {
     if (handle_ == nullptr) return nullptr;
     dlerror();
     void* address = dlsym(handle_, symbol);
-    if (address == nullptr && error_.empty()) error_ = std::string("the library has no ") + symbol;
+    if (address == nullptr && error_.empty()) error_ = soname_ + " has no " + symbol;
     return address;
 }
 

@@ -7,11 +7,12 @@
 
 namespace engine {
 
+// The library stays open for the rest of the run once opened: its functions may still run on other
+// threads at exit, and a library such as libcurl cannot be loaded twice in one process safely.
 class SharedLibrary {
 public:
     /// Opens `soname` (for example "libcurl.so.4"); `loaded()` tells whether that worked and `error()` why not.
     explicit SharedLibrary(const char* soname);
-    ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
@@ -28,6 +29,7 @@ public:
 private:
     void* Find(const char* symbol);
 
+    std::string soname_;
     void* handle_ = nullptr;
     std::string error_;
 };
