@@ -354,8 +354,7 @@ void SweptPath::Step(PhysicsState& state, float seconds, std::vector<BodyRecord*
         }
         Move(state, mover, object.layer(), seconds);
         if (!mover.movedLastStep) continue;
-        poses.Place(transform, mover.position);
-        mover.lastPosition = poses.WorldOf(transform);
+        mover.lastPosition = poses.PlaceAndReport(transform, mover.position);
     }
 }
 
