@@ -14,12 +14,15 @@
 //   after the step to both objects, skipping any object that an earlier
 //   callback of the same step deactivated.
 // - World units are the game's units; gravity is zero unless set.
-// - Fast movers (Rigidbody2D::fastMover: a dynamic body with one solid circle
+// - Fast movers (Rigidbody2D::SetFastMover: a dynamic body with one solid circle
 //   and no gravity, that never meets another fast mover) do not go through
 //   Box2D: a swept-circle integrator moves them against every other collider,
 //   reflects them exactly and keeps their speed, and reports their collisions
 //   and trigger entries through the same dispatch, in the order they happened.
-//   Plain Box2D stays selectable for them (SetFastMoverPath).
+//   Plain Box2D stays selectable for them (SetFastMoverPath). What decides a
+//   fast mover's path (the body's type, fast-mover mark and gravity scale, the
+//   circle's radius, offset, trigger mark and switch, the world's gravity) is
+//   set through setters, which tell the wrapper; its step does not read them.
 // - Drawing sees moving bodies between their poses of the last two steps, so
 //   motion is even whatever the frame rate (DrawingPoses).
 #pragma once
