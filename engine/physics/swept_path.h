@@ -141,8 +141,9 @@ private:
 class SweptPath {
 public:
     /// Moves every fast mover of `state` through one step of `seconds` and records
-    /// its events. Fast movers whose components changed are not moved: they are
-    /// left in `changed`, for SyncRecord.
+    /// its events. Fast movers that FastMoverUnchanged turns down (an object gone
+    /// inactive without its hooks) are not moved: they are left in `changed`, for
+    /// SyncRecord. Changed components marked their records, synced before this.
     void Step(PhysicsState& state, float seconds, std::vector<BodyRecord*>& changed);
     /// Forgets the cached world (a fresh world).
     void Clear();
