@@ -58,7 +58,7 @@ void BallControll::FixedUpdate() {
         position.y <= fieldMax.y + slack) {
         return;
     }
-    const float radius = circleBox != nullptr ? circleBox->radius : 0.0f;
+    const float radius = circleBox != nullptr ? circleBox->radius() : 0.0f;
     transform().SetPosition({std::clamp(position.x, fieldMin.x + radius, fieldMax.x - radius), fieldMin.y, 0.0f});
     Land();
 }

@@ -97,7 +97,7 @@ void BuildDangerLine(GameControll& controller) {
     zone.SetLayer(layers::kWarningZone);
     auto& zoneArea = zone.AddComponent<engine::BoxCollider2D>();
     zoneArea.size = {width, zoneHeight};
-    zoneArea.isTrigger = true;
+    zoneArea.SetIsTrigger(true);
     auto& warningZone = zone.AddComponent<Dangreous>();
 
     // The warning: a red glow over the line that pulses while it is up.
@@ -127,7 +127,7 @@ void BuildDangerLine(GameControll& controller) {
     line.SetLayer(layers::kDangerLine);
     auto& lineArea = line.AddComponent<engine::BoxCollider2D>();
     lineArea.size = {width, 0.1f};
-    lineArea.isTrigger = true;
+    lineArea.SetIsTrigger(true);
     kit::SpriteChild(line, "Line", Shape::Square, palette::kDanger.WithAlpha(0.4f), {width, 0.035f}, {}, 2);
     auto& dangerLine = line.AddComponent<CheckGameEndFail>();
     dangerLine.dangreous = &warning;
@@ -161,7 +161,7 @@ void BuildWorld(GameControll& controller) {
     remover.SetLayer(layers::kRemover);
     auto& removerArea = remover.AddComponent<engine::BoxCollider2D>();
     removerArea.size = {12.0f, 12.6f};
-    removerArea.isTrigger = true;
+    removerArea.SetIsTrigger(true);
 
     BuildDangerLine(controller);
 
@@ -376,7 +376,7 @@ void BuildPlayScene() {
     controller.launchHalfWidth = layout::kWallInner - layout::kBallRadius;
     auto& board = controllerObject.AddComponent<engine::BoxCollider2D>();
     board.size = layout::kBoardBoxSize;
-    board.isTrigger = true;
+    board.SetIsTrigger(true);
     board.SetEnabled(false);  // only its size is used, by the board-clear test
     controller.boxCheckAll = &board;
 

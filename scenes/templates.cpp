@@ -187,8 +187,8 @@ GameObject& Laser(const char* name, LaserKind kind) {
     GameObject& laser = kit::Object(name, nullptr, {}, false);
     laser.SetLayer(layers::kItem);
     auto& area = laser.AddComponent<engine::CircleCollider2D>();
-    area.radius = 0.3f;
-    area.isTrigger = true;
+    area.SetRadius(0.3f);
+    area.SetIsTrigger(true);
     auto& item = laser.AddComponent<ItemLaser>();
     item.horizontal = kind == LaserKind::Horizontal;
     item.vertical = kind == LaserKind::Vertical;
@@ -223,8 +223,8 @@ GameObject& PlusBall() {
     GameObject& pickup = kit::Object("plusBall", nullptr, {}, false);
     pickup.SetLayer(layers::kItem);
     auto& area = pickup.AddComponent<engine::CircleCollider2D>();
-    area.radius = 0.3f;
-    area.isTrigger = true;
+    area.SetRadius(0.3f);
+    area.SetIsTrigger(true);
     pickup.AddComponent<ItemPlusBall>();
     kit::SpriteChild(pickup, "Ring", Shape::Ring, kPlusColor, {0.6f, 0.6f}, {}, kOrderPiece).sprite.thickness = 0.14f;
     kit::SpriteChild(pickup, "Ball", Shape::Circle, palette::kBall, {0.26f, 0.26f}, {}, kOrderPieceDetail);
@@ -236,8 +236,8 @@ GameObject& Rotator() {
     GameObject& rotator = kit::Object("xoay", nullptr, {}, false);
     rotator.SetLayer(layers::kRotator);
     auto& area = rotator.AddComponent<engine::CircleCollider2D>();
-    area.radius = 0.32f;
-    area.isTrigger = true;
+    area.SetRadius(0.32f);
+    area.SetIsTrigger(true);
     rotator.AddComponent<ItemXoay>();
     kit::SpriteChild(rotator, "Disc", Shape::Circle, kRotatorColor.WithAlpha(0.25f), {0.7f, 0.7f}, {}, kOrderPiece);
     engine::SpriteRenderer& inner =
@@ -251,14 +251,14 @@ GameObject& Ball() {
     ball.SetLayer(layers::kBall);
     ball.SetTag(layers::kTagBall);
     auto& body = ball.AddComponent<engine::Rigidbody2D>();
-    body.bodyType = engine::BodyType::Dynamic;
+    body.SetBodyType(engine::BodyType::Dynamic);
     body.bullet = true;
     // Balls never meet one another: the engine's swept path moves them.
-    body.fastMover = true;
-    body.gravityScale = 0.0f;
+    body.SetFastMover(true);
+    body.SetGravityScale(0.0f);
     body.fixedRotation = true;
     auto& circle = ball.AddComponent<engine::CircleCollider2D>();
-    circle.radius = layout::kBallRadius;
+    circle.SetRadius(layout::kBallRadius);
     circle.sharedMaterial = BallMaterial();
     kit::AddSprite(ball, Shape::Circle, palette::kBall, {layout::kBallRadius * 2.0f, layout::kBallRadius * 2.0f},
                    kOrderBall);
@@ -332,7 +332,7 @@ GameObject& Strip(const char* name, int layer, Vec2 area, Vec2 look, Color color
     effect.SetLayer(layer);
     auto& trigger = effect.AddComponent<engine::BoxCollider2D>();
     trigger.size = area;
-    trigger.isTrigger = true;
+    trigger.SetIsTrigger(true);
     kit::SpriteChild(effect, "Glow", Shape::Square, color.WithAlpha(0.35f), {look.x * 1.0f, look.y * 1.8f}, {}, kOrderEffect);
     kit::SpriteChild(effect, "Core", Shape::Square, color, look, {}, kOrderEffect + 1);
     kit::AddFadeAnimation(effect, "flash", kBlastSeconds, 1.0f, 1.0f);
@@ -345,7 +345,7 @@ GameObject& BoomSquare() {
     effect.SetLayer(layers::kBlast);
     auto& trigger = effect.AddComponent<engine::BoxCollider2D>();
     trigger.size = {2.9f, 2.9f};
-    trigger.isTrigger = true;
+    trigger.SetIsTrigger(true);
     kit::SpriteChild(effect, "Blast", Shape::SoftCircle, kBombMark, {3.2f, 3.2f}, {}, kOrderEffect);
     kit::SpriteChild(effect, "Ring", Shape::Ring, Color::Rgb(0xffd166), {2.6f, 2.6f}, {}, kOrderEffect + 1).sprite.thickness = 0.1f;
     kit::AddFadeAnimation(effect, "flash", kBlastSeconds, 0.6f, 1.1f);

@@ -80,6 +80,9 @@ public:
 
 protected:
     Component() = default;
+    /// Runs whenever SetEnabled changes the switch, with or without OnEnable/OnDisable
+    /// (those skip an inactive object and a scene being built).
+    virtual void OnEnabledSet() {}
 
 private:
     friend class GameObject;

@@ -149,6 +149,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ != nullpt
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    OnEnabledSet();
     if (owner_ == nullptr || !owner_->activeInHierarchy() || !awoken || SceneManager::IsBuilding()) return;
     if (enabled) {
         OnEnable();

@@ -135,6 +135,15 @@ void MarkDirty(BodyRecord& record) {
     State().anyDirty = true;
 }
 
+// Game code changed a field that decides which body a record wants, or a fast mover's circle.
+// A fast mover's step does not read those fields: its record is brought in line before the next step.
+void MarkChanged(const Component& component) {
+    if (stateGone) return;
+    PhysicsState& state = State();
+    const auto found = state.byComponent.find(&component);
+    if (found != state.byComponent.end()) MarkDirty(*found->second);
+}
+
 void RegisterCollider(Collider2D& collider) {
     PhysicsState& state = State();
     if (state.byComponent.contains(&collider)) return;
@@ -258,6 +267,47 @@ void Collider2D::OnEnable() {
 
 void Collider2D::OnDisable() {
     if (!stateGone) UnregisterCollider(*this, false);
+}
+
+void Collider2D::ChangedShape() { MarkChanged(*this); }
+
+// Also when OnDisable is skipped (a scene being built).
+void Collider2D::OnEnabledSet() { MarkChanged(*this); }
+
+void Collider2D::SetIsTrigger(bool isTrigger) {
+    if (isTrigger_ == isTrigger) return;
+    isTrigger_ = isTrigger;
+    ChangedShape();
+}
+
+void Collider2D::SetOffset(Vec2 offset) {
+    if (offset_.x == offset.x && offset_.y == offset.y) return;
+    offset_ = offset;
+    ChangedShape();
+}
+
+void CircleCollider2D::SetRadius(float radius) {
+    if (radius_ == radius) return;
+    radius_ = radius;
+    ChangedShape();
+}
+
+void Rigidbody2D::SetBodyType(BodyType bodyType) {
+    if (bodyType_ == bodyType) return;
+    bodyType_ = bodyType;
+    MarkChanged(*this);
+}
+
+void Rigidbody2D::SetFastMover(bool fastMover) {
+    if (fastMover_ == fastMover) return;
+    fastMover_ = fastMover;
+    MarkChanged(*this);
+}
+
+void Rigidbody2D::SetGravityScale(float gravityScale) {
+    if (gravityScale_ == gravityScale) return;
+    gravityScale_ = gravityScale;
+    MarkChanged(*this);
 }
 
 Rigidbody2D::~Rigidbody2D() {
@@ -558,6 +608,10 @@ void Physics2D::SetGravity(Vec2 gravity) {
     PhysicsState& state = State();
     state.gravity = gravity;
     if (state.world) state.world->SetGravity(ToB2(gravity));
+    // A pull takes fast movers off the swept path; the other bodies look again every step anyway.
+    for (const auto& record : state.records) {
+        if (record->kind == BodyKind::FastMover) MarkDirty(*record);
+    }
 }
 
 void Physics2D::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {

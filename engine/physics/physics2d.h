@@ -14,12 +14,15 @@
 //   after the step to both objects, skipping any object that an earlier
 //   callback of the same step deactivated.
 // - World units are the game's units; gravity is zero unless set.
-// - Fast movers (Rigidbody2D::fastMover: a dynamic body with one solid circle
+// - Fast movers (Rigidbody2D::SetFastMover: a dynamic body with one solid circle
 //   and no gravity, that never meets another fast mover) do not go through
 //   Box2D: a swept-circle integrator moves them against every other collider,
 //   reflects them exactly and keeps their speed, and reports their collisions
 //   and trigger entries through the same dispatch, in the order they happened.
-//   Plain Box2D stays selectable for them (SetFastMoverPath).
+//   Plain Box2D stays selectable for them (SetFastMoverPath). What decides a
+//   fast mover's path (the body's type, fast-mover mark and gravity scale, the
+//   circle's radius, offset, trigger mark and switch, the world's gravity) is
+//   set through setters, which tell the wrapper; its step does not read them.
 // - Drawing sees moving bodies between their poses of the last two steps, so
 //   motion is even whatever the frame rate (DrawingPoses).
 #pragma once
@@ -48,8 +51,10 @@ enum class BodyType { Dynamic, Kinematic, Static };
 class Collider2D : public Component {
 public:
     ~Collider2D() override;
-    bool isTrigger = false;
-    Vec2 offset{};
+    bool isTrigger() const { return isTrigger_; }
+    void SetIsTrigger(bool isTrigger);
+    Vec2 offset() const { return offset_; }
+    void SetOffset(Vec2 offset);
     std::shared_ptr<PhysicsMaterial2D> sharedMaterial;
 
     /// The body of this collider's object, if it has a Rigidbody2D.
@@ -63,11 +68,22 @@ public:
 
 protected:
     Collider2D() = default;
+    /// Tells the physics that a field a fast mover's path depends on changed.
+    void ChangedShape();
+    void OnEnabledSet() override;
+
+private:
+    bool isTrigger_ = false;
+    Vec2 offset_{};
 };
 
 class CircleCollider2D : public Collider2D {
 public:
-    float radius = 0.5f;
+    float radius() const { return radius_; }
+    void SetRadius(float radius);
+
+private:
+    float radius_ = 0.5f;
 };
 
 class BoxCollider2D : public Collider2D {
@@ -90,15 +106,18 @@ public:
 class Rigidbody2D : public Component {
 public:
     ~Rigidbody2D() override;
-    BodyType bodyType = BodyType::Dynamic;
+    BodyType bodyType() const { return bodyType_; }
+    void SetBodyType(BodyType bodyType);
     /// Continuous collision against everything, for fast small bodies.
     bool bullet = false;
     /// A circle that never meets another fast mover (the balls of a volley): moved by
     /// the swept path instead of Box2D. Needs a dynamic body with exactly one solid
     /// CircleCollider2D and no gravity; otherwise the body stays with Box2D.
-    bool fastMover = false;
+    bool fastMover() const { return fastMover_; }
+    void SetFastMover(bool fastMover);
     bool fixedRotation = true;
-    float gravityScale = 1.0f;
+    float gravityScale() const { return gravityScale_; }
+    void SetGravityScale(float gravityScale);
     float mass = 1.0f;
 
     Vec2 velocity() const;
@@ -115,6 +134,12 @@ public:
     void* body = nullptr;
     void* sweptBody = nullptr;
     Vec2 pendingVelocity{};
+
+private:
+    // Behind setters: a fast mover reads them only after one of these tells it they changed.
+    BodyType bodyType_ = BodyType::Dynamic;
+    bool fastMover_ = false;
+    float gravityScale_ = 1.0f;
 };
 
 /// One contact that began during a step, as the object receiving it sees it.

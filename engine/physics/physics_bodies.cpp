@@ -30,10 +30,10 @@ bool Same(Vec2 a, Vec2 b) { return a.x == b.x && a.y == b.y; }
 ShapeParams CaptureShape(const ColliderSlot& slot) {
     const Collider2D& collider = *slot.collider;
     ShapeParams params;
-    params.offset = collider.offset;
-    params.trigger = collider.isTrigger;
+    params.offset = collider.offset();
+    params.trigger = collider.isTrigger();
     switch (slot.kind) {
-        case ShapeKind::Circle: params.radius = static_cast<const CircleCollider2D&>(collider).radius; break;
+        case ShapeKind::Circle: params.radius = static_cast<const CircleCollider2D&>(collider).radius(); break;
         case ShapeKind::Box: params.size = static_cast<const BoxCollider2D&>(collider).size; break;
         case ShapeKind::Polygon: params.points = static_cast<const PolygonCollider2D&>(collider).points; break;
         case ShapeKind::Edge: params.points = static_cast<const EdgeCollider2D&>(collider).points; break;
@@ -45,12 +45,12 @@ ShapeParams CaptureShape(const ColliderSlot& slot) {
 bool StillMatches(const ColliderSlot& slot) {
     const Collider2D& collider = *slot.collider;
     const ShapeParams& params = slot.params;
-    if (!slot.built || !Same(collider.offset, params.offset) || collider.isTrigger != params.trigger) return false;
+    if (!slot.built || !Same(collider.offset(), params.offset) || collider.isTrigger() != params.trigger) return false;
     const auto samePoints = [&params](const std::vector<Vec2>& points) {
         return std::equal(points.begin(), points.end(), params.points.begin(), params.points.end(), Same);
     };
     switch (slot.kind) {
-        case ShapeKind::Circle: return static_cast<const CircleCollider2D&>(collider).radius == params.radius;
+        case ShapeKind::Circle: return static_cast<const CircleCollider2D&>(collider).radius() == params.radius;
         case ShapeKind::Box: return Same(static_cast<const BoxCollider2D&>(collider).size, params.size);
         case ShapeKind::Polygon: return samePoints(static_cast<const PolygonCollider2D&>(collider).points);
         case ShapeKind::Edge: return samePoints(static_cast<const EdgeCollider2D&>(collider).points);
@@ -62,17 +62,17 @@ bool StillMatches(const ColliderSlot& slot) {
 bool FitsSweptPath(const BodyRecord& record) {
     const Rigidbody2D& rigidbody = *record.rigidbody;
     const PhysicsState& state = State();
-    if (!rigidbody.fastMover || state.fastMoverPath != FastMoverPath::Swept) return false;
+    if (!rigidbody.fastMover() || state.fastMoverPath != FastMoverPath::Swept) return false;
     if (record.colliders.size() != 1) return false;
     const ColliderSlot& slot = record.colliders.front();
-    if (slot.kind != ShapeKind::Circle || slot.collider->isTrigger) return false;
-    const Vec2 pull = state.gravity * rigidbody.gravityScale;
+    if (slot.kind != ShapeKind::Circle || slot.collider->isTrigger()) return false;
+    const Vec2 pull = state.gravity * rigidbody.gravityScale();
     return pull.x == 0.0f && pull.y == 0.0f;
 }
 
 BodyKind DesiredKind(const BodyRecord& record) {
     if (record.rigidbody != nullptr) {
-        switch (record.rigidbody->bodyType) {
+        switch (record.rigidbody->bodyType()) {
             case BodyType::Dynamic: return FitsSweptPath(record) ? BodyKind::FastMover : BodyKind::Dynamic;
             case BodyType::Kinematic: return BodyKind::Kinematic;
             case BodyType::Static: return BodyKind::Static;
@@ -80,12 +80,12 @@ BodyKind DesiredKind(const BodyRecord& record) {
     }
     if (record.colliders.empty()) return BodyKind::None;
     const bool allTriggers = std::all_of(record.colliders.begin(), record.colliders.end(),
-                                         [](const ColliderSlot& slot) { return slot.collider->isTrigger; });
+                                         [](const ColliderSlot& slot) { return slot.collider->isTrigger(); });
     return allTriggers ? BodyKind::ImplicitTrigger : BodyKind::ImplicitStatic;
 }
 
 RigidbodyParams CaptureRigidbody(const Rigidbody2D& rigidbody) {
-    return {rigidbody.bullet, rigidbody.fixedRotation, rigidbody.gravityScale, rigidbody.mass};
+    return {rigidbody.bullet, rigidbody.fixedRotation, rigidbody.gravityScale(), rigidbody.mass};
 }
 
 b2Filter FilterFor(int layer) {
@@ -181,8 +181,6 @@ void BuildSweptShape(BodyRecord& record) {
     SweptBody& swept = record.swept;
     swept.circle = slot.collider;
     FastMover& mover = MoverOf(State(), record);
-    mover.shapeRadius = slot.params.radius;
-    mover.shapeOffset = slot.params.offset;
     mover.circle = static_cast<CircleCollider2D*>(slot.collider);
     mover.radius = std::max(slot.params.radius * std::max(std::abs(scale.x), std::abs(scale.y)), kMinExtent);
     const Vec2 scaled{slot.params.offset.x * scale.x, slot.params.offset.y * scale.y};
@@ -405,16 +403,8 @@ void EraseRecord(BodyRecord& record) {
     std::erase_if(state.records, [&record](const std::unique_ptr<BodyRecord>& owned) { return owned.get() == &record; });
 }
 
-bool FastMoverUnchanged(const PhysicsState& state, const FastMover& mover) {
-    const Rigidbody2D* rigidbody = mover.rigidbody;
-    const CircleCollider2D* circle = mover.circle;
-    if (rigidbody == nullptr || circle == nullptr || state.fastMoverPath != FastMoverPath::Swept) return false;
-    if (!rigidbody->fastMover || rigidbody->bodyType != BodyType::Dynamic) return false;
-    const Vec2 pull = state.gravity * rigidbody->gravityScale;
-    if (pull.x != 0.0f || pull.y != 0.0f) return false;
-    return circle->enabled() && mover.object->activeInHierarchy() && !circle->isTrigger &&
-           circle->radius == mover.shapeRadius && circle->offset.x == mover.shapeOffset.x &&
-           circle->offset.y == mover.shapeOffset.y;
+bool FastMoverUnchanged(const FastMover& mover) {
+    return mover.rigidbody != nullptr && mover.circle != nullptr && mover.object->activeInHierarchy();
 }
 
 void SyncFastMover(BodyRecord& record, ParentPoses& poses) {

@@ -200,9 +200,11 @@ bool SyncRecord(BodyRecord& record, bool everyStep);
 /// a changed circle, its layer, and a transform moved by game code (a teleport).
 void SyncFastMover(BodyRecord& record, ParentPoses& poses);
 
-/// Whether a built fast mover's components still ask for just the circle it has
-/// (the swept path's per-step check; anything else goes through SyncRecord).
-bool FastMoverUnchanged(const PhysicsState& state, const FastMover& mover);
+/// Whether a built fast mover may go on along the swept path (its per-step check).
+/// Its components' fields are not read here: their setters mark its record dirty,
+/// and a dirty record is brought in line before the step. Only the object's
+/// activity is read, as a scene being built switches objects without hooks.
+bool FastMoverUnchanged(const FastMover& mover);
 
 /// A record's entry in the dense array; the record must be of kind FastMover.
 inline FastMover& MoverOf(PhysicsState& state, const BodyRecord& record) { return state.movers[record.moverIndex]; }

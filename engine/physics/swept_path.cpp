@@ -325,22 +325,16 @@ void SweptPath::Step(PhysicsState& state, float seconds, std::vector<BodyRecord*
     const std::size_t count = movers.size();
     for (std::size_t index = 0; index < count; ++index) {
         // The step waits on memory more than on arithmetic: ask early for the lines a
-        // mover a few places on will read of its object and components (their fields
-        // lie past the bases' first 64 bytes). Written out here: GCC drops prefetches
-        // in a function of their own as calls without an effect.
+        // mover a few places on will read of its object (its layer and activity, and
+        // its transform; they lie past the first 64 bytes). Written out here: GCC drops
+        // prefetches in a function of their own as calls without an effect.
         if (index + kFetchAhead < count) {
-            const FastMover& ahead = movers[index + kFetchAhead];
-            const auto* object = reinterpret_cast<const char*>(ahead.object);
-            const auto* rigidbody = reinterpret_cast<const char*>(ahead.rigidbody);
-            const auto* circle = reinterpret_cast<const char*>(ahead.circle);
+            const auto* object = reinterpret_cast<const char*>(movers[index + kFetchAhead].object);
             __builtin_prefetch(object + 64);
             __builtin_prefetch(object + 120);
-            __builtin_prefetch(rigidbody + 64);
-            __builtin_prefetch(circle + 32);
-            __builtin_prefetch(circle + 96);
         }
         FastMover& mover = movers[index];
-        if (!FastMoverUnchanged(state, mover)) {
+        if (!FastMoverUnchanged(mover)) {
             changed.push_back(mover.record);
             continue;
         }

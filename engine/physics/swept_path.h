@@ -37,8 +37,9 @@ constexpr int kMaxTrackedTriggers = 8;
 
 /// What a step reads and writes of one fast mover. They stand together in one
 /// dense array (PhysicsState::movers), walked in order every step, so a step
-/// touches the scattered objects of a ball only where it must: its components'
-/// fields (to notice game code changing them) and its transform.
+/// touches the scattered objects of a ball only where it must: its object's
+/// layer and activity, and its transform. Its components' fields are not read:
+/// their setters mark its record dirty.
 struct FastMover {
     Vec2 position{};     ///< the body's origin: its object's world position
     Vec2 offset{};       ///< from the origin to the circle's centre, in world units
@@ -55,13 +56,10 @@ struct FastMover {
     std::uint8_t insideCount = 0;
     /// Its record, or null once it stopped being a fast mover: the array closes the gap at the next step.
     BodyRecord* record = nullptr;
-    /// Its object and components, which the step reads every time (fetched ahead of use).
+    /// Its object (which the step reads every time, fetched ahead of use) and components.
     GameObject* object = nullptr;
     const Rigidbody2D* rigidbody = nullptr;
     CircleCollider2D* circle = nullptr;
-    /// The collider's radius and offset it was built from (checked every step, so kept here).
-    float shapeRadius = 0.0f;
-    Vec2 shapeOffset{};
 
     void SetVelocity(Vec2 value) {
         velocity = value;
@@ -143,8 +141,9 @@ private:
 class SweptPath {
 public:
     /// Moves every fast mover of `state` through one step of `seconds` and records
-    /// its events. Fast movers whose components changed are not moved: they are
-    /// left in `changed`, for SyncRecord.
+    /// its events. Fast movers that FastMoverUnchanged turns down (an object gone
+    /// inactive without its hooks) are not moved: they are left in `changed`, for
+    /// SyncRecord. Changed components marked their records, synced before this.
     void Step(PhysicsState& state, float seconds, std::vector<BodyRecord*>& changed);
     /// Forgets the cached world (a fresh world).
     void Clear();

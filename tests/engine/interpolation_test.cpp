@@ -35,9 +35,9 @@ protected:
         GameObject& ball = GameObject::Create("ball");
         ball.transform().SetPosition({-4.0f, 0.0f, 0.0f});
         auto& body = ball.AddComponent<Rigidbody2D>();
-        body.fastMover = true;
-        body.gravityScale = 0.0f;
-        ball.AddComponent<CircleCollider2D>().radius = 0.15f;
+        body.SetFastMover(true);
+        body.SetGravityScale(0.0f);
+        ball.AddComponent<CircleCollider2D>().SetRadius(0.15f);
         auto& sprite = ball.AddComponent<SpriteRenderer>();
         sprite.sprite.shape = Shape::Circle;
         sprite.size = {0.3f, 0.3f};

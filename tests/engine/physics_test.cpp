@@ -65,9 +65,9 @@ protected:
         ball.transform().SetPosition(position);
         auto& body = ball.AddComponent<Rigidbody2D>();
         body.bullet = true;
-        body.gravityScale = 0.0f;
+        body.SetGravityScale(0.0f);
         auto& circle = ball.AddComponent<CircleCollider2D>();
-        circle.radius = 0.15f;
+        circle.SetRadius(0.15f);
         circle.sharedMaterial = std::move(material);
         body.SetVelocity(velocity);
         ball.AddComponent<ContactLog>();
@@ -81,7 +81,7 @@ protected:
         box.transform().SetLocalPosition(position);
         auto& collider = box.AddComponent<BoxCollider2D>();
         collider.size = size;
-        collider.isTrigger = trigger;
+        collider.SetIsTrigger(trigger);
         box.AddComponent<ContactLog>();
         return box;
     }
@@ -361,7 +361,7 @@ TEST_F(PhysicsTest, OverlapBoxAllFindsOverlappingCollidersByMask) {
     Box("on the diagonal", {0.65f, 0.0f}, {0.2f, 0.2f}, 4);
     GameObject& coin = GameObject::Create("other layer");
     coin.SetLayer(3);
-    coin.AddComponent<CircleCollider2D>().radius = 0.2f;
+    coin.AddComponent<CircleCollider2D>().SetRadius(0.2f);
     GameObject& edge = GameObject::Create("touching edge");
     edge.SetLayer(1);
     edge.AddComponent<EdgeCollider2D>().points = {{-1.0f, 0.5f}, {1.0f, 0.5f}};

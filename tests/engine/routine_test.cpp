@@ -121,7 +121,7 @@ Routine AfterFixedStep(Owner* owner, GameObject* ball, std::vector<int>* fixedUp
 TEST_F(Routines, NextFixedStepResumesAfterThePhysicsStepOfThatFrame) {
     GameObject& ball = GameObject::Create("ball");
     auto& body = ball.AddComponent<engine::Rigidbody2D>();
-    body.gravityScale = 0.0f;
+    body.SetGravityScale(0.0f);
     ball.AddComponent<engine::CircleCollider2D>();
     body.SetVelocity({1.0f, 0.0f});
     Owner& owner = NewOwner();

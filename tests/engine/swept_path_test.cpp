@@ -56,10 +56,10 @@ GameObject& Ball(Vec2 position, Vec2 velocity, const std::string& name = "ball")
     ball.transform().SetPosition(position);
     auto& body = ball.AddComponent<Rigidbody2D>();
     body.bullet = true;
-    body.fastMover = true;
-    body.gravityScale = 0.0f;
+    body.SetFastMover(true);
+    body.SetGravityScale(0.0f);
     auto& circle = ball.AddComponent<CircleCollider2D>();
-    circle.radius = kRadius;
+    circle.SetRadius(kRadius);
     circle.sharedMaterial = Bouncy();
     body.SetVelocity(velocity);
     ball.AddComponent<ContactLog>();
@@ -71,7 +71,7 @@ Shape& Piece(const std::string& name, Vec2 position, bool trigger = false) {
     GameObject& piece = GameObject::Create(name);
     piece.transform().SetPosition(position);
     auto& shape = piece.AddComponent<Shape>();
-    shape.isTrigger = trigger;
+    shape.SetIsTrigger(trigger);
     piece.AddComponent<ContactLog>();
     return shape;
 }
@@ -160,7 +160,7 @@ TEST_P(BothPaths, OneBounceOffEachKindOfColliderIsExact) {
         {"circle",
          [] () -> Collider2D& {
              auto& circle = Piece<CircleCollider2D>("circle", {2.0f, 0.0f});
-             circle.radius = 0.5f;
+             circle.SetRadius(0.5f);
              return circle;
          },
          {0.0f, 0.0f}, {5.0f, 0.0f}, {1.5f - kRadius, 0.0f}, {1.5f, 0.0f}, {-1.0f, 0.0f}, {-5.0f, 0.0f}},
@@ -223,7 +223,7 @@ TEST_P(BothPaths, AKinematicColliderThrowsABallAtRestAwayAtTwiceItsSpeed) {
     GameObject& paddle = GameObject::Create("paddle");
     paddle.transform().SetPosition({-1.0f, 0.0f});
     auto& body = paddle.AddComponent<Rigidbody2D>();
-    body.bodyType = BodyType::Kinematic;
+    body.SetBodyType(BodyType::Kinematic);
     paddle.AddComponent<BoxCollider2D>().size = {0.2f, 2.0f};
     body.SetVelocity({4.0f, 0.0f});
     GameObject& ball = Ball({0.0f, 0.0f}, {0.0f, 0.0f});
@@ -316,7 +316,7 @@ protected:
 TEST_F(SweptPathTest, ATriggerCrossedWithinOneStepIsEntered) {
     // 2 units a step: the ball is on neither side of the area at the end of a step.
     auto& area = Piece<CircleCollider2D>("area", {1.0f, 0.0f}, true);
-    area.radius = 0.1f;
+    area.SetRadius(0.1f);
     GameObject& ball = Ball({0.0f, 0.0f}, {100.0f, 0.0f});
     Step();
     EXPECT_GT(Position(ball).x, 1.5f);
@@ -494,14 +494,60 @@ TEST_F(SweptPathTest, ABodyThatNoLongerFitsGoesToBox2DAndBack) {
     GameObject& ball = Ball({0.0f, 0.0f}, {2.0f, 0.0f});
     Step();
     Physics2D::SetGravity({0.0f, -10.0f});
-    Body(ball).gravityScale = 1.0f;  // a pull the swept path does not follow
+    Body(ball).SetGravityScale(1.0f);  // a pull the swept path does not follow
     Step(10);
     EXPECT_LT(Body(ball).velocity().y, -1.0f);
-    Body(ball).gravityScale = 0.0f;
+    Body(ball).SetGravityScale(0.0f);
     const Vec2 velocity = Body(ball).velocity();
     Step();
     EXPECT_NEAR(Body(ball).velocity().y, velocity.y, 1e-5f);
     EXPECT_EQ(Physics2D::BodyCount(), 1);
+}
+
+// Game code changing what a fast mover's path depends on, while it flies: the
+// next step follows the change. The ball flies at a wall; none of it hits the
+// wall in the step after the change unless the change makes it.
+TEST_F(SweptPathTest, AChangeToWhatAFastMoverDependsOnTakesEffectOnTheNextStep) {
+    struct Case {
+        const char* name;
+        bool scaled;  // a gravity scale of 1 (and no gravity), or of 0 (and gravity)
+        std::function<void(GameObject&)> change;
+        std::function<bool(GameObject&)> tookEffect;
+    };
+    const auto onBox2D = [](GameObject& ball) { return Body(ball).body != nullptr && Body(ball).sweptBody == nullptr; };
+    const auto bounced = [](GameObject& ball) { return Body(ball).velocity().x < 0.0f; };
+    CircleCollider2D* circle = nullptr;
+    const std::vector<Case> cases = {
+        {"not a fast mover", false, [](GameObject& ball) { Body(ball).SetFastMover(false); }, onBox2D},
+        {"kinematic", false, [](GameObject& ball) { Body(ball).SetBodyType(BodyType::Kinematic); }, onBox2D},
+        {"pulled by gravity", false, [](GameObject& ball) { Body(ball).SetGravityScale(1.0f); },
+         [](GameObject& ball) { return Body(ball).velocity().y < 0.0f; }},
+        {"the world's gravity", true, [](GameObject&) { Physics2D::SetGravity({0.0f, -10.0f}); },
+         [](GameObject& ball) { return Body(ball).velocity().y < 0.0f; }},
+        {"a trigger", false, [&circle](GameObject&) { circle->SetIsTrigger(true); }, onBox2D},
+        {"a larger radius", false, [&circle](GameObject&) { circle->SetRadius(kRadius + 0.03f); }, bounced},
+        {"an offset", false, [&circle](GameObject&) { circle->SetOffset({0.03f, 0.0f}); }, bounced},
+        {"the collider switched off", false, [&circle](GameObject&) { circle->SetEnabled(false); },
+         [](GameObject& ball) { return Body(ball).sweptBody == nullptr; }},
+        {"the object switched off", false, [](GameObject& ball) { ball.SetActive(false); },
+         [](GameObject& ball) { return Body(ball).sweptBody == nullptr; }},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name);
+        Fresh(FastMoverPath::Swept);
+        // 0.04 a step; after two steps the circle's edge stands 0.05 short of the wall's face at 1.
+        Box({1.5f, 0.0f}, {1.0f, 1.0f}).sharedMaterial = Bouncy();
+        GameObject& ball = Ball({0.72f, 0.0f}, {2.0f, 0.0f});
+        circle = ball.GetComponent<CircleCollider2D>();
+        if (entry.scaled) Body(ball).SetGravityScale(1.0f);
+        Physics2D::SetGravity(entry.scaled ? Vec2{0.0f, 0.0f} : Vec2{0.0f, -10.0f});
+        Step(2);
+        ASSERT_NE(Body(ball).sweptBody, nullptr);
+        ASSERT_FALSE(entry.tookEffect(ball));
+        entry.change(ball);
+        Step();
+        EXPECT_TRUE(entry.tookEffect(ball));
+    }
 }
 
 }  // namespace
