@@ -109,6 +109,15 @@ int TexelsFor(float larger) { return larger <= 32.0f ? 32 : (larger <= 64.0f ? 6
 // `value` times `weight` / 255, rounded.
 Uint32 Times(Uint32 value, Uint32 weight) { return (value * weight + 127u) / 255u; }
 
+// Each of the four channels of `pixel` times `weight` / 255, rounded (two channels a multiply).
+Uint32 ChannelsTimes(Uint32 pixel, Uint32 weight) {
+    const auto pair = [weight](Uint32 channels) {
+        const Uint32 scaled = channels * weight + 0x00800080u;
+        return ((scaled + ((scaled >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    return pair(pixel & 0x00ff00ffu) | (pair((pixel >> 8) & 0x00ff00ffu) << 8);
+}
+
 }  // namespace
 
 SDL_Texture* RendererSdl::ShapeTexture(Shape shape, float cornerRadius, int texels) {
@@ -274,6 +283,13 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
         x -= cell / 2;
         y -= cell / 2;
         const Uint32 opaque = (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+        const Uint32 colour = (Uint32{color.a} << 24) | (opaque & 0x00ffffffu);
+        if (!premultipliedReady_ || colour != premultipliedColour_) {
+            for (Uint32 alpha = 0; alpha < 256u; ++alpha) premultipliedOf_[alpha] = ChannelsTimes(opaque, Times(alpha, color.a));
+            premultipliedColour_ = colour;
+            premultipliedReady_ = true;
+        }
+        const bool solid = color.a == 255;
         for (int row = std::max(y, top); row < std::min(y + cell, bottom); ++row) {
             const int atlasRow = (phaseY * cell + row - y) * kDiscPhases + phaseX;
             // Only the part of the row the disc covers.
@@ -283,19 +299,14 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
             const Uint8* source = &atlas->alpha[static_cast<std::size_t>((phaseY * cell + row - y) * side + phaseX * cell + fromX - x)];
             Uint32* target = &layerPixels_[static_cast<std::size_t>((row - top) * boxWidth + fromX - left)];
             for (int column = 0; column < toX - fromX; ++column) {
-                const Uint32 alpha = Times(source[column], color.a);
-                if (alpha == 255) {
+                const Uint32 covered = source[column];
+                if (covered == 255 && solid) {
                     target[column] = opaque;
                     continue;
                 }
-                if (alpha == 0) continue;
-                const Uint32 under = target[column];
-                const Uint32 keep = 255u - alpha;
-                const Uint32 a = alpha + Times(under >> 24, keep);
-                const Uint32 r = Times(color.r, alpha) + Times((under >> 16) & 0xffu, keep);
-                const Uint32 g = Times(color.g, alpha) + Times((under >> 8) & 0xffu, keep);
-                const Uint32 b = Times(color.b, alpha) + Times(under & 0xffu, keep);
-                target[column] = (a << 24) | (r << 16) | (g << 8) | b;
+                if (covered == 0) continue;
+                const Uint32 alpha = solid ? covered : Times(covered, color.a);
+                target[column] = premultipliedOf_[covered] + ChannelsTimes(target[column], 255u - alpha);
             }
         }
     }
