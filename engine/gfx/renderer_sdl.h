@@ -51,7 +51,7 @@ public:
     /// Sub-pixel offsets of a composed disc along each axis (a disc lands within 1/32 pixel of its place).
     static constexpr int kDiscPhases = 16;
     /// A run of discs is composed when its layer has at most this many pixels a disc
-    /// (a layer pixel costs about a fiftieth of a disc drawn as a quad under software GL).
+    /// (under software GL a disc drawn as a quad costs about as much as 400 pixels of the layer).
     static constexpr int kLayerPixelsPerDisc = 400;
 
     /// The main camera's background, or the dark default when there is no camera.
