@@ -215,7 +215,7 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
     const auto& front = std::get<ShapeItem>(list.items[first]);
     const float diameter = std::fabs(front.size.x) * pixelScale_.x;
     // Where each disc lands: the whole pixel at the top left of its cell and the nearest sub-pixel offset.
-    const auto place = [this](float at, float scale, float offset, int& whole) {
+    const auto place = [](float at, float scale, float offset, int& whole) {
         const float pixel = offset + at * scale;
         whole = static_cast<int>(std::floor(pixel));
         int phase = static_cast<int>(std::lround((pixel - std::floor(pixel)) * kDiscPhases));
