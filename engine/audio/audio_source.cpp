@@ -15,11 +15,46 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/os/shared_library.h"
 
 namespace engine {
 namespace {
 
 constexpr int kChannels = 32;
+
+// SDL_mixer is opened with the sound device, off the main thread: a start does not wait for it
+// and the codecs it brings, and a run that never opens the device never loads them.
+struct Mixer {
+    Mixer() {
+        library.Bind(OpenAudio, "Mix_OpenAudio");
+        library.Bind(CloseAudio, "Mix_CloseAudio");
+        library.Bind(AllocateChannels, "Mix_AllocateChannels");
+        library.Bind(QuerySpec, "Mix_QuerySpec");
+        library.Bind(QuickLoad_RAW, "Mix_QuickLoad_RAW");
+        library.Bind(FreeChunk, "Mix_FreeChunk");
+        library.Bind(PlayChannel, "Mix_PlayChannel");
+        library.Bind(HaltChannel, "Mix_HaltChannel");
+        library.Bind(Volume, "Mix_Volume");
+        library.Bind(Playing, "Mix_Playing");
+    }
+    SharedLibrary library{"libSDL2_mixer-2.0.so.0"};
+    decltype(&Mix_OpenAudio) OpenAudio = nullptr;
+    decltype(&Mix_CloseAudio) CloseAudio = nullptr;
+    decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
+    decltype(&Mix_QuerySpec) QuerySpec = nullptr;
+    decltype(&Mix_QuickLoad_RAW) QuickLoad_RAW = nullptr;
+    decltype(&Mix_FreeChunk) FreeChunk = nullptr;
+    decltype(&Mix_PlayChannel) PlayChannel = nullptr;
+    decltype(&Mix_HaltChannel) HaltChannel = nullptr;
+    decltype(&Mix_Volume) Volume = nullptr;
+    decltype(&Mix_Playing) Playing = nullptr;
+};
+
+// Only called once the library has loaded (the device is open, or being opened).
+const Mixer& Mix() {
+    static const Mixer mixer;
+    return mixer;
+}
 
 // A clip converted to the mixer's format. The chunk points into `bytes`
 // (Mix_QuickLoad_RAW does not copy), so both live and die together.
@@ -55,7 +90,7 @@ OutputState& Output() {
 
 void FreeChunk(CachedChunk& cached) {
     // Mix_FreeChunk halts any channel still playing it first.
-    if (cached.chunk != nullptr) Mix_FreeChunk(cached.chunk);
+    if (cached.chunk != nullptr) Mix().FreeChunk(cached.chunk);
     cached.chunk = nullptr;
 }
 
@@ -63,7 +98,7 @@ std::vector<Uint8> ConvertToMixer(const AudioClip& clip) {
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) == 0) return {};
+    if (Mix().QuerySpec(&frequency, &format, &channels) == 0) return {};
     SDL_AudioCVT conversion;
     const int needed = SDL_BuildAudioCVT(&conversion, AUDIO_S16SYS, 1, AudioClip::kSampleRate, format,
                                          static_cast<Uint8>(channels), frequency);
@@ -105,7 +140,7 @@ Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
     cached.sampleCount = clip->samples.size();
     cached.bytes = ConvertToMixer(*clip);
     if (cached.bytes.empty()) return nullptr;
-    cached.chunk = Mix_QuickLoad_RAW(cached.bytes.data(), static_cast<Uint32>(cached.bytes.size()));
+    cached.chunk = Mix().QuickLoad_RAW(cached.bytes.data(), static_cast<Uint32>(cached.bytes.size()));
     return cached.chunk;
 }
 
@@ -128,15 +163,15 @@ void AudioSource::Play() {
     if (!output.open) return;
     if (channel_ >= 0 && static_cast<std::size_t>(channel_) < output.channelOwners.size() &&
         output.channelOwners[static_cast<std::size_t>(channel_)] == this) {
-        Mix_HaltChannel(channel_);
+        Mix().HaltChannel(channel_);
     }
     channel_ = -1;
     if (mute || clip == nullptr || clip->samples.empty()) return;
     Mix_Chunk* chunk = ChunkFor(clip);
     if (chunk == nullptr) return;
-    const int channel = Mix_PlayChannel(-1, chunk, 0);
+    const int channel = Mix().PlayChannel(-1, chunk, 0);
     if (channel < 0) return;  // every channel busy: this cue stays silent
-    Mix_Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    Mix().Volume(channel, static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
     if (static_cast<std::size_t>(channel) >= output.channelOwners.size()) {
         output.channelOwners.resize(static_cast<std::size_t>(channel) + 1, nullptr);
     }
@@ -149,7 +184,7 @@ void AudioSource::Stop() {
     OutputState& output = Output();
     if (output.open && channel_ >= 0 && static_cast<std::size_t>(channel_) < output.channelOwners.size() &&
         output.channelOwners[static_cast<std::size_t>(channel_)] == this) {
-        Mix_HaltChannel(channel_);
+        Mix().HaltChannel(channel_);
         output.channelOwners[static_cast<std::size_t>(channel_)] = nullptr;
     }
     channel_ = -1;
@@ -159,12 +194,12 @@ void AudioSource::SetMute(bool muted) {
     mute = muted;
     const OutputState& output = Output();
     if (!OwnsChannel(output, channel_, this)) return;
-    Mix_Volume(channel_, muted ? 0 : static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+    Mix().Volume(channel_, muted ? 0 : static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
 bool AudioSource::isAudible() const {
     const OutputState& output = Output();
-    return OwnsChannel(output, channel_, this) && Mix_Playing(channel_) != 0 && Mix_Volume(channel_, -1) > 0;
+    return OwnsChannel(output, channel_, this) && Mix().Playing(channel_) != 0 && Mix().Volume(channel_, -1) > 0;
 }
 
 bool AudioSource::isPlaying() const {
@@ -177,16 +212,20 @@ namespace {
 // Opens the device and the mixer; the reason when it fails. Safe on a worker thread:
 // it touches nothing of ours.
 bool OpenDevice(std::string& failure) {
+    if (!Mix().library.loaded()) {
+        failure = "the mixer did not load: " + Mix().library.error();
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         failure = std::string("the audio system did not start: ") + SDL_GetError();
         return false;
     }
-    if (Mix_OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix().OpenAudio(AudioClip::kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {
         failure = std::string("the mixer did not open: ") + Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kChannels);
+    Mix().AllocateChannels(kChannels);
     return true;
 }
 
@@ -249,11 +288,11 @@ void AudioOutput::Close() {
     OutputState& output = Output();
     FinishOpening(true);
     if (!output.open) return;
-    Mix_HaltChannel(-1);
+    Mix().HaltChannel(-1);
     for (auto& entry : output.chunks) FreeChunk(entry.second);
     output.chunks.clear();
     output.channelOwners.clear();
-    Mix_CloseAudio();
+    Mix().CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     output.open = false;
 }

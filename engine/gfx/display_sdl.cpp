@@ -1,6 +1,5 @@
 // The SDL2 window (and its invisible twin for screenshots) behind engine::Display.
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "engine/gfx/display.h"
 #include "engine/gfx/frame_pacer.h"
 #include "engine/gfx/glyph_cache.h"
+#include "engine/gfx/image_library.h"
 #include "engine/gfx/renderer_sdl.h"
 #include "engine/gfx/screen.h"
 #include "engine/input/input.h"
@@ -244,9 +244,12 @@ private:
     template <typename Fail>
     static ScreenshotResult WritePng(SDL_Surface* pixels, const std::filesystem::path& file, const Fail& fail) {
         // Encoded whole in memory first: the file is only touched once there is a picture to put in it.
+        std::string loadError;
+        const ImageLibrary* image = ImageLibrary::Get(loadError);
+        if (image == nullptr) return fail("cannot encode the picture: " + loadError);
         std::vector<unsigned char> png;
         SDL_RWops* stream = OpenMemoryWriter(png);
-        if (stream == nullptr || IMG_SavePNG_RW(pixels, stream, 1) != 0 || png.empty()) {
+        if (stream == nullptr || image->SavePNG_RW(pixels, stream, 1) != 0 || png.empty()) {
             return fail(std::string("cannot encode the picture: ") + IMG_GetError());
         }
         ScreenshotResult result = WriteWhole(file, png);

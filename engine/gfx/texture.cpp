@@ -1,10 +1,11 @@
 #include "engine/gfx/texture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <atomic>
 #include <cstring>
+
+#include "engine/gfx/image_library.h"
 
 namespace engine {
 namespace {
@@ -129,12 +130,17 @@ std::shared_ptr<const Texture> Texture::Decode(std::span<const std::byte> bytes,
         error = "picture too large (" + std::to_string(size->width) + "x" + std::to_string(size->height) + ")";
         return nullptr;
     }
+    const ImageLibrary* image = ImageLibrary::Get(error);
+    if (image == nullptr) {
+        error = "cannot decode pictures: " + error;
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) {
         error = std::string("cannot read the picture: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_Surface* decoded = IMG_Load_RW(stream, 1);
+    SDL_Surface* decoded = image->Load_RW(stream, 1);
     if (decoded == nullptr) {
         error = std::string("picture does not decode: ") + IMG_GetError();
         return nullptr;

@@ -10,12 +10,13 @@
 #include <thread>
 
 #include "engine/core/main_thread.h"
+#include "engine/os/shared_library.h"
 
 namespace engine {
 
 struct WebRequest::Job {
     std::string url;
-    std::string postBody;
+    WebRequest::Form form;  // encoded by the worker, where libcurl is loaded
     bool post = false;
     WebRequestOptions options;
     std::atomic<bool> cancelled{false};
@@ -23,6 +24,57 @@ struct WebRequest::Job {
 };
 
 namespace {
+
+// libcurl and the TLS stack it brings are loaded by the first transfer, on its worker thread:
+// a start does not wait for them, and a run that never goes online never loads them.
+struct Curl {
+    Curl() {
+        library.Bind(global_init, "curl_global_init");
+        library.Bind(easy_init, "curl_easy_init");
+        library.Bind(easy_cleanup, "curl_easy_cleanup");
+        library.Bind(easy_setopt, "curl_easy_setopt");
+        library.Bind(easy_perform, "curl_easy_perform");
+        library.Bind(easy_getinfo, "curl_easy_getinfo");
+        library.Bind(easy_strerror, "curl_easy_strerror");
+        library.Bind(easy_escape, "curl_easy_escape");
+        library.Bind(free, "curl_free");
+        library.Bind(multi_init, "curl_multi_init");
+        library.Bind(multi_add_handle, "curl_multi_add_handle");
+        library.Bind(multi_remove_handle, "curl_multi_remove_handle");
+        library.Bind(multi_cleanup, "curl_multi_cleanup");
+        library.Bind(multi_perform, "curl_multi_perform");
+        library.Bind(multi_poll, "curl_multi_poll");
+        library.Bind(multi_info_read, "curl_multi_info_read");
+        if (library.loaded()) global_init(CURL_GLOBAL_DEFAULT);
+    }
+    SharedLibrary library{"libcurl.so.4"};
+    decltype(&curl_global_init) global_init = nullptr;
+    decltype(&curl_easy_init) easy_init = nullptr;
+    decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+    decltype(&curl_easy_setopt) easy_setopt = nullptr;
+    decltype(&curl_easy_perform) easy_perform = nullptr;
+    decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+    decltype(&curl_easy_strerror) easy_strerror = nullptr;
+    decltype(&curl_easy_escape) easy_escape = nullptr;
+    decltype(&curl_free) free = nullptr;
+    decltype(&curl_multi_init) multi_init = nullptr;
+    decltype(&curl_multi_add_handle) multi_add_handle = nullptr;
+    decltype(&curl_multi_remove_handle) multi_remove_handle = nullptr;
+    decltype(&curl_multi_cleanup) multi_cleanup = nullptr;
+    decltype(&curl_multi_perform) multi_perform = nullptr;
+    decltype(&curl_multi_poll) multi_poll = nullptr;
+    decltype(&curl_multi_info_read) multi_info_read = nullptr;
+};
+
+// Null, with the reason in `error`, when libcurl cannot be loaded.
+const Curl* LoadCurl(std::string& error) {
+    static const Curl curl;
+    if (!curl.library.loaded()) {
+        error = curl.library.error();
+        return nullptr;
+    }
+    return &curl;
+}
 
 struct Worker {
     std::thread thread;
@@ -45,11 +97,6 @@ Registry& Workers() {
     MainThread::PendingCount();
     static Registry registry;
     return registry;
-}
-
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // Joins workers whose transfer is over; the rest keep running.
@@ -96,23 +143,30 @@ std::string Seconds(float seconds) {
 }
 
 // Runs the transfer in steps of at most 50 ms, so a cancel is seen at once even while nothing arrives.
-CURLcode Perform(CURL* curl, const WebRequest::Job& job) {
-    CURLM* multi = curl_multi_init();
-    if (multi == nullptr) return curl_easy_perform(curl);
-    curl_multi_add_handle(multi, curl);
+CURLcode Perform(const Curl& lib, CURL* curl, const WebRequest::Job& job) {
+    CURLM* multi = lib.multi_init();
+    if (multi == nullptr) return lib.easy_perform(curl);
+    lib.multi_add_handle(multi, curl);
     CURLcode result = CURLE_OK;
     int running = 1;
     while (running > 0 && !job.cancelled) {
-        if (curl_multi_perform(multi, &running) != CURLM_OK) break;
-        if (running > 0) curl_multi_poll(multi, nullptr, 0, 50, nullptr);
+        if (lib.multi_perform(multi, &running) != CURLM_OK) break;
+        if (running > 0) lib.multi_poll(multi, nullptr, 0, 50, nullptr);
     }
     if (job.cancelled) result = CURLE_ABORTED_BY_CALLBACK;
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+    while (CURLMsg* message = lib.multi_info_read(multi, &left)) {
         if (message->msg == CURLMSG_DONE) result = message->data.result;
     }
-    curl_multi_remove_handle(multi, curl);
-    curl_multi_cleanup(multi);
+    lib.multi_remove_handle(multi, curl);
+    lib.multi_cleanup(multi);
+    return result;
+}
+
+std::string Encode(const Curl& lib, CURL* curl, const std::string& text) {
+    char* escaped = lib.easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
+    std::string result = escaped != nullptr ? escaped : "";
+    lib.free(escaped);
     return result;
 }
 
@@ -121,35 +175,44 @@ void RunJob(const std::shared_ptr<WebRequest>& request, const std::shared_ptr<We
     Transfer transfer{job.get(), {}, false};
     long code = 0;
     std::string error;
-    CURL* curl = curl_easy_init();
-    if (curl == nullptr) {
+    const Curl* loaded = LoadCurl(error);
+    CURL* curl = loaded != nullptr ? loaded->easy_init() : nullptr;
+    if (loaded == nullptr) {
+        error = "no web transfers: " + error;
+    } else if (curl == nullptr) {
         error = "cannot start a transfer";
     } else {
+        const Curl& lib = *loaded;
         const long timeoutMs = std::max(1L, static_cast<long>(job->options.timeoutSeconds * 1000.0f));
-        curl_easy_setopt(curl, CURLOPT_URL, job->url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no signals from a worker thread
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->options.maxBytes));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, "brickvolley");
+        lib.easy_setopt(curl, CURLOPT_URL, job->url.c_str());
+        lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        lib.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        lib.easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        lib.easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+        lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // no signals from a worker thread
+        lib.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(job->options.maxBytes));
+        lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
+        lib.easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+        lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, Progress);
+        lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+        lib.easy_setopt(curl, CURLOPT_USERAGENT, "brickvolley");
+        std::string postBody;
         if (job->post) {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job->postBody.c_str());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job->postBody.size()));
+            for (const auto& [name, value] : job->form) {
+                if (!postBody.empty()) postBody += '&';
+                postBody += Encode(lib, curl, name) + "=" + Encode(lib, curl, value);
+            }
+            lib.easy_setopt(curl, CURLOPT_POST, 1L);
+            lib.easy_setopt(curl, CURLOPT_POSTFIELDS, postBody.c_str());
+            lib.easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(postBody.size()));
         }
-        const CURLcode result = Perform(curl, *job);
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+        const CURLcode result = Perform(lib, curl, *job);
+        lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
         if (job->cancelled) {
             error = "cancelled";
         } else if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
@@ -157,23 +220,16 @@ void RunJob(const std::shared_ptr<WebRequest>& request, const std::shared_ptr<We
         } else if (result == CURLE_OPERATION_TIMEDOUT) {
             error = "no answer within " + Seconds(job->options.timeoutSeconds);
         } else if (result != CURLE_OK) {
-            error = curl_easy_strerror(result);
+            error = lib.easy_strerror(result);
         } else if (code < 200 || code > 299) {
             error = "HTTP status " + std::to_string(code);
         }
-        curl_easy_cleanup(curl);
+        lib.easy_cleanup(curl);
     }
     MainThread::Post([request, code, body = std::move(transfer.body), error]() mutable {
         request->Complete(code, std::move(body), std::move(error));
     });
     job->finished = true;
-}
-
-std::string Encode(CURL* curl, const std::string& text) {
-    char* escaped = curl_easy_escape(curl, text.c_str(), static_cast<int>(text.size()));
-    std::string result = escaped != nullptr ? escaped : "";
-    curl_free(escaped);
-    return result;
 }
 
 }  // namespace
@@ -202,21 +258,10 @@ std::shared_ptr<WebRequest> WebRequest::Get(const std::string& url, WebRequestOp
 }
 
 std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url, const Form& form, WebRequestOptions options) {
-    GlobalInit();
-    std::string body;
-    if (CURL* curl = curl_easy_init()) {
-        for (const auto& [name, value] : form) {
-            if (!body.empty()) body += '&';
-            body += Encode(curl, name) + "=" + Encode(curl, value);
-        }
-        curl_easy_cleanup(curl);
-    }
-    return Start(url, std::move(body), true, options);
+    return Start(url, form, true, options);
 }
 
-std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, std::string postBody, bool post,
-                                              WebRequestOptions options) {
-    GlobalInit();
+std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form, bool post, WebRequestOptions options) {
     ReapFinished();
     auto request = std::make_shared<WebRequest>(url);
     ++Workers().inFlight;
@@ -226,7 +271,7 @@ std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, std::strin
     }
     auto job = std::make_shared<Job>();
     job->url = url;
-    job->postBody = std::move(postBody);
+    job->form = std::move(form);
     job->post = post;
     job->options = options;
     request->job_ = job;

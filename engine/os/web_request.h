@@ -64,8 +64,7 @@ public:
     void Complete(long responseCode, std::string text, std::string error);
 
 private:
-    static std::shared_ptr<WebRequest> Start(const std::string& url, std::string postBody, bool post,
-                                             WebRequestOptions options);
+    static std::shared_ptr<WebRequest> Start(const std::string& url, Form form, bool post, WebRequestOptions options);
 
     std::string url_;
     bool done_ = false;

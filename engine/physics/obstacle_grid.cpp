@@ -12,6 +12,11 @@ constexpr int kMaxCellsPerSide = 128;
 // cells round each obstacle it looks (farther counts as that far).
 constexpr int kClearanceCellsPerCell = 4;
 constexpr float kClearanceReach = 2.0f;
+// How far a free box keeps from the bounds of the obstacles, in world units: well above the
+// rounding of the sums that place a circle and its reach.
+constexpr float kFreeBoxMargin = 1e-4f;
+// The sides of a box that holds nothing: no point and reach fit inside it.
+constexpr float kNoBox = 1e30f;
 
 Vec2 Min(Vec2 a, Vec2 b) { return {std::min(a.x, b.x), std::min(a.y, b.y)}; }
 Vec2 Max(Vec2 a, Vec2 b) { return {std::max(a.x, b.x), std::max(a.y, b.y)}; }
@@ -30,7 +35,7 @@ void ObstacleGrid::Build(const std::vector<Obstacle>& obstacles, std::uint32_t c
     columns_ = rows_ = 0;
     cellStart_.assign(1, 0);
     entries_.clear();
-    clearance_.clear();
+    freeBoxes_.clear();
     if (obstacles.empty()) return;
     Vec2 lower = obstacles.front().lower;
     Vec2 upper = obstacles.front().upper;
@@ -87,24 +92,56 @@ void ObstacleGrid::MeasureClearance(const std::vector<Obstacle>& obstacles, std:
     clearanceColumns_ = columns_ * kClearanceCellsPerCell;
     clearanceRows_ = rows_ * kClearanceCellsPerCell;
     const float cap = kClearanceReach / inverseCell_;
-    clearance_.assign(static_cast<std::size_t>(clearanceColumns_) * static_cast<std::size_t>(clearanceRows_), cap);
+    const std::size_t cells = static_cast<std::size_t>(clearanceColumns_) * static_cast<std::size_t>(clearanceRows_);
+    freeBoxes_.resize(cells);
+    for (int row = 0; row < clearanceRows_; ++row) {
+        const float bottom = origin_.y + static_cast<float>(row) * cell;
+        for (int column = 0; column < clearanceColumns_; ++column) {
+            const float left = origin_.x + static_cast<float>(column) * cell;
+            freeBoxes_[static_cast<std::size_t>(row * clearanceColumns_ + column)] = {left - cap, bottom - cap,
+                                                                                     left + cell + cap, bottom + cell + cap};
+        }
+    }
+    // Each obstacle cuts the boxes of the cells round it on the side it lies beyond, the axis of
+    // the wider gap; one that overlaps a cell leaves it no box. Cells one more away than the
+    // boxes reach are cut too, so rounding in the cell's corners cannot let an obstacle in.
     const auto index = [cell](float at, float from, int count) {
-        return std::clamp(static_cast<int>((at - from) / cell), 0, count - 1);
+        return std::clamp(static_cast<int>(std::floor((at - from) / cell)), 0, count - 1);
     };
     for (const Obstacle& obstacle : obstacles) {
         if ((obstacle.layerBit & layers) == 0) continue;
-        const int column0 = index(obstacle.lower.x - cap, origin_.x, clearanceColumns_);
-        const int column1 = index(obstacle.upper.x + cap, origin_.x, clearanceColumns_);
-        const int row0 = index(obstacle.lower.y - cap, origin_.y, clearanceRows_);
-        const int row1 = index(obstacle.upper.y + cap, origin_.y, clearanceRows_);
+        const float lowerX = obstacle.lower.x - kFreeBoxMargin;
+        const float lowerY = obstacle.lower.y - kFreeBoxMargin;
+        const float upperX = obstacle.upper.x + kFreeBoxMargin;
+        const float upperY = obstacle.upper.y + kFreeBoxMargin;
+        const int column0 = index(lowerX - cap - cell, origin_.x, clearanceColumns_);
+        const int column1 = index(upperX + cap + cell, origin_.x, clearanceColumns_);
+        const int row0 = index(lowerY - cap - cell, origin_.y, clearanceRows_);
+        const int row1 = index(upperY + cap + cell, origin_.y, clearanceRows_);
         for (int row = row0; row <= row1; ++row) {
             const float bottom = origin_.y + static_cast<float>(row) * cell;
-            const float gapY = std::max({obstacle.lower.y - (bottom + cell), bottom - obstacle.upper.y, 0.0f});
+            const float below = lowerY - (bottom + cell);  // > 0: the obstacle lies above the cell
+            const float above = bottom - upperY;           // > 0: it lies below
+            const float gapY = std::max(below, above);
             for (int column = column0; column <= column1; ++column) {
                 const float left = origin_.x + static_cast<float>(column) * cell;
-                const float gapX = std::max({obstacle.lower.x - (left + cell), left - obstacle.upper.x, 0.0f});
-                float& clearance = clearance_[static_cast<std::size_t>(row * clearanceColumns_ + column)];
-                clearance = std::min(clearance, std::sqrt(gapX * gapX + gapY * gapY));
+                const float right = lowerX - (left + cell);  // > 0: the obstacle lies right of the cell
+                const float leftOf = left - upperX;          // > 0: it lies left of it
+                const float gapX = std::max(right, leftOf);
+                FreeBox& box = freeBoxes_[static_cast<std::size_t>(row * clearanceColumns_ + column)];
+                if (gapX <= 0.0f && gapY <= 0.0f) {
+                    box = {kNoBox, kNoBox, -kNoBox, -kNoBox};
+                } else if (gapX >= gapY) {
+                    if (right > 0.0f) {
+                        box.upperX = std::min(box.upperX, lowerX);
+                    } else {
+                        box.lowerX = std::max(box.lowerX, upperX);
+                    }
+                } else if (below > 0.0f) {
+                    box.upperY = std::min(box.upperY, lowerY);
+                } else {
+                    box.lowerY = std::max(box.lowerY, upperY);
+                }
             }
         }
     }

@@ -1,6 +1,6 @@
 // Internal to engine/physics. The world a fast mover meets, as the swept path
 // keeps it: the obstacles (one shape each, in world coordinates) and a uniform
-// grid over them, with a map of how far each place is from the nearest one.
+// grid over them, with a map of the open space round each place.
 #pragma once
 
 #include <algorithm>
@@ -50,20 +50,22 @@ public:
     /// The layers whose obstacles the clearance map measures: a circle that meets
     /// any other layer cannot trust it.
     std::uint32_t clearanceLayers() const { return clearanceLayers_; }
-    /// How far every point near `point` is from the nearest obstacle (on clearanceLayers()) at least
-    /// (0 where an obstacle may be close, up to a few cells in open space).
-    float ClearanceAt(Vec2 point) const {
-        if (columns_ == 0) return kOpenClearance;
+    /// Whether a circle that stays within `reach` of `point` (on both axes) can touch no obstacle on
+    /// clearanceLayers(): true only where the square of that half-size round the point lies inside its
+    /// clearance cell's free box. False outside the map and in cells that an obstacle overlaps.
+    bool OpenAround(Vec2 point, float reach) const {
+        if (columns_ == 0) return true;
         const float x = (point.x - origin_.x) * inverseClearanceCell_;
         const float y = (point.y - origin_.y) * inverseClearanceCell_;
         if (x < 0.0f || y < 0.0f || x >= static_cast<float>(clearanceColumns_) ||
             y >= static_cast<float>(clearanceRows_)) {
-            return 0.0f;
+            return false;
         }
-        return clearance_[static_cast<std::size_t>(static_cast<int>(y) * clearanceColumns_ + static_cast<int>(x))];
+        const FreeBox& box =
+            freeBoxes_[static_cast<std::size_t>(static_cast<int>(y) * clearanceColumns_ + static_cast<int>(x))];
+        return point.x - reach > box.lowerX && point.x + reach < box.upperX && point.y - reach > box.lowerY &&
+               point.y + reach < box.upperY;
     }
-    /// The most ClearanceAt tells, and what it tells of a world without obstacles.
-    static constexpr float kOpenClearance = 1e30f;
     /// Calls `visit(index)` once for every obstacle on a layer of `layers` whose bounds overlap the box.
     template <typename Visit>
     void ForEachOverlapping(Vec2 lower, Vec2 upper, std::uint32_t layers, const Visit& visit) const;
@@ -89,11 +91,18 @@ private:
     std::vector<Entry> entries_;
     std::vector<float> scratch_;
     std::vector<std::uint32_t> fill_;
-    // A finer grid of the distance from each of its cells to the nearest obstacle's bounds, capped.
+    // A finer grid whose every cell holds a box round it that no obstacle's bounds reach into (a
+    // few grid cells at most each way; empty where an obstacle overlaps the cell itself).
+    struct FreeBox {
+        float lowerX = 0.0f;
+        float lowerY = 0.0f;
+        float upperX = 0.0f;
+        float upperY = 0.0f;
+    };
     float inverseClearanceCell_ = 1.0f;
     int clearanceColumns_ = 0;
     int clearanceRows_ = 0;
-    std::vector<float> clearance_;
+    std::vector<FreeBox> freeBoxes_;
     std::uint32_t clearanceLayers_ = 0;
 };
 

@@ -354,8 +354,7 @@ void SweptPath::Step(PhysicsState& state, float seconds, std::vector<BodyRecord*
         }
         Move(state, mover, object.layer(), seconds);
         if (!mover.movedLastStep) continue;
-        poses.Place(transform, mover.position);
-        mover.lastPosition = poses.WorldOf(transform);
+        mover.lastPosition = poses.PlaceAndReport(transform, mover.position);
     }
 }
 
@@ -405,7 +404,7 @@ void SweptPath::Move(PhysicsState& state, FastMover& body, int layer, float seco
     if (!mapped) clearanceWanted_ |= meets;
     if (mapped && !resting && moving_.empty() && body.insideCount == 0) {
         const float reach = radius + body.speed * seconds * (1.0f + kApproach);
-        if (reach < grid_.ClearanceAt(centre)) {
+        if (grid_.OpenAround(centre, reach)) {
             centre += body.velocity * seconds;
             body.position = centre - body.offset;
             body.movedLastStep = centre.x != start.x || centre.y != start.y;

@@ -109,6 +109,18 @@ public:
         }
         PlaceTurned(pose, transform, world);
     }
+    /// Place, then the world position `transform` reports from there: the same sums as WorldOf,
+    /// on the local position just written rather than on one read back from the transform.
+    Vec2 PlaceAndReport(Transform& transform, Vec2 world) {
+        const Pose& pose = PoseOf(transform);
+        if (pose.plain) {
+            const Vec3 local{world.x - pose.position.x, world.y - pose.position.y, transform.localPosition().z};
+            transform.SetLocalPosition(local);
+            return {pose.position.x + local.x, pose.position.y + local.y};
+        }
+        PlaceTurned(pose, transform, world);
+        return Turned(pose, transform.localPosition());
+    }
 
 private:
     struct Pose {

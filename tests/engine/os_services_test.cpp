@@ -9,6 +9,7 @@
 #include "engine/os/activity.h"
 #include "engine/os/local_clock.h"
 #include "engine/os/plugin_bridge.h"
+#include "engine/os/shared_library.h"
 #include "engine/os/toast.h"
 #include "engine/ui/notice_overlay.h"
 
@@ -109,6 +110,35 @@ TEST_F(OsServicesTest, ToastsAreKeptInTheOrderShown) {
     EXPECT_EQ(Toast::Shown()[0].text(), "one");
     EXPECT_EQ(NoticeOverlay::WaitingCount(), 2u);  // drawn one after the other
     EXPECT_EQ(Toast::Shown()[1].duration(), Toast::LENGTH_LONG);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// Libraries opened on first use: the mixer, the picture loader and the web client stand on this.
+TEST(SharedLibraryTest, OpensALibraryAndSaysWhyWhenALibraryOrOneOfItsFunctionsIsMissing) {
+    SharedLibrary libc("libc.so.6");
+    std::size_t (*length)(const char*) = nullptr;
+    libc.Bind(length, "strlen");
+    ASSERT_TRUE(libc.loaded()) << libc.error();
+    EXPECT_EQ(length("volley"), 6u);
+
+    SharedLibrary missing("libbrickvolley-none.so.9");
+    missing.Bind(length, "strlen");
+    EXPECT_FALSE(missing.loaded());
+    EXPECT_EQ(length, nullptr);
+    EXPECT_NE(missing.error().find("cannot load libbrickvolley-none.so.9"), std::string::npos) << missing.error();
+
+    SharedLibrary partial("libc.so.6");
+    int (*absent)() = nullptr;
+    partial.Bind(length, "strlen");
+    partial.Bind(absent, "brickvolley_no_such_function");
+    partial.Bind(length, "strlen");
+    EXPECT_FALSE(partial.loaded()) << "one missing function leaves the library unusable";
+    EXPECT_EQ(partial.error(), "libc.so.6 has no brickvolley_no_such_function");
 }
 
 }  // namespace

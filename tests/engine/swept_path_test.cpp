@@ -423,6 +423,46 @@ TEST_F(SweptPathTest, AColliderOnlyANewcomerMeetsStopsItInOpenSpace) {
     EXPECT_TRUE(Log(first).heard.empty());
 }
 
+TEST_F(SweptPathTest, ABallMeetsWhatItsStepReachesFromAnywhereInOpenSpace) {
+    // A small board: a row of bricks, two walls and a floor. A ball heads for a face from a
+    // distance that its steps of 0.1 end just short of, just past or far from, starting at
+    // several places across the face: it meets the face exactly where it is and never goes in.
+    struct Approach {
+        Vec2 direction;  // toward the face
+        float face;      // the face's coordinate along the direction's axis
+    };
+    const Approach approaches[] = {{{1.0f, 0.0f}, 2.9f}, {{-1.0f, 0.0f}, -2.9f}, {{0.0f, 1.0f}, 2.52f}, {{0.0f, -1.0f}, -2.9f}};
+    const float gaps[] = {1e-4f, 0.03f, 0.0999f, 0.1f, 0.1001f, 0.2f, 0.26f, 0.5f, 1.37f};
+    const float across[] = {-1.2f, 0.01f, 0.13f, 0.26f, 0.97f};
+    for (const Approach& approach : approaches) {
+        for (const float gap : gaps) {
+            for (const float side : across) {
+                Fresh(FastMoverPath::Swept);
+                for (int column = -2; column <= 2; ++column) Box({static_cast<float>(column), 3.0f}, {0.96f, 0.96f});
+                Box({-3.0f, 0.0f}, {0.2f, 8.0f});
+                Box({3.0f, 0.0f}, {0.2f, 8.0f});
+                Box({0.0f, -3.0f}, {6.2f, 0.2f});
+                const bool alongX = approach.direction.x != 0.0f;
+                const float sign = alongX ? approach.direction.x : approach.direction.y;
+                const float start = approach.face - sign * (kRadius + gap);
+                GameObject& ball = Ball(alongX ? Vec2{start, side} : Vec2{side, start}, approach.direction * 5.0f);
+                float deepest = -1.0f;  // how far the ball's edge went past the face
+                for (int step = 0; step < 30 && Log(ball).heard.empty(); ++step) {
+                    Step();
+                    const Vec2 at = Position(ball);
+                    deepest = std::max(deepest, sign * ((alongX ? at.x : at.y) - approach.face) + kRadius);
+                }
+                SCOPED_TRACE(testing::Message() << "towards " << approach.direction.x << "," << approach.direction.y
+                                                << " from " << gap << " away, " << side << " across");
+                ASSERT_EQ(Log(ball).heard.size(), 1u);
+                const Vec2 point = Log(ball).heard.front().point;
+                EXPECT_NEAR(alongX ? point.x : point.y, approach.face, 1e-4f);
+                EXPECT_LT(deepest, 1e-4f);
+            }
+        }
+    }
+}
+
 TEST_F(SweptPathTest, APlaceOrVelocityThatIsNotANumberMovesNothingAndMeetsNothing) {
     Box({1.0f, 0.0f}, {0.2f, 4.0f});
     GameObject& lost = Ball({0.0f, 0.0f}, {std::nanf(""), 5.0f}, "lost");
