@@ -139,7 +139,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     });
     RoutineScheduler::ResumeFrame();
     Tweens::Update();
-    ForEachActiveComponent([](Component& component) {
+    ForEachHookedComponent(Component::kLateUpdateHook, [](Component& component) {
         if (component.started) component.LateUpdate();
     });
     NoticeOverlay::Update(Time::unscaledDeltaTime());

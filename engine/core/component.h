@@ -67,10 +67,11 @@ public:
     /// so a frame tells them from the others without a cast on every component.
     enum class DrawKind : std::uint8_t { None, Sprite, Text, Line, Canvas };
     DrawKind drawKind = DrawKind::None;
-    /// Which per-frame hooks its class overrides (kUpdateHook, kFixedUpdateHook): set by
-    /// GameObject::AddComponent, so the loop walks only the objects that have some.
+    /// Which per-frame hooks its class overrides (kUpdateHook, kFixedUpdateHook, kLateUpdateHook):
+    /// set by GameObject::AddComponent, so the loop walks only the objects that have some.
     static constexpr std::uint8_t kUpdateHook = 1;
     static constexpr std::uint8_t kFixedUpdateHook = 2;
+    static constexpr std::uint8_t kLateUpdateHook = 4;
     std::uint8_t hooks = 0;
     void MarkAwoken();
     void MarkStarted();

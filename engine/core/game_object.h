@@ -61,6 +61,7 @@ public:
         using Hook = void (Component::*)();
         if constexpr (!std::is_same_v<decltype(&T::Update), Hook>) component->hooks |= Component::kUpdateHook;
         if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) component->hooks |= Component::kFixedUpdateHook;
+        if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Hook>) component->hooks |= Component::kLateUpdateHook;
         T& reference = *component;
         Attach(std::move(component));
         return reference;

@@ -72,11 +72,14 @@ const std::vector<GameObject*>& Scene::ObjectsWithHooks(std::uint8_t hooks) {
         hooksChanged_ = false;
         withUpdate_.clear();
         withFixedUpdate_.clear();
+        withLateUpdate_.clear();
         for (const auto& object : objects_) {
             if ((object->hooks() & Component::kUpdateHook) != 0) withUpdate_.push_back(object.get());
             if ((object->hooks() & Component::kFixedUpdateHook) != 0) withFixedUpdate_.push_back(object.get());
+            if ((object->hooks() & Component::kLateUpdateHook) != 0) withLateUpdate_.push_back(object.get());
         }
     }
+    if (hooks == Component::kLateUpdateHook) return withLateUpdate_;
     return hooks == Component::kFixedUpdateHook ? withFixedUpdate_ : withUpdate_;
 }
 

@@ -33,8 +33,8 @@ public:
     /// Removes an object and its descendants for good (their hooks have run).
     void EraseSubtree(GameObject& root);
     void DestroyAll();
-    /// The objects whose components override one of `hooks` (Component::kUpdateHook,
-    /// kFixedUpdateHook), in creation order: the loop walks these, not every object.
+    /// The objects whose components override `hooks` (Component::kUpdateHook,
+    /// kFixedUpdateHook or kLateUpdateHook), in creation order: the loop walks these, not every object.
     const std::vector<GameObject*>& ObjectsWithHooks(std::uint8_t hooks);
     /// An object gained a hook: the lists are made again on their next use.
     void HooksChanged() { hooksChanged_ = true; }
@@ -44,6 +44,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> withUpdate_;
     std::vector<GameObject*> withFixedUpdate_;
+    std::vector<GameObject*> withLateUpdate_;
     bool hooksChanged_ = true;
 };
 

@@ -399,6 +399,10 @@ std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
     // The glyph atlases take about as long to make as the window and its renderer: both at once.
     GlyphCache::PrepareInBackground();
 
+    // SDL's 2D drawing never reads a depth or stencil buffer: without them a software GL has less
+    // to clear and keep every frame.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SdlPtr<SDL_Window> window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                                options.width, options.height,
                                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));

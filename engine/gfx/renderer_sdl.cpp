@@ -18,6 +18,9 @@ constexpr Color kDefaultBackground = Color::Rgb(0x1b1d2b);
 constexpr int kMaxDots = 2048;
 // Shape textures kept at most (a few corner radii in a few sizes); past it, shapes keep their meshes.
 constexpr std::size_t kMaxShapeTextures = 32;
+// Disc atlases kept at most; one unused this many frames gives its place to a new size.
+constexpr std::size_t kMaxDiscAtlases = 4;
+constexpr long kDiscAtlasIdleFrames = 120;
 
 Color Shaded(Color color, float shade) {
     if (shade > 0.0f) {
@@ -45,18 +48,15 @@ RendererSdl::RendererSdl(SDL_Renderer* renderer) : renderer_(renderer), glyphs_(
 RendererSdl::~RendererSdl() {
     pictures_.clear();
     shapeTextures_.clear();
+    layer_.reset();
     glyphs_->DropTextures();
 }
 
-SDL_Texture* RendererSdl::ShapeTexture(Shape shape, float cornerRadius, int texels) {
-    for (const CachedShape& cached : shapeTextures_) {
-        if (cached.shape == shape && cached.cornerRadius == cornerRadius && cached.texels == texels) {
-            return cached.texture.get();
-        }
-    }
-    if (shapeTextures_.size() >= kMaxShapeTextures) return nullptr;
-    // White, with how much of each texel the shape covers as its alpha (from the
-    // distance to its edge, a texel of smoothing): tinted by the vertex colour, scaled smoothly.
+namespace {
+
+// White, with how much of each texel the shape covers as its alpha (from the
+// distance to its edge, a texel of smoothing): tinted by the vertex colour, scaled smoothly.
+std::vector<Uint32> ShapePixels(Shape shape, float cornerRadius, int texels) {
     const float corner = std::clamp(cornerRadius, 0.0f, 0.5f) * static_cast<float>(texels);
     const float half = 0.5f * static_cast<float>(texels);
     const auto distanceOutside = [shape, corner, half](float x, float y) {  // texels from the centre
@@ -76,6 +76,58 @@ SDL_Texture* RendererSdl::ShapeTexture(Shape shape, float cornerRadius, int texe
             pixels[static_cast<std::size_t>(y * texels + x)] = (alpha << 24) | 0x00ffffffu;
         }
     }
+    return pixels;
+}
+
+// The alpha (0..255) a pixel got from a disc drawn as one linearly filtered quad
+// of its `texels`-texel texture `radius` pixels either side of its centre, the
+// pixel's centre being (dx, dy) pixels from the disc's: none outside the quad,
+// else the four nearest texels weighed, clamped at the texture's edge.
+float QuadDiscAlpha(const std::vector<Uint32>& disc, int texels, float radius, float dx, float dy) {
+    if (!(dx >= -radius && dx < radius && dy >= -radius && dy < radius)) return 0.0f;
+    const auto alpha = [&disc, texels](int x, int y) {
+        x = std::clamp(x, 0, texels - 1);
+        y = std::clamp(y, 0, texels - 1);
+        return static_cast<float>(disc[static_cast<std::size_t>(y * texels + x)] >> 24);
+    };
+    const float u = (dx + radius) / (2.0f * radius) * static_cast<float>(texels) - 0.5f;
+    const float v = (dy + radius) / (2.0f * radius) * static_cast<float>(texels) - 0.5f;
+    const float left = std::floor(u);
+    const float top = std::floor(v);
+    const float across = u - left;
+    const float down = v - top;
+    const int x = static_cast<int>(left);
+    const int y = static_cast<int>(top);
+    const float upper = alpha(x, y) * (1.0f - across) + alpha(x + 1, y) * across;
+    const float lower = alpha(x, y + 1) * (1.0f - across) + alpha(x + 1, y + 1) * across;
+    return upper * (1.0f - down) + lower * down;
+}
+
+// The texels of a shape's texture for a shape drawn `larger` frame pixels across.
+int TexelsFor(float larger) { return larger <= 32.0f ? 32 : (larger <= 64.0f ? 64 : 128); }
+
+// `value` times `weight` / 255, rounded.
+Uint32 Times(Uint32 value, Uint32 weight) { return (value * weight + 127u) / 255u; }
+
+// Each of the four channels of `pixel` times `weight` / 255, rounded (two channels a multiply).
+Uint32 ChannelsTimes(Uint32 pixel, Uint32 weight) {
+    const auto pair = [weight](Uint32 channels) {
+        const Uint32 scaled = channels * weight + 0x00800080u;
+        return ((scaled + ((scaled >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    };
+    return pair(pixel & 0x00ff00ffu) | (pair((pixel >> 8) & 0x00ff00ffu) << 8);
+}
+
+}  // namespace
+
+SDL_Texture* RendererSdl::ShapeTexture(Shape shape, float cornerRadius, int texels) {
+    for (const CachedShape& cached : shapeTextures_) {
+        if (cached.shape == shape && cached.cornerRadius == cornerRadius && cached.texels == texels) {
+            return cached.texture.get();
+        }
+    }
+    if (shapeTextures_.size() >= kMaxShapeTextures) return nullptr;
+    const std::vector<Uint32> pixels = ShapePixels(shape, cornerRadius, texels);
     SdlPtr<SDL_Texture> texture(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, texels, texels));
     if (texture == nullptr) return nullptr;  // the shape keeps its mesh
     SDL_UpdateTexture(texture.get(), nullptr, pixels.data(), texels * static_cast<int>(sizeof(Uint32)));
@@ -83,6 +135,208 @@ SDL_Texture* RendererSdl::ShapeTexture(Shape shape, float cornerRadius, int texe
     SDL_SetTextureScaleMode(texture.get(), SDL_ScaleModeLinear);
     shapeTextures_.push_back({shape, cornerRadius, texels, std::move(texture)});
     return shapeTextures_.back().texture.get();
+}
+
+std::size_t RendererSdl::LayerableDiscs(const DrawList& list, std::size_t first) const {
+    if (std::fabs(pixelScale_.x - pixelScale_.y) > 1e-4f * pixelScale_.x) return 0;  // discs would not stay round
+    const auto* disc = std::get_if<ShapeItem>(&list.items[first]);
+    const auto layerable = [this](const ShapeItem& item) {
+        const float width = std::fabs(item.size.x);
+        return item.shape == Shape::Circle && !item.clipped &&
+               (item.fill == FillMethod::None || item.fillAmount >= 1.0f) && width > 0.0f &&
+               std::fabs(width - std::fabs(item.size.y)) <= 1e-4f * width &&
+               width * pixelScale_.x <= kLargestLayeredDisc;
+    };
+    if (disc == nullptr || !layerable(*disc)) return 0;
+    std::size_t count = 1;
+    for (std::size_t index = first + 1; index < list.items.size(); ++index, ++count) {
+        const auto* next = std::get_if<ShapeItem>(&list.items[index]);
+        if (next == nullptr || !layerable(*next) || std::fabs(next->size.x) != std::fabs(disc->size.x)) break;
+    }
+    return count;
+}
+
+const RendererSdl::DiscAtlas* RendererSdl::FindDiscAtlas(int texels, float diameter) {
+    for (DiscAtlas& atlas : discAtlases_) {
+        if (atlas.texels == texels && atlas.diameter == diameter) {
+            atlas.lastFrame = frame_;
+            return &atlas;
+        }
+    }
+    if (discAtlases_.size() >= kMaxDiscAtlases) {
+        const auto oldest = std::min_element(discAtlases_.begin(), discAtlases_.end(),
+                                             [](const DiscAtlas& a, const DiscAtlas& b) { return a.lastFrame < b.lastFrame; });
+        if (frame_ - oldest->lastFrame < kDiscAtlasIdleFrames) return nullptr;
+        discAtlases_.erase(oldest);
+    }
+    DiscAtlas atlas;
+    atlas.texels = texels;
+    atlas.diameter = diameter;
+    atlas.lastFrame = frame_;
+    // A pixel of margin on each side takes the disc at any offset within its cell.
+    atlas.cell = 2 * (static_cast<int>(std::ceil(diameter * 0.5f)) + 1);
+    const int cell = atlas.cell;
+    const int side = cell * kDiscPhases;
+    const std::vector<Uint32> disc = ShapePixels(Shape::Circle, 0.0f, texels);
+    atlas.alpha.resize(static_cast<std::size_t>(side * side));
+    const float radius = diameter * 0.5f;
+    const float middle = static_cast<float>(cell / 2);
+    for (int phaseY = 0; phaseY < kDiscPhases; ++phaseY) {
+        for (int phaseX = 0; phaseX < kDiscPhases; ++phaseX) {
+            const float offsetX = static_cast<float>(phaseX) / kDiscPhases;
+            const float offsetY = static_cast<float>(phaseY) / kDiscPhases;
+            for (int y = 0; y < cell; ++y) {
+                for (int x = 0; x < cell; ++x) {
+                    const float dx = static_cast<float>(x) + 0.5f - middle - offsetX;
+                    const float dy = static_cast<float>(y) + 0.5f - middle - offsetY;
+                    atlas.alpha[static_cast<std::size_t>((phaseY * cell + y) * side + phaseX * cell + x)] =
+                        static_cast<Uint8>(std::lround(QuadDiscAlpha(disc, texels, radius, dx, dy)));
+                }
+            }
+        }
+    }
+    // Where each row of each cell has any of the disc: [first, second) of its columns.
+    atlas.spans.resize(static_cast<std::size_t>(side * kDiscPhases));
+    for (int row = 0; row < side; ++row) {
+        for (int phaseX = 0; phaseX < kDiscPhases; ++phaseX) {
+            const Uint8* alphas = &atlas.alpha[static_cast<std::size_t>(row * side + phaseX * cell)];
+            int first = 0;
+            int end = cell;
+            while (first < end && alphas[first] == 0) ++first;
+            while (end > first && alphas[end - 1] == 0) --end;
+            atlas.spans[static_cast<std::size_t>(row * kDiscPhases + phaseX)] = {first, end};
+        }
+    }
+    discAtlases_.push_back(std::move(atlas));
+    return &discAtlases_.back();
+}
+
+bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::size_t count) {
+    const auto& front = std::get<ShapeItem>(list.items[first]);
+    const float diameter = std::fabs(front.size.x) * pixelScale_.x;
+    // Where each disc lands: the whole pixel at the top left of its cell and the nearest sub-pixel offset.
+    const auto place = [](float at, float scale, float offset, int& whole) {
+        const float pixel = offset + at * scale;
+        whole = static_cast<int>(std::floor(pixel));
+        int phase = static_cast<int>(std::lround((pixel - std::floor(pixel)) * kDiscPhases));
+        if (phase == kDiscPhases) {
+            phase = 0;
+            ++whole;
+        }
+        return phase;
+    };
+    const int cell = 2 * (static_cast<int>(std::ceil(diameter * 0.5f)) + 1);
+    int width = 0;
+    int height = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer_); target != nullptr) {
+        SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
+    } else if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
+        return false;
+    }
+    int left = width;
+    int top = height;
+    int right = 0;
+    int bottom = 0;
+    for (std::size_t index = first; index < first + count; ++index) {
+        const auto& disc = std::get<ShapeItem>(list.items[index]);
+        int x = 0;
+        int y = 0;
+        place(disc.center.x, pixelScale_.x, pixelOffset_.x, x);
+        place(disc.center.y, pixelScale_.y, pixelOffset_.y, y);
+        left = std::min(left, x - cell / 2);
+        top = std::min(top, y - cell / 2);
+        right = std::max(right, x - cell / 2 + cell);
+        bottom = std::max(bottom, y - cell / 2 + cell);
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width);
+    bottom = std::min(bottom, height);
+    if (right <= left || bottom <= top) return true;  // all of them off the target
+    const int boxWidth = right - left;
+    const int boxHeight = bottom - top;
+    if (static_cast<double>(boxWidth) * boxHeight > static_cast<double>(kLayerPixelsPerDisc) * static_cast<double>(count)) {
+        return false;
+    }
+    const float larger = std::fabs(front.size.x);
+    const DiscAtlas* atlas = FindDiscAtlas(TexelsFor(larger), diameter);
+    if (atlas == nullptr) return false;
+    if (layer_ == nullptr || layerWidth_ != width || layerHeight_ != height) {
+        layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
+        if (layer_ == nullptr) return false;
+        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(layer_.get(), SDL_ScaleModeNearest);
+        layerWidth_ = width;
+        layerHeight_ = height;
+    }
+
+    // Composed back to front with premultiplied colour, as blending them one by one would.
+    layerPixels_.assign(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight), 0u);
+    const int side = atlas->cell * kDiscPhases;
+    for (std::size_t index = first; index < first + count; ++index) {
+        const auto& disc = std::get<ShapeItem>(list.items[index]);
+        const SDL_Color color = ToSdlColor(disc.color);
+        int x = 0;
+        int y = 0;
+        const int phaseX = place(disc.center.x, pixelScale_.x, pixelOffset_.x, x);
+        const int phaseY = place(disc.center.y, pixelScale_.y, pixelOffset_.y, y);
+        x -= cell / 2;
+        y -= cell / 2;
+        const Uint32 opaque = (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+        const Uint32 colour = (Uint32{color.a} << 24) | (opaque & 0x00ffffffu);
+        if (!premultipliedReady_ || colour != premultipliedColour_) {
+            for (Uint32 alpha = 0; alpha < 256u; ++alpha) premultipliedOf_[alpha] = ChannelsTimes(opaque, Times(alpha, color.a));
+            premultipliedColour_ = colour;
+            premultipliedReady_ = true;
+        }
+        const bool solid = color.a == 255;
+        for (int row = std::max(y, top); row < std::min(y + cell, bottom); ++row) {
+            const int atlasRow = (phaseY * cell + row - y) * kDiscPhases + phaseX;
+            // Only the part of the row the disc covers.
+            const int fromX = std::max(x + atlas->spans[static_cast<std::size_t>(atlasRow)].first, left);
+            const int toX = std::min(x + atlas->spans[static_cast<std::size_t>(atlasRow)].second, right);
+            if (toX <= fromX) continue;
+            const Uint8* source = &atlas->alpha[static_cast<std::size_t>((phaseY * cell + row - y) * side + phaseX * cell + fromX - x)];
+            Uint32* target = &layerPixels_[static_cast<std::size_t>((row - top) * boxWidth + fromX - left)];
+            for (int column = 0; column < toX - fromX; ++column) {
+                const Uint32 covered = source[column];
+                if (covered == 255 && solid) {
+                    target[column] = opaque;
+                    continue;
+                }
+                if (covered == 0) continue;
+                const Uint32 alpha = solid ? covered : Times(covered, color.a);
+                target[column] = premultipliedOf_[covered] + ChannelsTimes(target[column], 255u - alpha);
+            }
+        }
+    }
+    // The texture is drawn with straight alpha: the colour of each pixel divided by its alpha.
+    for (Uint32& pixel : layerPixels_) {
+        const Uint32 alpha = pixel >> 24;
+        if (alpha == 0 || alpha == 255) continue;
+        const auto straight = [alpha](Uint32 channel) { return std::min(255u, (channel * 255u + alpha / 2u) / alpha); };
+        pixel = (alpha << 24) | (straight((pixel >> 16) & 0xffu) << 16) | (straight((pixel >> 8) & 0xffu) << 8) |
+                straight(pixel & 0xffu);
+    }
+    const SDL_Rect box{left, top, boxWidth, boxHeight};
+    Flush();  // what came before is drawn first, an earlier layer of this frame too
+    if (SDL_UpdateTexture(layer_.get(), &box, layerPixels_.data(), boxWidth * static_cast<int>(sizeof(Uint32))) != 0) {
+        return false;
+    }
+    Use(layer_.get());
+    const SDL_Color white{255, 255, 255, 255};
+    const auto corner = [&](int px, int py) {  // target pixels back to frame pixels
+        return SDL_Vertex{{(static_cast<float>(px) - pixelOffset_.x) / pixelScale_.x,
+                           (static_cast<float>(py) - pixelOffset_.y) / pixelScale_.y},
+                          white,
+                          {static_cast<float>(px) / static_cast<float>(width), static_cast<float>(py) / static_cast<float>(height)}};
+    };
+    const SDL_Vertex topLeft = corner(left, top);
+    const SDL_Vertex topRight = corner(right, top);
+    const SDL_Vertex bottomRight = corner(right, bottom);
+    const SDL_Vertex bottomLeft = corner(left, bottom);
+    batch_.insert(batch_.end(), {topLeft, topRight, bottomRight, topLeft, bottomRight, bottomLeft});
+    return true;
 }
 
 bool RendererSdl::AppendTexturedShape(const ShapeItem& item) {
@@ -95,7 +349,7 @@ bool RendererSdl::AppendTexturedShape(const ShapeItem& item) {
     const bool square = item.shape == Shape::RoundedSquare && std::fabs(width - height) <= 0.01f * larger;
     if (!circle && !square) return false;
     // The smallest texture at least as large as the drawn shape: scaled down a little at most.
-    const int texels = larger <= 32.0f ? 32 : (larger <= 64.0f ? 64 : 128);
+    const int texels = TexelsFor(larger);
     SDL_Texture* texture = ShapeTexture(item.shape, circle ? 0.0f : item.cornerRadius, texels);
     if (texture == nullptr) return false;
     Use(texture);
@@ -132,6 +386,7 @@ void RendererSdl::DrawFrame() {
 void RendererSdl::RecreateTextures() {
     pictures_.clear();  // uploaded again as they are drawn
     shapeTextures_.clear();  // made again on their next use
+    layer_.reset();
     glyphs_->DropTextures();
     glyphs_->CreateTextures(renderer_);
 }
@@ -144,8 +399,22 @@ void RendererSdl::Draw(const DrawList& list, Color background) {
     batchTexture_ = nullptr;
     clipped_ = false;
     SDL_RenderSetClipRect(renderer_, nullptr);
-    for (const DrawItem& item : list.items) {
-        std::visit([this](const auto& concrete) { Add(concrete); }, item);
+    ++frame_;
+    SDL_RenderGetScale(renderer_, &pixelScale_.x, &pixelScale_.y);
+    SDL_Rect viewport{};
+    SDL_RenderGetViewport(renderer_, &viewport);
+    pixelOffset_ = {static_cast<float>(viewport.x) * pixelScale_.x, static_cast<float>(viewport.y) * pixelScale_.y};
+    std::size_t checkedUpTo = 0;  // items before it start no run long enough for a layer
+    for (std::size_t index = 0; index < list.items.size(); ++index) {
+        if (index >= checkedUpTo) {
+            const std::size_t run = LayerableDiscs(list, index);
+            if (run > 1 && AppendDiscLayer(list, index, run)) {
+                index += run - 1;
+                continue;
+            }
+            checkedUpTo = index + std::max<std::size_t>(run, 1);
+        }
+        std::visit([this](const auto& concrete) { Add(concrete); }, list.items[index]);
     }
     Flush();
     std::erase_if(pictures_, [](const auto& entry) { return entry.second.source.expired(); });

@@ -2,15 +2,21 @@
 // share a texture go out as one batch. Circles and square rounded squares of
 // moderate size (a volley's balls, the bricks, their flashes) are one quad
 // each from a small texture of the shape, instead of a fan of some thirty
-// triangles: a software rasteriser pays for every triangle. Other shapes are
-// meshes without a texture; text comes from the glyph atlases.
+// triangles: a software rasteriser pays for every triangle. A long run of small
+// discs of one size (a volley's balls) is composed on the CPU into one layer,
+// whole pixel on whole pixel from an atlas of the disc at sub-pixel offsets,
+// and drawn as one quad: a software rasteriser then sets up two triangles
+// instead of two for each disc. Other shapes are meshes without a texture;
+// text comes from the glyph atlases.
 #pragma once
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -40,6 +46,14 @@ public:
     /// Shapes drawn up to this many logical pixels across come from a shape texture.
     static constexpr float kLargestTexturedShape = 128.0f;
 
+    /// Circles up to this many target pixels across may be composed into a disc layer.
+    static constexpr float kLargestLayeredDisc = 32.0f;
+    /// Sub-pixel offsets of a composed disc along each axis (a disc lands within 1/32 pixel of its place).
+    static constexpr int kDiscPhases = 16;
+    /// A run of discs is composed when its layer has at most this many pixels a disc
+    /// (under software GL a disc drawn as a quad costs about as much as 400 pixels of the layer).
+    static constexpr int kLayerPixelsPerDisc = 400;
+
     /// The main camera's background, or the dark default when there is no camera.
     static Color BackgroundColor();
 
@@ -58,6 +72,14 @@ private:
     void AppendMesh(const ShapeMesh& mesh, Vec2 center, Vec2 size, float rotationDegrees, Color color);
     /// The item as one quad of its shape's texture; false for shapes that keep their mesh.
     bool AppendTexturedShape(const ShapeItem& item);
+    /// The number of discs from `first` on that one layer can take (same size, small, unclipped).
+    std::size_t LayerableDiscs(const DrawList& list, std::size_t first) const;
+    /// Composes `count` discs from `first` on into the layer and draws it; false when
+    /// they are better drawn one by one (spread too wide, no atlas, no layer texture).
+    bool AppendDiscLayer(const DrawList& list, std::size_t first, std::size_t count);
+    struct DiscAtlas;
+    /// The atlas of discs `diameter` target pixels across drawn from the `texels` disc, or nullptr.
+    const DiscAtlas* FindDiscAtlas(int texels, float diameter);
     /// The texture of a shape, made on first use; nullptr when it cannot be made.
     SDL_Texture* ShapeTexture(Shape shape, float cornerRadius, int texels);
 
@@ -68,9 +90,35 @@ private:
         SdlPtr<SDL_Texture> texture;
     };
 
+    // kDiscPhases x kDiscPhases cells of `cell` x `cell` alphas: the disc with its centre
+    // that far right and down of a pixel corner, as one quad of its texture drew it.
+    struct DiscAtlas {
+        int texels = 0;
+        float diameter = 0.0f;
+        int cell = 0;
+        long lastFrame = 0;
+        std::vector<Uint8> alpha;
+        // For each row of each cell (row by row, then by offset), its columns with any alpha.
+        std::vector<std::pair<int, int>> spans;
+    };
+
     SDL_Renderer* renderer_;
     std::unique_ptr<GlyphCache> glyphs_;
     std::vector<CachedShape> shapeTextures_;
+    std::vector<DiscAtlas> discAtlases_;
+    // The disc layer: a streaming texture the size of the target, and its pixels in a box.
+    SdlPtr<SDL_Texture> layer_;
+    int layerWidth_ = 0;
+    int layerHeight_ = 0;
+    std::vector<Uint32> layerPixels_;
+    // The premultiplied colour of the last discs composed, by how much of a pixel they cover.
+    std::array<Uint32, 256> premultipliedOf_{};
+    Uint32 premultipliedColour_ = 0;
+    bool premultipliedReady_ = false;
+    long frame_ = 0;
+    // From frame pixels to the render target's pixels: scaled, then moved.
+    Vec2 pixelScale_{1.0f, 1.0f};
+    Vec2 pixelOffset_{};
     DrawList list_;
     std::vector<SDL_Vertex> batch_;
     SDL_Texture* batchTexture_ = nullptr;

@@ -177,6 +177,43 @@ TEST_F(CoreLifecycle, ComponentAddedDuringUpdateGetsStartBeforeItsFirstUpdate) {
     }
 }
 
+// The loop visits only objects with a LateUpdate of their own, so one added mid-game must join it.
+class LateHook : public Component {
+public:
+    explicit LateHook(Log& log) : log_(log) {}
+    void Update() override { log_.push_back("Update"); }
+    void LateUpdate() override { log_.push_back("LateUpdate"); }
+
+private:
+    Log& log_;
+};
+
+class OnlyLateUpdate : public Component {
+public:
+    explicit OnlyLateUpdate(Log& log) : log_(log) {}
+    void LateUpdate() override { log_.push_back("late only"); }
+
+private:
+    Log& log_;
+};
+
+TEST_F(CoreLifecycle, LateUpdateRunsAfterUpdateForComponentsAddedBeforeAndDuringTheGame) {
+    GameObject& early = GameObject::Create("early");
+    early.AddComponent<LateHook>(log);
+    FrameLoop::RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Log{"Update", "LateUpdate"}));
+
+    GameObject& later = GameObject::Create("later");
+    OnlyLateUpdate& added = later.AddComponent<OnlyLateUpdate>(log);
+    FrameLoop::RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Log{"Update", "LateUpdate", "late only"}));
+
+    added.SetEnabled(false);
+    early.SetActive(false);
+    FrameLoop::RunFrame(0.02f);
+    EXPECT_EQ(Take(), Log{});
+}
+
 // ---- Transform ----------------------------------------------------------------
 
 void SetLocalPose(GameObject& object, Vec3 position, float angleZ, Vec3 scale) {
