@@ -162,13 +162,27 @@ void BlendDiscRow(Uint32* target, const Uint8* covered, int count, Uint32 opaque
     }
 }
 
+// The texture is drawn with straight alpha: the colour of each pixel divided by its alpha
+// (`straight`, from StraightOfPremultiplied, which keeps a pixel of full alpha or none as it is).
+// Every pixel goes through the table: cheaper than telling the plain ones apart.
+void StraightenPixels(Uint32* pixels, std::size_t count, const std::array<Uint8, 256 * 256>& straight) {
+    for (std::size_t index = 0; index < count; ++index) {
+        const Uint32 pixel = pixels[index];
+        const Uint32 alpha = pixel >> 24;
+        const Uint8* of = &straight[alpha * 256u];
+        pixels[index] = (alpha << 24) | (Uint32{of[(pixel >> 16) & 0xffu]} << 16) |
+                        (Uint32{of[(pixel >> 8) & 0xffu]} << 8) | of[pixel & 0xffu];
+    }
+}
+
 // Straight colour from premultiplied: a channel times 255 over the pixel's alpha, rounded, for
 // every alpha (row) and channel (column).
 const std::array<Uint8, 256 * 256>& StraightOfPremultiplied() {
     static const std::array<Uint8, 256 * 256> table = [] {
         std::array<Uint8, 256 * 256> straight{};
-        for (Uint32 alpha = 1; alpha < 256u; ++alpha) {
-            for (Uint32 channel = 0; channel < 256u; ++channel) {
+        for (Uint32 channel = 0; channel < 256u; ++channel) {
+            straight[channel] = static_cast<Uint8>(channel);  // no alpha: left as it is
+            for (Uint32 alpha = 1; alpha < 256u; ++alpha) {
                 straight[alpha * 256u + channel] = static_cast<Uint8>(std::min(255u, (channel * 255u + alpha / 2u) / alpha));
             }
         }
@@ -292,20 +306,27 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
     } else if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
         return false;
     }
+    // Each disc's cell: its top left pixel and sub-pixel offsets, found once.
+    placedDiscs_.clear();
     int left = width;
     int top = height;
     int right = 0;
     int bottom = 0;
     for (std::size_t index = first; index < first + count; ++index) {
         const auto& disc = std::get<ShapeItem>(list.items[index]);
-        int x = 0;
-        int y = 0;
-        place(disc.center.x, pixelScale_.x, pixelOffset_.x, x);
-        place(disc.center.y, pixelScale_.y, pixelOffset_.y, y);
-        left = std::min(left, x - cell / 2);
-        top = std::min(top, y - cell / 2);
-        right = std::max(right, x - cell / 2 + cell);
-        bottom = std::max(bottom, y - cell / 2 + cell);
+        const SDL_Color color = ToSdlColor(disc.color);
+        PlacedDisc placed;
+        placed.phaseX = place(disc.center.x, pixelScale_.x, pixelOffset_.x, placed.x);
+        placed.phaseY = place(disc.center.y, pixelScale_.y, pixelOffset_.y, placed.y);
+        placed.x -= cell / 2;
+        placed.y -= cell / 2;
+        placed.opaque = (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+        placed.alpha = color.a;
+        left = std::min(left, placed.x);
+        top = std::min(top, placed.y);
+        right = std::max(right, placed.x + cell);
+        bottom = std::max(bottom, placed.y + cell);
+        placedDiscs_.push_back(placed);
     }
     left = std::max(left, 0);
     top = std::max(top, 0);
@@ -329,38 +350,54 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
         layerHeight_ = height;
     }
 
-    // Composed back to front with premultiplied colour, as blending them one by one would.
-    layerPixels_.assign(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight), 0u);
-    const int side = atlas->cell * kDiscPhases;
-    for (std::size_t index = first; index < first + count; ++index) {
-        const auto& disc = std::get<ShapeItem>(list.items[index]);
-        const SDL_Color color = ToSdlColor(disc.color);
-        int x = 0;
-        int y = 0;
-        const int phaseX = place(disc.center.x, pixelScale_.x, pixelOffset_.x, x);
-        const int phaseY = place(disc.center.y, pixelScale_.y, pixelOffset_.y, y);
-        x -= cell / 2;
-        y -= cell / 2;
-        const Uint32 opaque = (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
-        for (int row = std::max(y, top); row < std::min(y + cell, bottom); ++row) {
-            const int atlasRow = (phaseY * cell + row - y) * kDiscPhases + phaseX;
-            // Only the part of the row the disc covers.
-            const int fromX = std::max(x + atlas->spans[static_cast<std::size_t>(atlasRow)].first, left);
-            const int toX = std::min(x + atlas->spans[static_cast<std::size_t>(atlasRow)].second, right);
-            if (toX <= fromX) continue;
-            const Uint8* source = &atlas->alpha[static_cast<std::size_t>((phaseY * cell + row - y) * side + phaseX * cell + fromX - x)];
-            Uint32* target = &layerPixels_[static_cast<std::size_t>((row - top) * boxWidth + fromX - left)];
-            BlendDiscRow(target, source, toX - fromX, opaque, color.a);
-        }
+    // The box is composed a band of rows at a time, so the band being worked on stays in the
+    // cache: each band lists the discs that reach into it, in their drawing order.
+    const int bands = (boxHeight + kLayerBandRows - 1) / kLayerBandRows;
+    const auto bandsOf = [top, bottom, cell](const PlacedDisc& disc) {
+        const int from = std::max(disc.y, top);
+        const int to = std::min(disc.y + cell, bottom);
+        return to <= from ? std::pair{0, 0} : std::pair{(from - top) / kLayerBandRows, (to - 1 - top) / kLayerBandRows + 1};
+    };
+    bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0u);
+    for (const PlacedDisc& disc : placedDiscs_) {
+        const auto [firstBand, endBand] = bandsOf(disc);
+        for (int band = firstBand; band < endBand; ++band) ++bandStarts_[static_cast<std::size_t>(band) + 1];
     }
-    // The texture is drawn with straight alpha: the colour of each pixel divided by its alpha.
+    for (int band = 0; band < bands; ++band) bandStarts_[static_cast<std::size_t>(band) + 1] += bandStarts_[static_cast<std::size_t>(band)];
+    bandDiscs_.resize(bandStarts_.back());
+    bandFill_.assign(bandStarts_.begin(), bandStarts_.end() - 1);
+    for (std::uint32_t index = 0; index < placedDiscs_.size(); ++index) {
+        const auto [firstBand, endBand] = bandsOf(placedDiscs_[index]);
+        for (int band = firstBand; band < endBand; ++band) bandDiscs_[bandFill_[static_cast<std::size_t>(band)]++] = index;
+    }
+
+    // Composed back to front with premultiplied colour, as blending them one by one would.
+    layerPixels_.resize(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight));
+    const int side = atlas->cell * kDiscPhases;
     const std::array<Uint8, 256 * 256>& straight = StraightOfPremultiplied();
-    for (Uint32& pixel : layerPixels_) {
-        const Uint32 alpha = pixel >> 24;
-        if (alpha == 0 || alpha == 255) continue;
-        const Uint8* of = &straight[alpha * 256u];
-        pixel = (alpha << 24) | (Uint32{of[(pixel >> 16) & 0xffu]} << 16) | (Uint32{of[(pixel >> 8) & 0xffu]} << 8) |
-                of[pixel & 0xffu];
+    for (int band = 0; band < bands; ++band) {
+        const int bandTop = top + band * kLayerBandRows;
+        const int bandBottom = std::min(bandTop + kLayerBandRows, bottom);
+        Uint32* const bandPixels = &layerPixels_[static_cast<std::size_t>(bandTop - top) * static_cast<std::size_t>(boxWidth)];
+        const std::size_t bandSize = static_cast<std::size_t>(bandBottom - bandTop) * static_cast<std::size_t>(boxWidth);
+        std::fill_n(bandPixels, bandSize, 0u);
+        for (std::size_t slot = bandStarts_[static_cast<std::size_t>(band)]; slot < bandStarts_[static_cast<std::size_t>(band) + 1]; ++slot) {
+            const PlacedDisc& disc = placedDiscs_[bandDiscs_[slot]];
+            const int x = disc.x;
+            const int y = disc.y;
+            for (int row = std::max(y, bandTop); row < std::min(y + cell, bandBottom); ++row) {
+                const int atlasRow = (disc.phaseY * cell + row - y) * kDiscPhases + disc.phaseX;
+                // Only the part of the row the disc covers.
+                const int fromX = std::max(x + atlas->spans[static_cast<std::size_t>(atlasRow)].first, left);
+                const int toX = std::min(x + atlas->spans[static_cast<std::size_t>(atlasRow)].second, right);
+                if (toX <= fromX) continue;
+                const Uint8* source =
+                    &atlas->alpha[static_cast<std::size_t>((disc.phaseY * cell + row - y) * side + disc.phaseX * cell + fromX - x)];
+                Uint32* target = &layerPixels_[static_cast<std::size_t>((row - top) * boxWidth + fromX - left)];
+                BlendDiscRow(target, source, toX - fromX, disc.opaque, disc.alpha);
+            }
+        }
+        StraightenPixels(bandPixels, bandSize, straight);
     }
     const SDL_Rect box{left, top, boxWidth, boxHeight};
     Flush();  // what came before is drawn first, an earlier layer of this frame too
