@@ -350,55 +350,25 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
         layerHeight_ = height;
     }
 
-    // The box is composed a band of rows at a time, so the band being worked on stays in the
-    // cache: each band lists the discs that reach into it, in their drawing order.
-    const int bands = (boxHeight + kLayerBandRows - 1) / kLayerBandRows;
-    const auto bandsOf = [top, bottom, cell](const PlacedDisc& disc) {
-        const int from = std::max(disc.y, top);
-        const int to = std::min(disc.y + cell, bottom);
-        return to <= from ? std::pair{0, 0} : std::pair{(from - top) / kLayerBandRows, (to - 1 - top) / kLayerBandRows + 1};
-    };
-    bandStarts_.assign(static_cast<std::size_t>(bands) + 1, 0u);
-    for (const PlacedDisc& disc : placedDiscs_) {
-        const auto [firstBand, endBand] = bandsOf(disc);
-        for (int band = firstBand; band < endBand; ++band) ++bandStarts_[static_cast<std::size_t>(band) + 1];
-    }
-    for (int band = 0; band < bands; ++band) bandStarts_[static_cast<std::size_t>(band) + 1] += bandStarts_[static_cast<std::size_t>(band)];
-    bandDiscs_.resize(bandStarts_.back());
-    bandFill_.assign(bandStarts_.begin(), bandStarts_.end() - 1);
-    for (std::uint32_t index = 0; index < placedDiscs_.size(); ++index) {
-        const auto [firstBand, endBand] = bandsOf(placedDiscs_[index]);
-        for (int band = firstBand; band < endBand; ++band) bandDiscs_[bandFill_[static_cast<std::size_t>(band)]++] = index;
-    }
-
     // Composed back to front with premultiplied colour, as blending them one by one would.
-    layerPixels_.resize(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight));
+    layerPixels_.assign(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight), 0u);
     const int side = atlas->cell * kDiscPhases;
-    const std::array<Uint8, 256 * 256>& straight = StraightOfPremultiplied();
-    for (int band = 0; band < bands; ++band) {
-        const int bandTop = top + band * kLayerBandRows;
-        const int bandBottom = std::min(bandTop + kLayerBandRows, bottom);
-        Uint32* const bandPixels = &layerPixels_[static_cast<std::size_t>(bandTop - top) * static_cast<std::size_t>(boxWidth)];
-        const std::size_t bandSize = static_cast<std::size_t>(bandBottom - bandTop) * static_cast<std::size_t>(boxWidth);
-        std::fill_n(bandPixels, bandSize, 0u);
-        for (std::size_t slot = bandStarts_[static_cast<std::size_t>(band)]; slot < bandStarts_[static_cast<std::size_t>(band) + 1]; ++slot) {
-            const PlacedDisc& disc = placedDiscs_[bandDiscs_[slot]];
-            const int x = disc.x;
-            const int y = disc.y;
-            for (int row = std::max(y, bandTop); row < std::min(y + cell, bandBottom); ++row) {
-                const int atlasRow = (disc.phaseY * cell + row - y) * kDiscPhases + disc.phaseX;
-                // Only the part of the row the disc covers.
-                const int fromX = std::max(x + atlas->spans[static_cast<std::size_t>(atlasRow)].first, left);
-                const int toX = std::min(x + atlas->spans[static_cast<std::size_t>(atlasRow)].second, right);
-                if (toX <= fromX) continue;
-                const Uint8* source =
-                    &atlas->alpha[static_cast<std::size_t>((disc.phaseY * cell + row - y) * side + disc.phaseX * cell + fromX - x)];
-                Uint32* target = &layerPixels_[static_cast<std::size_t>((row - top) * boxWidth + fromX - left)];
-                BlendDiscRow(target, source, toX - fromX, disc.opaque, disc.alpha);
-            }
+    for (const PlacedDisc& disc : placedDiscs_) {
+        const int x = disc.x;
+        const int y = disc.y;
+        for (int row = std::max(y, top); row < std::min(y + cell, bottom); ++row) {
+            const int atlasRow = (disc.phaseY * cell + row - y) * kDiscPhases + disc.phaseX;
+            // Only the part of the row the disc covers.
+            const int fromX = std::max(x + atlas->spans[static_cast<std::size_t>(atlasRow)].first, left);
+            const int toX = std::min(x + atlas->spans[static_cast<std::size_t>(atlasRow)].second, right);
+            if (toX <= fromX) continue;
+            const Uint8* source =
+                &atlas->alpha[static_cast<std::size_t>((disc.phaseY * cell + row - y) * side + disc.phaseX * cell + fromX - x)];
+            Uint32* target = &layerPixels_[static_cast<std::size_t>((row - top) * boxWidth + fromX - left)];
+            BlendDiscRow(target, source, toX - fromX, disc.opaque, disc.alpha);
         }
-        StraightenPixels(bandPixels, bandSize, straight);
     }
+    StraightenPixels(layerPixels_.data(), layerPixels_.size(), StraightOfPremultiplied());
     const SDL_Rect box{left, top, boxWidth, boxHeight};
     Flush();  // what came before is drawn first, an earlier layer of this frame too
     if (SDL_UpdateTexture(layer_.get(), &box, layerPixels_.data(), boxWidth * static_cast<int>(sizeof(Uint32))) != 0) {

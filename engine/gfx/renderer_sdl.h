@@ -52,8 +52,6 @@ public:
     /// A run of discs is composed when its layer has at most this many pixels a disc
     /// (under software GL a disc drawn as a quad costs about as much as 400 pixels of the layer).
     static constexpr int kLayerPixelsPerDisc = 400;
-    /// The layer is composed this many rows at a time (a band of a 450-pixel window stays in the cache).
-    static constexpr int kLayerBandRows = 32;
 
     /// The main camera's background, or the dark default when there is no camera.
     static Color BackgroundColor();
@@ -112,7 +110,7 @@ private:
     int layerWidth_ = 0;
     int layerHeight_ = 0;
     std::vector<Uint32> layerPixels_;
-    // The discs of the run being composed, where they land, and which of them reach into each band.
+    // The discs of the run being composed and where they land.
     struct PlacedDisc {
         int x = 0;
         int y = 0;
@@ -122,9 +120,6 @@ private:
         Uint32 alpha = 0;
     };
     std::vector<PlacedDisc> placedDiscs_;
-    std::vector<std::uint32_t> bandStarts_;
-    std::vector<std::uint32_t> bandFill_;
-    std::vector<std::uint32_t> bandDiscs_;
     long frame_ = 0;
     // From frame pixels to the render target's pixels: scaled, then moved.
     Vec2 pixelScale_{1.0f, 1.0f};
