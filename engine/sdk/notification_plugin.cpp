@@ -38,6 +38,7 @@ struct PluginState {
     std::map<std::int32_t, ScheduledReminder> reminders;
     std::vector<PluginCall> calls;
     int appActivity = -1;
+    bool saveWaiting = false;
 };
 
 PluginState& State() {
@@ -112,6 +113,27 @@ void SaveSchedule() {
     std::error_code error;
     std::filesystem::rename(temporary, file, error);
     if (error) log::Error("notification plugin: cannot replace " + file.string() + ": " + error.message());
+}
+
+// A launch cancels every reminder and schedules a dozen anew, one call at a time: the file is written once,
+// at the start of the next frame, with all of them.
+void SaveScheduleSoon() {
+    PluginState& state = State();
+    if (!state.scheduleFile || state.saveWaiting) return;
+    state.saveWaiting = true;
+    MainThread::Post([] {
+        if (!State().saveWaiting) return;  // saved meanwhile (a new install, the end of the run)
+        State().saveWaiting = false;
+        SaveSchedule();
+    });
+}
+
+// What is waiting to be written, now.
+void SaveWaitingSchedule() {
+    PluginState& state = State();
+    if (!state.saveWaiting) return;
+    state.saveWaiting = false;
+    SaveSchedule();
 }
 
 void LoadSchedule() {
@@ -195,7 +217,7 @@ void StartNotify(std::span<const BridgeValue> arguments) {
                                LocalClock::SystemNow() + std::chrono::milliseconds{*delay}, *host};
     PluginState& state = State();
     state.reminders[reminder.id] = reminder;  // the same identifier replaces the earlier one
-    SaveSchedule();
+    SaveScheduleSoon();
     if (state.poster) state.poster->Post(reminder);
 }
 
@@ -208,7 +230,7 @@ void CancelNotify(std::span<const BridgeValue> arguments) {
     }
     PluginState& state = State();
     state.reminders.erase(*id);
-    SaveSchedule();
+    SaveScheduleSoon();
     if (state.poster) state.poster->Cancel(*id);
 }
 
@@ -216,7 +238,7 @@ void CancelAllNotify(std::span<const BridgeValue> arguments) {
     Record("cancelAllNotify", arguments);
     PluginState& state = State();
     state.reminders.clear();
-    SaveSchedule();
+    SaveScheduleSoon();
     if (state.poster) state.poster->CancelAll();
 }
 
@@ -297,6 +319,7 @@ std::optional<std::string> UserManagerState(std::string& problem) {
 
 void NotificationPlugin::Install(Setup setup) {
     PluginState& state = State();
+    SaveWaitingSchedule();  // into the file it was meant for
     state.poster.reset();  // an earlier poster finishes its work first
     state.scheduleFile = std::move(setup.scheduleFile);
     state.poster = std::move(setup.poster);
@@ -318,7 +341,10 @@ void NotificationPlugin::Install(Setup setup) {
     }
 }
 
-void NotificationPlugin::Shutdown() { State().poster.reset(); }
+void NotificationPlugin::Shutdown() {
+    SaveWaitingSchedule();
+    State().poster.reset();
+}
 
 const std::vector<PluginCall>& NotificationPlugin::Calls() { return State().calls; }
 

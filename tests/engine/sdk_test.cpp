@@ -237,6 +237,9 @@ TEST_F(SdkTest, ThePluginKeepsItsScheduleInAFileReplacingAndCancellingByIdentifi
     PluginClass(NotificationPlugin::kClassName).CallStatic("cancelNotify", {std::int32_t{2}});
     ASSERT_EQ(NotificationPlugin::Schedule().size(), 1u);
     EXPECT_EQ(NotificationPlugin::Schedule()[0].title, "again");
+    // The calls of one frame are written together, at the start of the next.
+    EXPECT_FALSE(fs::exists(file));
+    FrameLoop::RunFrame(1.0f / 60.0f);
     const auto kept = nlohmann::json::parse(Read(file));
     ASSERT_EQ(kept["reminders"].size(), 1u);
     EXPECT_EQ(kept["reminders"][0]["fireAt"], "2026-01-05 12:01:00 UTC");
@@ -250,7 +253,9 @@ TEST_F(SdkTest, ThePluginKeepsItsScheduleInAFileReplacingAndCancellingByIdentifi
     ASSERT_EQ(NotificationPlugin::Schedule().size(), 1u);
     EXPECT_EQ(NotificationPlugin::Schedule()[0].id, 1);
 
+    // The end of the run writes what is still waiting.
     PluginClass(NotificationPlugin::kClassName).CallStatic("cancelAllNotify");
+    NotificationPlugin::Shutdown();
     EXPECT_TRUE(nlohmann::json::parse(Read(file))["reminders"].empty());
     ASSERT_EQ(NotificationPlugin::Calls().size(), 1u);
     EXPECT_EQ(NotificationPlugin::Calls()[0].method, "cancelAllNotify");
