@@ -300,7 +300,7 @@ std::optional<std::string> UserManagerState(std::string& problem) {
         bus.reset(userBus);
     }
     sd_bus_set_method_call_timeout(bus.get(), 500'000);
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // what SD_BUS_ERROR_NULL spells as a C compound literal
     char* state = nullptr;
     failure = sd_bus_get_property_string(bus.get(), "org.freedesktop.systemd1", "/org/freedesktop/systemd1",
                                          "org.freedesktop.systemd1.Manager", "SystemState", &error, &state);
