@@ -5,10 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <systemd/sd-bus.h>
+
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <map>
@@ -34,6 +38,7 @@ struct PluginState {
     std::map<std::int32_t, ScheduledReminder> reminders;
     std::vector<PluginCall> calls;
     int appActivity = -1;
+    bool saveWaiting = false;
 };
 
 PluginState& State() {
@@ -108,6 +113,27 @@ void SaveSchedule() {
     std::error_code error;
     std::filesystem::rename(temporary, file, error);
     if (error) log::Error("notification plugin: cannot replace " + file.string() + ": " + error.message());
+}
+
+// A launch cancels every reminder and schedules a dozen anew, one call at a time: the file is written once,
+// at the start of the next frame, with all of them.
+void SaveScheduleSoon() {
+    PluginState& state = State();
+    if (!state.scheduleFile || state.saveWaiting) return;
+    state.saveWaiting = true;
+    MainThread::Post([] {
+        if (!State().saveWaiting) return;  // saved meanwhile (a new install, the end of the run)
+        State().saveWaiting = false;
+        SaveSchedule();
+    });
+}
+
+// What is waiting to be written, now.
+void SaveWaitingSchedule() {
+    PluginState& state = State();
+    if (!state.saveWaiting) return;
+    state.saveWaiting = false;
+    SaveSchedule();
 }
 
 void LoadSchedule() {
@@ -191,7 +217,7 @@ void StartNotify(std::span<const BridgeValue> arguments) {
                                LocalClock::SystemNow() + std::chrono::milliseconds{*delay}, *host};
     PluginState& state = State();
     state.reminders[reminder.id] = reminder;  // the same identifier replaces the earlier one
-    SaveSchedule();
+    SaveScheduleSoon();
     if (state.poster) state.poster->Post(reminder);
 }
 
@@ -204,7 +230,7 @@ void CancelNotify(std::span<const BridgeValue> arguments) {
     }
     PluginState& state = State();
     state.reminders.erase(*id);
-    SaveSchedule();
+    SaveScheduleSoon();
     if (state.poster) state.poster->Cancel(*id);
 }
 
@@ -212,7 +238,7 @@ void CancelAllNotify(std::span<const BridgeValue> arguments) {
     Record("cancelAllNotify", arguments);
     PluginState& state = State();
     state.reminders.clear();
-    SaveSchedule();
+    SaveScheduleSoon();
     if (state.poster) state.poster->CancelAll();
 }
 
@@ -223,10 +249,77 @@ bool IsExecutable(const std::filesystem::path& file) {
     return std::filesystem::is_regular_file(file, error) && access(file.c_str(), X_OK) == 0;
 }
 
+// A D-Bus address names its socket with every byte outside a few safe ones escaped.
+std::string EscapedForBusAddress(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string escaped;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || std::strchr("-_/.\\*", c) != nullptr) {
+            escaped += c;
+        } else {
+            escaped += {'%', kHex[byte >> 4], kHex[byte & 15]};
+        }
+    }
+    return escaped;
+}
+
+void CloseBus(sd_bus* bus) { sd_bus_flush_close_unref(bus); }
+using BusPtr = std::unique_ptr<sd_bus, decltype(&CloseBus)>;
+
+// The user manager's own socket, as `systemctl --user` reaches it; null when there is none to reach.
+BusPtr ManagerSocket(int& failure) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') {
+        failure = -ENXIO;
+        return {nullptr, CloseBus};
+    }
+    sd_bus* bus = nullptr;
+    if ((failure = sd_bus_new(&bus)) < 0) return {nullptr, CloseBus};
+    BusPtr owned(bus, CloseBus);
+    const std::string address = "unix:path=" + EscapedForBusAddress(std::string(runtime) + "/systemd/private");
+    if ((failure = sd_bus_set_address(bus, address.c_str())) < 0 || (failure = sd_bus_start(bus)) < 0) {
+        return {nullptr, CloseBus};
+    }
+    return owned;
+}
+
+// What systemd's user manager says of its state ("running", "degraded", "offline", ...), asked in-process
+// rather than by starting systemctl: a start of the game should not wait for another program. Its own
+// socket first, then the user bus; nothing, with the reason, when neither answers within half a second.
+std::optional<std::string> UserManagerState(std::string& problem) {
+    int failure = 0;
+    BusPtr bus = ManagerSocket(failure);
+    if (!bus) {
+        sd_bus* userBus = nullptr;
+        if ((failure = sd_bus_open_user(&userBus)) < 0) {
+            problem = failure == -ENOMEDIUM ? "cannot reach it: neither XDG_RUNTIME_DIR nor DBUS_SESSION_BUS_ADDRESS is set"
+                                            : std::string("cannot reach it: ") + std::strerror(-failure);
+            return std::nullopt;
+        }
+        bus.reset(userBus);
+    }
+    sd_bus_set_method_call_timeout(bus.get(), 500'000);
+    sd_bus_error error{};  // what SD_BUS_ERROR_NULL spells as a C compound literal
+    char* state = nullptr;
+    failure = sd_bus_get_property_string(bus.get(), "org.freedesktop.systemd1", "/org/freedesktop/systemd1",
+                                         "org.freedesktop.systemd1.Manager", "SystemState", &error, &state);
+    if (failure < 0) {
+        problem = std::string("cannot ask it: ") +
+                  (error.message != nullptr ? error.message : std::strerror(-failure));
+        sd_bus_error_free(&error);
+        return std::nullopt;
+    }
+    std::string answer = state;
+    std::free(state);
+    return answer;
+}
+
 }  // namespace
 
 void NotificationPlugin::Install(Setup setup) {
     PluginState& state = State();
+    SaveWaitingSchedule();  // into the file it was meant for
     state.poster.reset();  // an earlier poster finishes its work first
     state.scheduleFile = std::move(setup.scheduleFile);
     state.poster = std::move(setup.poster);
@@ -248,7 +341,10 @@ void NotificationPlugin::Install(Setup setup) {
     }
 }
 
-void NotificationPlugin::Shutdown() { State().poster.reset(); }
+void NotificationPlugin::Shutdown() {
+    SaveWaitingSchedule();
+    State().poster.reset();
+}
 
 const std::vector<PluginCall>& NotificationPlugin::Calls() { return State().calls; }
 
@@ -269,11 +365,14 @@ std::unique_ptr<ReminderPoster> NotificationPlugin::DesktopPoster(const std::str
         reason = "this desktop has no systemd (systemd-run and systemctl are not on PATH)";
         return nullptr;
     }
-    std::string answer;
-    RunProgram({systemctl->string(), "--user", "is-system-running"}, &answer);
-    if (answer != "running" && answer != "degraded" && answer != "starting") {
-        reason = "the systemd user manager is not running (systemctl --user is-system-running says \"" +
-                 (answer.empty() ? std::string("nothing") : answer) + "\")";
+    std::string problem;
+    const std::optional<std::string> state = UserManagerState(problem);
+    if (!state) {
+        reason = "the systemd user manager is not running (" + problem + ")";
+        return nullptr;
+    }
+    if (*state != "running" && *state != "degraded" && *state != "starting") {
+        reason = "the systemd user manager is not running (it says \"" + *state + "\")";
         return nullptr;
     }
     const auto notifySend = FindProgram("notify-send");

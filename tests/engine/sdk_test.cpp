@@ -1,10 +1,18 @@
 // The SDK stand-ins: the leaderboard service with its screen, and the
 // notification plugin with its schedule file and the systemd poster.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <systemd/sd-bus.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -229,6 +237,9 @@ TEST_F(SdkTest, ThePluginKeepsItsScheduleInAFileReplacingAndCancellingByIdentifi
     PluginClass(NotificationPlugin::kClassName).CallStatic("cancelNotify", {std::int32_t{2}});
     ASSERT_EQ(NotificationPlugin::Schedule().size(), 1u);
     EXPECT_EQ(NotificationPlugin::Schedule()[0].title, "again");
+    // The calls of one frame are written together, at the start of the next.
+    EXPECT_FALSE(fs::exists(file));
+    FrameLoop::RunFrame(1.0f / 60.0f);
     const auto kept = nlohmann::json::parse(Read(file));
     ASSERT_EQ(kept["reminders"].size(), 1u);
     EXPECT_EQ(kept["reminders"][0]["fireAt"], "2026-01-05 12:01:00 UTC");
@@ -242,7 +253,9 @@ TEST_F(SdkTest, ThePluginKeepsItsScheduleInAFileReplacingAndCancellingByIdentifi
     ASSERT_EQ(NotificationPlugin::Schedule().size(), 1u);
     EXPECT_EQ(NotificationPlugin::Schedule()[0].id, 1);
 
+    // The end of the run writes what is still waiting.
     PluginClass(NotificationPlugin::kClassName).CallStatic("cancelAllNotify");
+    NotificationPlugin::Shutdown();
     EXPECT_TRUE(nlohmann::json::parse(Read(file))["reminders"].empty());
     ASSERT_EQ(NotificationPlugin::Calls().size(), 1u);
     EXPECT_EQ(NotificationPlugin::Calls()[0].method, "cancelAllNotify");
@@ -306,6 +319,124 @@ TEST_F(SdkTest, WithoutSystemdTheDesktopPosterSaysWhy) {
     setenv("PATH", saved.c_str(), 1);
     EXPECT_EQ(reason, "this desktop has no systemd (systemd-run and systemctl are not on PATH)");
     EXPECT_EQ(RunProgram({(folder.path() / "missing").string()}), -1);
+}
+
+// Stands for systemd's user manager on its own socket (XDG_RUNTIME_DIR/systemd/private): it answers the
+// one connection it takes with the state it was given.
+class FakeUserManager {
+public:
+    FakeUserManager(const fs::path& runtimeFolder, std::string state) : state_(std::move(state)) {
+        fs::create_directories(runtimeFolder / "systemd");
+        const std::string path = (runtimeFolder / "systemd" / "private").string();
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+        listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const bool listening = listener_ >= 0 && path.size() < sizeof(address.sun_path) &&
+                               bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                               listen(listener_, 1) == 0;
+        EXPECT_TRUE(listening) << path;
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~FakeUserManager() {
+        shutdown(listener_, SHUT_RDWR);  // ends a wait for a connection that never came
+        thread_.join();
+        close(listener_);
+    }
+
+private:
+    static int SystemState(sd_bus*, const char*, const char*, const char*, sd_bus_message* reply, void* self,
+                           sd_bus_error*) {
+        return sd_bus_message_append(reply, "s", static_cast<FakeUserManager*>(self)->state_.c_str());
+    }
+
+    void Serve() {
+        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (connection < 0) return;
+        static const sd_bus_vtable kManager[] = {SD_BUS_VTABLE_START(0),
+                                                 SD_BUS_PROPERTY("SystemState", "s", SystemState, 0, 0),
+                                                 SD_BUS_VTABLE_END};
+        sd_bus* bus = nullptr;
+        sd_id128_t id{};
+        sd_id128_randomize(&id);
+        if (sd_bus_new(&bus) < 0 || sd_bus_set_fd(bus, connection, connection) < 0 ||
+            sd_bus_set_server(bus, 1, id) < 0 ||
+            sd_bus_add_object_vtable(bus, nullptr, "/org/freedesktop/systemd1", "org.freedesktop.systemd1.Manager",
+                                     kManager, this) < 0 ||
+            sd_bus_start(bus) < 0) {
+            ADD_FAILURE() << "the stand-in manager could not start";
+            sd_bus_unref(bus);
+            close(connection);
+            return;
+        }
+        // Until the game hangs up (or two quiet seconds pass).
+        for (;;) {
+            const int processed = sd_bus_process(bus, nullptr);
+            if (processed < 0) break;
+            if (processed == 0 && sd_bus_wait(bus, 2'000'000) <= 0) break;
+        }
+        sd_bus_flush_close_unref(bus);
+    }
+
+    std::string state_;
+    int listener_ = -1;
+    std::thread thread_;
+};
+
+// Sets environment variables for one scope and puts them back after it.
+class Environment {
+public:
+    void Set(const char* name, const std::optional<std::string>& value) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        if (value) setenv(name, value->c_str(), 1); else unsetenv(name);
+    }
+    ~Environment() {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1); else unsetenv(it->first.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// The poster is made only while systemd's user manager says it runs; the game asks it itself, so the
+// stand-in programs on PATH are never asked.
+TEST_F(SdkTest, TheDesktopPosterPostsOnlyWhileTheUserManagerRuns) {
+    const TempFolder folder;
+    const fs::path programs = folder.path() / "bin";
+    fs::create_directories(programs);
+    for (const char* name : {"systemd-run", "systemctl", "notify-send"}) {
+        std::ofstream(programs / name) << "#!/bin/sh\necho running\n";
+        fs::permissions(programs / name, fs::perms::owner_all);
+    }
+    Environment environment;
+    environment.Set("PATH", programs.string());
+    environment.Set("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder.path() / "no-bus").string());
+
+    struct Case {
+        const char* state;
+        bool posts;
+    };
+    for (const Case& test : {Case{"running", true}, Case{"degraded", true}, Case{"starting", true},
+                             Case{"offline", false}, Case{"stopping", false}}) {
+        const fs::path runtime = folder.path() / test.state;
+        environment.Set("XDG_RUNTIME_DIR", runtime.string());
+        const FakeUserManager manager(runtime, test.state);
+        std::string reason;
+        const auto poster = NotificationPlugin::DesktopPoster("game", reason);
+        EXPECT_EQ(poster != nullptr, test.posts) << test.state << ": " << reason;
+        if (!test.posts) {
+            EXPECT_EQ(reason, std::string("the systemd user manager is not running (it says \"") + test.state + "\")");
+        }
+    }
+
+    // No manager's socket and no user bus to ask: said, not waited for.
+    environment.Set("XDG_RUNTIME_DIR", (folder.path() / "empty").string());
+    std::string reason;
+    EXPECT_EQ(NotificationPlugin::DesktopPoster("game", reason), nullptr);
+    EXPECT_EQ(reason.rfind("the systemd user manager is not running (cannot reach it: ", 0), 0u) << reason;
 }
 
 }  // namespace
