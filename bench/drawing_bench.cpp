@@ -11,6 +11,11 @@
 // touch flashes on screen: one for each brick hit in the last 0.45 s), and
 // for 1,000 balls over_one_ball, its frame mean over the one-ball case's in
 // the same run.
+//
+// Draw/collect/1000 needs no display: the same scene's frame without a
+// window, and the gathering of its draw list alone (CollectDrawList: the
+// object walk, the moving bodies placed between their steps, the ordering),
+// counter collect_mean_ms, items the list's length.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include "engine/core/game_object.h"
 #include "engine/frame_loop.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/draw_list.h"
 #include "game/object_pooler_manager.h"
 #include "volley_scene.h"
 
@@ -120,9 +126,30 @@ void Drawing(benchmark::State& state, int balls) {
     if (balls != 1 && OneBallFrameMean() > 0.0) state.counters["over_one_ball"] = frameMean / OneBallFrameMean();
 }
 
+void Collecting(benchmark::State& state, int balls) {
+    std::string failure;
+    if (!bench::VolleyScene::Ensure(balls, failure)) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    engine::DrawList list;
+    double total = 0.0;
+    for (auto _ : state) {
+        engine::FrameLoop::RunFrame(app::ScriptRunner::kFrameSeconds);
+        const auto start = std::chrono::steady_clock::now();
+        engine::CollectDrawList(list);
+        total += Seconds(start, std::chrono::steady_clock::now());
+        benchmark::DoNotOptimize(list.items.data());
+    }
+    state.counters["balls_up"] = bench::VolleyScene::BallsUp();
+    state.counters["items"] = static_cast<double>(list.items.size());
+    state.counters["collect_mean_ms"] = state.iterations() > 0 ? total / static_cast<double>(state.iterations()) * 1e3 : 0.0;
+}
+
 const bool registered = [] {
     benchmark::RegisterBenchmark("Draw/balls/1", Drawing, 1)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Draw/balls/1000", Drawing, 1000)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Draw/collect/1000", Collecting, 1000)->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -63,8 +63,9 @@ public:
     bool started = false;
     /// The first of this component's routines that have not finished (RoutineScheduler's chain).
     void* firstRoutine = nullptr;
-    /// What drawing collects from it: set by the drawing components of engine/gfx,
-    /// so a frame tells them from the others without a cast on every component.
+    /// What drawing collects from it: set by the constructors of the drawing components of
+    /// engine/gfx and never changed, so a frame finds them without a cast on every component
+    /// (GameObject::drawingComponents).
     enum class DrawKind : std::uint8_t { None, Sprite, Text, Line, Canvas };
     DrawKind drawKind = DrawKind::None;
     /// Which per-frame hooks its class overrides (kUpdateHook, kFixedUpdateHook, kLateUpdateHook):

@@ -182,6 +182,8 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         hooks_ |= attached.hooks;
         scene_->HooksChanged();
     }
+    // The frame's drawing looks only at these (a component's kind is set when it is made).
+    if (attached.drawKind != Component::DrawKind::None) drawingComponents_.push_back(&attached);
     components_.push_back(std::move(component));
     if (!activeInHierarchy_ || SceneManager::IsBuilding()) return;
     attached.MarkAwoken();

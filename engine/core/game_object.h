@@ -84,6 +84,8 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// Its components that draw or hold a canvas (Component::drawKind), in the order of components().
+    const std::vector<Component*>& drawingComponents() const { return drawingComponents_; }
 
     Scene& scene() const { return *scene_; }
     /// The per-frame hooks its components override, together (Component::hooks).
@@ -115,6 +117,7 @@ private:
     std::vector<GameObject*> children_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;
+    std::vector<Component*> drawingComponents_;
     Scene* scene_ = nullptr;
     LifeToken life_;
 };

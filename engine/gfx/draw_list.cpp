@@ -56,8 +56,8 @@ public:
 
     // An active object's drawing components.
     void Visit(const GameObject& object) {
-        for (const auto& component : object.components()) {
-            if (component->drawKind == Component::DrawKind::None || !component->enabled()) continue;
+        for (const Component* component : object.drawingComponents()) {
+            if (!component->enabled()) continue;
             switch (component->drawKind) {
                 case Component::DrawKind::Sprite: Add(object, static_cast<const SpriteRenderer&>(*component)); break;
                 case Component::DrawKind::Text: Add(object, static_cast<const TextMesh&>(*component)); break;
@@ -268,6 +268,44 @@ FrameRect CanvasToFrame(const Rect& rect) {
 
 namespace {
 
+// The items' indices in the order of their (layer, order) keys, those of one key in the order
+// met: the order a sort by (key, order met) gives. A frame uses a few keys (its sorting layers
+// and orders) for many items, so the items are counted out into their keys instead of sorted.
+// False, with `sequence` unset, when the frame uses too many keys for that to pay.
+bool InKeyOrder(const std::vector<SortedItem>& items, std::vector<std::uint32_t>& sequence) {
+    constexpr std::size_t kMostKeys = 64;
+    // Each key met, with how many items have it, then where its items start.
+    static std::vector<std::pair<std::pair<int, int>, std::uint32_t>> keys;
+    static std::vector<std::uint32_t> keyOfItem;
+    static std::vector<std::uint32_t> byKey;
+    keys.clear();
+    keyOfItem.resize(items.size());
+    std::size_t current = 0;
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const std::pair<int, int> key{items[index].layer, items[index].order};
+        if (keys.empty() || keys[current].first != key) {
+            current = 0;
+            while (current < keys.size() && keys[current].first != key) ++current;
+            if (current == keys.size()) {
+                if (keys.size() == kMostKeys) return false;
+                keys.push_back({key, 0u});
+            }
+        }
+        ++keys[current].second;
+        keyOfItem[index] = static_cast<std::uint32_t>(current);
+    }
+    byKey.resize(keys.size());
+    for (std::uint32_t slot = 0; slot < byKey.size(); ++slot) byKey[slot] = slot;
+    std::sort(byKey.begin(), byKey.end(), [](std::uint32_t a, std::uint32_t b) { return keys[a].first < keys[b].first; });
+    std::uint32_t start = 0;
+    for (const std::uint32_t slot : byKey) start += std::exchange(keys[slot].second, start);
+    sequence.resize(items.size());
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        sequence[keys[keyOfItem[index]].second++] = static_cast<std::uint32_t>(index);
+    }
+    return true;
+}
+
 // The world's drawings in order, then (with `withInterface`) the canvases and the notice over them.
 void Collect(DrawList& list, bool withInterface) {
     list.items.clear();
@@ -292,9 +330,9 @@ void Collect(DrawList& list, bool withInterface) {
         if (collectWorld) collector->Visit(object);
         if (!withInterface) return;
         // The object's first canvas, as GetComponent<Canvas> would find it.
-        for (const auto& component : object.components()) {
+        for (const Component* component : object.drawingComponents()) {
             if (component->drawKind != Component::DrawKind::Canvas) continue;
-            if (component->enabled()) canvases.push_back(static_cast<const Canvas*>(component.get()));
+            if (component->enabled()) canvases.push_back(static_cast<const Canvas*>(component));
             break;
         }
     });
@@ -306,8 +344,13 @@ void Collect(DrawList& list, bool withInterface) {
         }
         std::sort(order.begin(), order.end());
     };
-    inOrder(worldOrder, world, [](const SortedItem& item) { return std::pair<int, int>(item.layer, item.order); });
-    for (const auto& [key, index] : worldOrder) list.items.push_back(std::move(world[index].item));
+    static std::vector<std::uint32_t> worldSequence;
+    if (InKeyOrder(world, worldSequence)) {
+        for (const std::uint32_t index : worldSequence) list.items.push_back(std::move(world[index].item));
+    } else {
+        inOrder(worldOrder, world, [](const SortedItem& item) { return std::pair<int, int>(item.layer, item.order); });
+        for (const auto& [key, index] : worldOrder) list.items.push_back(std::move(world[index].item));
+    }
     if (!withInterface) return;
     inOrder(canvasOrder, canvases, [](const Canvas* canvas) { return canvas->sortingOrder; });
     for (const auto& [order, index] : canvasOrder) {

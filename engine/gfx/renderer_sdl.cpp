@@ -1,9 +1,15 @@
 #include "engine/gfx/renderer_sdl.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <variant>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/gfx/camera.h"
 #include "engine/gfx/texture.h"
@@ -116,6 +122,73 @@ Uint32 ChannelsTimes(Uint32 pixel, Uint32 weight) {
         return ((scaled + ((scaled >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
     };
     return pair(pixel & 0x00ff00ffu) | (pair((pixel >> 8) & 0x00ff00ffu) << 8);
+}
+
+// Lays `count` pixels of a disc over `target`, back to front in premultiplied colour:
+// each pixel takes `opaque` (the colour at full alpha) by the weight w = covered x `alpha` / 255
+// and keeps itself by 255 - w, channel by channel, rounded as ChannelsTimes rounds. A pixel
+// the disc misses (w = 0) stays as it is, one it covers fully takes the colour, as before.
+void BlendDiscRow(Uint32* target, const Uint8* covered, int count, Uint32 opaque, Uint32 alpha) {
+    int column = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, a channel in each 16-bit lane: 255 x 255 + 255 still fits.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(opaque)), zero);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i tint = _mm_set1_epi16(static_cast<short>(alpha));
+    const auto over255 = [](__m128i products) {  // each lane / 255, rounded
+        const __m128i scaled = _mm_add_epi16(products, _mm_set1_epi16(128));
+        return _mm_srli_epi16(_mm_add_epi16(scaled, _mm_srli_epi16(scaled, 8)), 8);
+    };
+    const auto blend = [&](__m128i under, __m128i weight) {
+        return _mm_add_epi16(over255(_mm_mullo_epi16(colour, weight)),
+                             over255(_mm_mullo_epi16(under, _mm_sub_epi16(full, weight))));
+    };
+    for (; column + 4 <= count; column += 4) {
+        int four = 0;
+        std::memcpy(&four, covered + column, sizeof four);
+        __m128i weights = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+        if (alpha != 255u) weights = over255(_mm_mullo_epi16(weights, tint));
+        weights = _mm_unpacklo_epi16(weights, weights);  // each weight twice, then four times a pixel
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + column));
+        const __m128i front = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(weights, weights));
+        const __m128i back = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(weights, weights));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + column), _mm_packus_epi16(front, back));
+    }
+#endif
+    for (; column < count; ++column) {
+        const Uint32 weight = alpha == 255u ? covered[column] : Times(covered[column], alpha);
+        target[column] = ChannelsTimes(opaque, weight) + ChannelsTimes(target[column], 255u - weight);
+    }
+}
+
+// The texture is drawn with straight alpha: the colour of each pixel divided by its alpha
+// (`straight`, from StraightOfPremultiplied, which keeps a pixel of full alpha or none as it is).
+// Every pixel goes through the table: cheaper than telling the plain ones apart.
+void StraightenPixels(Uint32* pixels, std::size_t count, const std::array<Uint8, 256 * 256>& straight) {
+    for (std::size_t index = 0; index < count; ++index) {
+        const Uint32 pixel = pixels[index];
+        const Uint32 alpha = pixel >> 24;
+        const Uint8* of = &straight[alpha * 256u];
+        pixels[index] = (alpha << 24) | (Uint32{of[(pixel >> 16) & 0xffu]} << 16) |
+                        (Uint32{of[(pixel >> 8) & 0xffu]} << 8) | of[pixel & 0xffu];
+    }
+}
+
+// Straight colour from premultiplied: a channel times 255 over the pixel's alpha, rounded, for
+// every alpha (row) and channel (column).
+const std::array<Uint8, 256 * 256>& StraightOfPremultiplied() {
+    static const std::array<Uint8, 256 * 256> table = [] {
+        std::array<Uint8, 256 * 256> straight{};
+        for (Uint32 channel = 0; channel < 256u; ++channel) {
+            straight[channel] = static_cast<Uint8>(channel);  // no alpha: left as it is
+            for (Uint32 alpha = 1; alpha < 256u; ++alpha) {
+                straight[alpha * 256u + channel] = static_cast<Uint8>(std::min(255u, (channel * 255u + alpha / 2u) / alpha));
+            }
+        }
+        return straight;
+    }();
+    return table;
 }
 
 }  // namespace
@@ -233,20 +306,27 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
     } else if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0) {
         return false;
     }
+    // Each disc's cell: its top left pixel and sub-pixel offsets, found once.
+    placedDiscs_.clear();
     int left = width;
     int top = height;
     int right = 0;
     int bottom = 0;
     for (std::size_t index = first; index < first + count; ++index) {
         const auto& disc = std::get<ShapeItem>(list.items[index]);
-        int x = 0;
-        int y = 0;
-        place(disc.center.x, pixelScale_.x, pixelOffset_.x, x);
-        place(disc.center.y, pixelScale_.y, pixelOffset_.y, y);
-        left = std::min(left, x - cell / 2);
-        top = std::min(top, y - cell / 2);
-        right = std::max(right, x - cell / 2 + cell);
-        bottom = std::max(bottom, y - cell / 2 + cell);
+        const SDL_Color color = ToSdlColor(disc.color);
+        PlacedDisc placed;
+        placed.phaseX = place(disc.center.x, pixelScale_.x, pixelOffset_.x, placed.x);
+        placed.phaseY = place(disc.center.y, pixelScale_.y, pixelOffset_.y, placed.y);
+        placed.x -= cell / 2;
+        placed.y -= cell / 2;
+        placed.opaque = (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
+        placed.alpha = color.a;
+        left = std::min(left, placed.x);
+        top = std::min(top, placed.y);
+        right = std::max(right, placed.x + cell);
+        bottom = std::max(bottom, placed.y + cell);
+        placedDiscs_.push_back(placed);
     }
     left = std::max(left, 0);
     top = std::max(top, 0);
@@ -273,51 +353,22 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
     // Composed back to front with premultiplied colour, as blending them one by one would.
     layerPixels_.assign(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight), 0u);
     const int side = atlas->cell * kDiscPhases;
-    for (std::size_t index = first; index < first + count; ++index) {
-        const auto& disc = std::get<ShapeItem>(list.items[index]);
-        const SDL_Color color = ToSdlColor(disc.color);
-        int x = 0;
-        int y = 0;
-        const int phaseX = place(disc.center.x, pixelScale_.x, pixelOffset_.x, x);
-        const int phaseY = place(disc.center.y, pixelScale_.y, pixelOffset_.y, y);
-        x -= cell / 2;
-        y -= cell / 2;
-        const Uint32 opaque = (255u << 24) | (Uint32{color.r} << 16) | (Uint32{color.g} << 8) | color.b;
-        const Uint32 colour = (Uint32{color.a} << 24) | (opaque & 0x00ffffffu);
-        if (!premultipliedReady_ || colour != premultipliedColour_) {
-            for (Uint32 alpha = 0; alpha < 256u; ++alpha) premultipliedOf_[alpha] = ChannelsTimes(opaque, Times(alpha, color.a));
-            premultipliedColour_ = colour;
-            premultipliedReady_ = true;
-        }
-        const bool solid = color.a == 255;
+    for (const PlacedDisc& disc : placedDiscs_) {
+        const int x = disc.x;
+        const int y = disc.y;
         for (int row = std::max(y, top); row < std::min(y + cell, bottom); ++row) {
-            const int atlasRow = (phaseY * cell + row - y) * kDiscPhases + phaseX;
+            const int atlasRow = (disc.phaseY * cell + row - y) * kDiscPhases + disc.phaseX;
             // Only the part of the row the disc covers.
             const int fromX = std::max(x + atlas->spans[static_cast<std::size_t>(atlasRow)].first, left);
             const int toX = std::min(x + atlas->spans[static_cast<std::size_t>(atlasRow)].second, right);
             if (toX <= fromX) continue;
-            const Uint8* source = &atlas->alpha[static_cast<std::size_t>((phaseY * cell + row - y) * side + phaseX * cell + fromX - x)];
+            const Uint8* source =
+                &atlas->alpha[static_cast<std::size_t>((disc.phaseY * cell + row - y) * side + disc.phaseX * cell + fromX - x)];
             Uint32* target = &layerPixels_[static_cast<std::size_t>((row - top) * boxWidth + fromX - left)];
-            for (int column = 0; column < toX - fromX; ++column) {
-                const Uint32 covered = source[column];
-                if (covered == 255 && solid) {
-                    target[column] = opaque;
-                    continue;
-                }
-                if (covered == 0) continue;
-                const Uint32 alpha = solid ? covered : Times(covered, color.a);
-                target[column] = premultipliedOf_[covered] + ChannelsTimes(target[column], 255u - alpha);
-            }
+            BlendDiscRow(target, source, toX - fromX, disc.opaque, disc.alpha);
         }
     }
-    // The texture is drawn with straight alpha: the colour of each pixel divided by its alpha.
-    for (Uint32& pixel : layerPixels_) {
-        const Uint32 alpha = pixel >> 24;
-        if (alpha == 0 || alpha == 255) continue;
-        const auto straight = [alpha](Uint32 channel) { return std::min(255u, (channel * 255u + alpha / 2u) / alpha); };
-        pixel = (alpha << 24) | (straight((pixel >> 16) & 0xffu) << 16) | (straight((pixel >> 8) & 0xffu) << 8) |
-                straight(pixel & 0xffu);
-    }
+    StraightenPixels(layerPixels_.data(), layerPixels_.size(), StraightOfPremultiplied());
     const SDL_Rect box{left, top, boxWidth, boxHeight};
     Flush();  // what came before is drawn first, an earlier layer of this frame too
     if (SDL_UpdateTexture(layer_.get(), &box, layerPixels_.data(), boxWidth * static_cast<int>(sizeof(Uint32))) != 0) {

@@ -12,7 +12,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -111,10 +110,16 @@ private:
     int layerWidth_ = 0;
     int layerHeight_ = 0;
     std::vector<Uint32> layerPixels_;
-    // The premultiplied colour of the last discs composed, by how much of a pixel they cover.
-    std::array<Uint32, 256> premultipliedOf_{};
-    Uint32 premultipliedColour_ = 0;
-    bool premultipliedReady_ = false;
+    // The discs of the run being composed and where they land.
+    struct PlacedDisc {
+        int x = 0;
+        int y = 0;
+        int phaseX = 0;
+        int phaseY = 0;
+        Uint32 opaque = 0;
+        Uint32 alpha = 0;
+    };
+    std::vector<PlacedDisc> placedDiscs_;
     long frame_ = 0;
     // From frame pixels to the render target's pixels: scaled, then moved.
     Vec2 pixelScale_{1.0f, 1.0f};

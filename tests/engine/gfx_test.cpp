@@ -121,6 +121,25 @@ TEST_F(DrawListTest, WorldItemsSortByOrderAndKeepCreationOrderOnTies) {
     EXPECT_THAT(Describe(CollectDrawList()), ElementsAre("sprite2", "text:n", "sprite1", "sprite3", "line"));
 }
 
+TEST_F(DrawListTest, ManyItemsOverFewOrManyOrdersKeepTheSortedOrderWithTiesAsCreated) {
+    // A few orders shared by many items, and more orders than a frame usually has.
+    for (const int orders : {3, 5, 70, 200}) {
+        SCOPED_TRACE(testing::Message() << orders << " orders");
+        FrameLoop::ResetAll();
+        GameObject::Create("Camera").AddComponent<Camera>().orthographicSize = kOrthographicSize;
+        std::vector<std::pair<int, int>> expected;  // order, then the sprite's tag
+        for (int tag = 0; tag < 300; ++tag) {
+            const int order = (tag * 37) % orders - orders / 2;
+            AddSprite(tag, {}, order);
+            expected.emplace_back(order, tag);
+        }
+        std::sort(expected.begin(), expected.end());
+        std::vector<std::string> names;
+        for (const auto& [order, tag] : expected) names.push_back("sprite" + std::to_string(tag));
+        EXPECT_EQ(Describe(CollectDrawList()), names);
+    }
+}
+
 TEST_F(DrawListTest, SortingLayersComeBeforeOrdersAndUnknownLayersDrawAsDefault) {
     SortingLayers::Set({"Back", "Default", "Front"});
     AddSprite(1, {}, 9).sortingLayerName = "Back";
