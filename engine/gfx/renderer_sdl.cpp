@@ -162,7 +162,7 @@ void BlendDiscRow(Uint32* target, const Uint8* covered, int count, Uint32 opaque
     }
 }
 
-// The texture is drawn with straight alpha: the colour of each pixel divided by its alpha
+// For a renderer that blends only straight alpha: the colour of each pixel divided by its alpha
 // (`straight`, from StraightOfPremultiplied, which keeps a pixel of full alpha or none as it is).
 // Every pixel goes through the table: cheaper than telling the plain ones apart.
 void StraightenPixels(Uint32* pixels, std::size_t count, const std::array<Uint8, 256 * 256>& straight) {
@@ -344,7 +344,14 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
     if (layer_ == nullptr || layerWidth_ != width || layerHeight_ != height) {
         layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, width, height));
         if (layer_ == nullptr) return false;
-        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_BLEND);
+        // The layer is composed with premultiplied colour and drawn as it is where the renderer can
+        // blend that (GL can). SDL's software renderer cannot: there the layer is turned back into
+        // straight colour first.
+        const SDL_BlendMode premultiplied =
+            SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD,
+                                       SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+        layerPremultiplied_ = SDL_SetTextureBlendMode(layer_.get(), premultiplied) == 0;
+        if (!layerPremultiplied_) SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(layer_.get(), SDL_ScaleModeNearest);
         layerWidth_ = width;
         layerHeight_ = height;
@@ -368,7 +375,7 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
             BlendDiscRow(target, source, toX - fromX, disc.opaque, disc.alpha);
         }
     }
-    StraightenPixels(layerPixels_.data(), layerPixels_.size(), StraightOfPremultiplied());
+    if (!layerPremultiplied_) StraightenPixels(layerPixels_.data(), layerPixels_.size(), StraightOfPremultiplied());
     const SDL_Rect box{left, top, boxWidth, boxHeight};
     Flush();  // what came before is drawn first, an earlier layer of this frame too
     if (SDL_UpdateTexture(layer_.get(), &box, layerPixels_.data(), boxWidth * static_cast<int>(sizeof(Uint32))) != 0) {

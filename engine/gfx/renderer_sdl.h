@@ -109,6 +109,7 @@ private:
     SdlPtr<SDL_Texture> layer_;
     int layerWidth_ = 0;
     int layerHeight_ = 0;
+    bool layerPremultiplied_ = false;  // drawn with premultiplied blending, else straightened first
     std::vector<Uint32> layerPixels_;
     // The discs of the run being composed and where they land.
     struct PlacedDisc {

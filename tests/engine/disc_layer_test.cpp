@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "engine/gfx/draw_list.h"
@@ -127,6 +128,54 @@ TEST_F(DiscLayerTest, WhatIsDrawnBeforeTheRunStaysUnderItAndWhatFollowsOverIt) {
     EXPECT_TRUE(is(PixelAt(42, 42), 255, 0, 0)) << "between discs";
     EXPECT_TRUE(is(PixelAt(66, 66), 0, 255, 0)) << "a disc's middle under the green square";
     EXPECT_TRUE(is(PixelAt(2, 2), 255, 255, 255)) << "the disc hanging off the top left corner";
+}
+
+// Where the renderer blends premultiplied colour (GL), the layer is drawn as it is composed; SDL's
+// software renderer gets it straightened. Translucent, coloured, overlapping discs over a coloured
+// ground come out the same on both, to rounding.
+TEST_F(DiscLayerTest, TranslucentDiscsLookTheSameWhetherTheRendererBlendsPremultipliedOrStraight) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SdlPtr<SDL_Window> window(SDL_CreateWindow("", 0, 0, kSide, kSide, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
+    SdlPtr<SDL_Renderer> gl(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
+    SDL_RendererInfo info{};
+    if (gl == nullptr || SDL_GetRendererInfo(gl.get(), &info) != 0 || std::string_view(info.name) != "opengl") {
+        gl.reset();
+        window.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        GTEST_SKIP() << "no GL renderer here: " << SDL_GetError();
+    }
+    SDL_RenderSetScale(gl.get(), kScale, kScale);
+
+    DrawList list;
+    list.items.emplace_back(Square({0.0f, 0.0f, kSide, kSide / 2.0f}, Color::Rgb(0x3060c0)));
+    list.items.emplace_back(Square({0.0f, kSide / 2.0f, kSide, kSide / 2.0f}, Color::Rgb(0xe0a020)));
+    std::vector<Vec2> centres = GridCentres({10.3f, 10.55f});
+    for (const Vec2 centre : GridCentres({18.0f, 14.0f})) centres.push_back(centre);  // overlapping the first grid
+    for (std::size_t index = 0; index < centres.size(); ++index) {
+        ShapeItem disc = Disc(centres[index]);
+        disc.color = index % 2 == 0 ? Color{1.0f, 0.2f, 0.4f, 0.5f} : Color{0.1f, 0.9f, 0.3f, 0.8f};
+        list.items.emplace_back(disc);
+    }
+    Draw(list);
+    RendererSdl(gl.get()).Draw(list, Color::Rgb(0x000000));
+    std::vector<Uint32> drawn(kSide * kSide);
+    ASSERT_EQ(SDL_RenderReadPixels(gl.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, drawn.data(), kSide * 4), 0)
+        << SDL_GetError();
+
+    int worst = 0;
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            const SDL_Color software = PixelAt(x, y);
+            const Uint32 pixel = drawn[static_cast<std::size_t>(y * kSide + x)];
+            worst = std::max({worst, std::abs(software.r - static_cast<int>((pixel >> 16) & 0xffu)),
+                              std::abs(software.g - static_cast<int>((pixel >> 8) & 0xffu)),
+                              std::abs(software.b - static_cast<int>(pixel & 0xffu))});
+        }
+    }
+    EXPECT_LE(worst, 3);  // a straightened colour is rounded once more
+    gl.reset();
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
