@@ -132,8 +132,9 @@ TEST_F(DiscLayerTest, WhatIsDrawnBeforeTheRunStaysUnderItAndWhatFollowsOverIt) {
 
 // Where the renderer blends premultiplied colour (GL), the layer is drawn as it is composed; SDL's
 // software renderer gets it straightened. Translucent, coloured, overlapping discs over a coloured
-// ground come out the same on both, to rounding.
-TEST_F(DiscLayerTest, TranslucentDiscsLookTheSameWhetherTheRendererBlendsPremultipliedOrStraight) {
+// ground come out the same on both, to rounding. Run as its own test with the leak checker off
+// (Mesa's GL driver trips it): see tests/CMakeLists.txt.
+TEST_F(DiscLayerTest, DISABLED_TranslucentDiscsLookTheSameWhetherTheRendererBlendsPremultipliedOrStraight) {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SdlPtr<SDL_Window> window(SDL_CreateWindow("", 0, 0, kSide, kSide, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL));
     SdlPtr<SDL_Renderer> gl(window ? SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED) : nullptr);
