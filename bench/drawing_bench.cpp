@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -76,7 +77,14 @@ void Drawing(benchmark::State& state, int balls) {
     engine::DisplayOptions options;
     options.vsync = false;
     options.capFrameRate = false;
-    std::unique_ptr<engine::Display> display = engine::Display::OpenWindow(options);
+    // xvfb-run's server resets itself when its last client leaves (the window of the repetition
+    // before), and a window opened during the reset fails with "x11 not available": try again for
+    // up to a second.
+    std::unique_ptr<engine::Display> display;
+    for (int attempt = 0; attempt < 20 && !display; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        display = engine::Display::OpenWindow(options);
+    }
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!display) {
         state.SkipWithError("no window could be opened");
