@@ -112,6 +112,10 @@ float QuadDiscAlpha(const std::vector<Uint32>& disc, int texels, float radius, f
 // The texels of a shape's texture for a shape drawn `larger` frame pixels across.
 int TexelsFor(float larger) { return larger <= 32.0f ? 32 : (larger <= 64.0f ? 64 : 128); }
 
+// The side of a disc's cell in the atlas and the layer: the disc `diameter` target pixels across
+// with a pixel of margin on each side, which takes it at any offset within its cell.
+int DiscCell(float diameter) { return 2 * (static_cast<int>(std::ceil(diameter * 0.5f)) + 1); }
+
 // `value` times `weight` / 255, rounded.
 Uint32 Times(Uint32 value, Uint32 weight) { return (value * weight + 127u) / 255u; }
 
@@ -246,8 +250,7 @@ const RendererSdl::DiscAtlas* RendererSdl::FindDiscAtlas(int texels, float diame
     atlas.texels = texels;
     atlas.diameter = diameter;
     atlas.lastFrame = frame_;
-    // A pixel of margin on each side takes the disc at any offset within its cell.
-    atlas.cell = 2 * (static_cast<int>(std::ceil(diameter * 0.5f)) + 1);
+    atlas.cell = DiscCell(diameter);
     const int cell = atlas.cell;
     const int side = cell * kDiscPhases;
     const std::vector<Uint32> disc = ShapePixels(Shape::Circle, 0.0f, texels);
@@ -298,7 +301,7 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
         }
         return phase;
     };
-    const int cell = 2 * (static_cast<int>(std::ceil(diameter * 0.5f)) + 1);
+    const int cell = DiscCell(diameter);
     int width = 0;
     int height = 0;
     if (SDL_Texture* target = SDL_GetRenderTarget(renderer_); target != nullptr) {

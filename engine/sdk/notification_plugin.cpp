@@ -115,25 +115,21 @@ void SaveSchedule() {
     if (error) log::Error("notification plugin: cannot replace " + file.string() + ": " + error.message());
 }
 
+// What is waiting to be written, now; nothing when it was written meanwhile (a new install, the end of the run).
+void SaveWaitingSchedule() {
+    PluginState& state = State();
+    if (!state.saveWaiting) return;
+    state.saveWaiting = false;
+    SaveSchedule();
+}
+
 // A launch cancels every reminder and schedules a dozen anew, one call at a time: the file is written once,
 // at the start of the next frame, with all of them.
 void SaveScheduleSoon() {
     PluginState& state = State();
     if (!state.scheduleFile || state.saveWaiting) return;
     state.saveWaiting = true;
-    MainThread::Post([] {
-        if (!State().saveWaiting) return;  // saved meanwhile (a new install, the end of the run)
-        State().saveWaiting = false;
-        SaveSchedule();
-    });
-}
-
-// What is waiting to be written, now.
-void SaveWaitingSchedule() {
-    PluginState& state = State();
-    if (!state.saveWaiting) return;
-    state.saveWaiting = false;
-    SaveSchedule();
+    MainThread::Post(SaveWaitingSchedule);
 }
 
 void LoadSchedule() {
@@ -268,19 +264,13 @@ void CloseBus(sd_bus* bus) { sd_bus_flush_close_unref(bus); }
 using BusPtr = std::unique_ptr<sd_bus, decltype(&CloseBus)>;
 
 // The user manager's own socket, as `systemctl --user` reaches it; null when there is none to reach.
-BusPtr ManagerSocket(int& failure) {
+BusPtr ManagerSocket() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime == nullptr || runtime[0] != '/') {
-        failure = -ENXIO;
-        return {nullptr, CloseBus};
-    }
     sd_bus* bus = nullptr;
-    if ((failure = sd_bus_new(&bus)) < 0) return {nullptr, CloseBus};
+    if (runtime == nullptr || runtime[0] != '/' || sd_bus_new(&bus) < 0) return {nullptr, CloseBus};
     BusPtr owned(bus, CloseBus);
     const std::string address = "unix:path=" + EscapedForBusAddress(std::string(runtime) + "/systemd/private");
-    if ((failure = sd_bus_set_address(bus, address.c_str())) < 0 || (failure = sd_bus_start(bus)) < 0) {
-        return {nullptr, CloseBus};
-    }
+    if (sd_bus_set_address(bus, address.c_str()) < 0 || sd_bus_start(bus) < 0) return {nullptr, CloseBus};
     return owned;
 }
 
@@ -288,11 +278,10 @@ BusPtr ManagerSocket(int& failure) {
 // rather than by starting systemctl: a start of the game should not wait for another program. Its own
 // socket first, then the user bus; nothing, with the reason, when neither answers within half a second.
 std::optional<std::string> UserManagerState(std::string& problem) {
-    int failure = 0;
-    BusPtr bus = ManagerSocket(failure);
+    BusPtr bus = ManagerSocket();
     if (!bus) {
         sd_bus* userBus = nullptr;
-        if ((failure = sd_bus_open_user(&userBus)) < 0) {
+        if (const int failure = sd_bus_open_user(&userBus); failure < 0) {
             problem = failure == -ENOMEDIUM ? "cannot reach it: neither XDG_RUNTIME_DIR nor DBUS_SESSION_BUS_ADDRESS is set"
                                             : std::string("cannot reach it: ") + std::strerror(-failure);
             return std::nullopt;
@@ -302,7 +291,7 @@ std::optional<std::string> UserManagerState(std::string& problem) {
     sd_bus_set_method_call_timeout(bus.get(), 500'000);
     sd_bus_error error{};  // what SD_BUS_ERROR_NULL spells as a C compound literal
     char* state = nullptr;
-    failure = sd_bus_get_property_string(bus.get(), "org.freedesktop.systemd1", "/org/freedesktop/systemd1",
+    const int failure = sd_bus_get_property_string(bus.get(), "org.freedesktop.systemd1", "/org/freedesktop/systemd1",
                                          "org.freedesktop.systemd1.Manager", "SystemState", &error, &state);
     if (failure < 0) {
         problem = std::string("cannot ask it: ") +
@@ -501,42 +490,20 @@ std::optional<std::filesystem::path> FindProgram(const std::string& name) {
     return std::nullopt;
 }
 
-int RunProgram(const std::vector<std::string>& arguments, std::string* firstLine) {
+int RunProgram(const std::vector<std::string>& arguments) {
     if (arguments.empty()) return -1;
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
-    int output[2] = {-1, -1};
-    if (firstLine != nullptr && pipe2(output, O_CLOEXEC) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (firstLine != nullptr) {
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    } else {
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    }
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t child = -1;
     const int started = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (firstLine != nullptr) {
-        close(output[1]);
-        std::string text;
-        char buffer[256];
-        ssize_t count = 0;
-        // Read to the end, so a talkative child never blocks on a full pipe; keep the start.
-        while (started == 0 && (count = read(output[0], buffer, sizeof buffer)) != 0) {
-            if (count < 0) {
-                if (errno == EINTR) continue;
-                break;
-            }
-            if (text.size() < 4096) text.append(buffer, static_cast<std::size_t>(count));
-        }
-        close(output[0]);
-        *firstLine = text.substr(0, text.find('\n'));
-    }
     if (started != 0) return -1;
     int status = 0;
     while (waitpid(child, &status, 0) < 0) {

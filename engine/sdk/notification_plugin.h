@@ -118,7 +118,7 @@ private:
 /// The first executable called `name` on $PATH.
 std::optional<std::filesystem::path> FindProgram(const std::string& name);
 /// Runs `arguments` (the program first) without a shell, its output discarded; the exit code, -1 if it could
-/// not start. Captures the first line it prints when `firstLine` is given.
-int RunProgram(const std::vector<std::string>& arguments, std::string* firstLine = nullptr);
+/// not start.
+int RunProgram(const std::vector<std::string>& arguments);
 
 }  // namespace engine::sdk
