@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -325,17 +326,22 @@ void Collect(DrawList& list, bool withInterface) {
     std::optional<WorldCollector> collector;
     if (camera != nullptr) collector.emplace(*camera, world);
     const bool collectWorld = collector && collector->usable();
-    SceneManager::ForEachObject([&](GameObject& object) {
-        if (!object.activeInHierarchy()) return;
-        if (collectWorld) collector->Visit(object);
-        if (!withInterface) return;
-        // The object's first canvas, as GetComponent<Canvas> would find it.
-        for (const Component* component : object.drawingComponents()) {
-            if (component->drawKind != Component::DrawKind::Canvas) continue;
-            if (component->enabled()) canvases.push_back(static_cast<const Canvas*>(component));
-            break;
+    // SceneManager::ForEachObject's order, without a call through std::function for each of the
+    // thousands of objects a volley has (most of them pooled and inactive).
+    for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
+        for (const std::unique_ptr<GameObject>& owned : scene->objects()) {
+            const GameObject& object = *owned;
+            if (!object.activeInHierarchy() || object.drawingComponents().empty()) continue;
+            if (collectWorld) collector->Visit(object);
+            if (!withInterface) continue;
+            // The object's first canvas, as GetComponent<Canvas> would find it.
+            for (const Component* component : object.drawingComponents()) {
+                if (component->drawKind != Component::DrawKind::Canvas) continue;
+                if (component->enabled()) canvases.push_back(static_cast<const Canvas*>(component));
+                break;
+            }
         }
-    });
+    }
 
     const auto inOrder = [](auto& order, const auto& items, const auto& keyOf) {
         order.clear();
