@@ -40,36 +40,23 @@ Vec2 Transform::InverseTransformPoint(Vec2 world) const {
     return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f, scale.y != 0.0f ? unrotated.y / scale.y : 0.0f};
 }
 
-namespace {
-
-// Position, rotation and scale of a transform in the world, in one walk up the
-// chain (asking for each on its own walks the chain again for every level).
-struct WorldPose {
-    Vec3 position;
-    float rotation;
-    Vec3 scale;
-};
-
-WorldPose PoseOf(const Transform& transform) {
-    const GameObject* parent = transform.gameObject().parent();
-    const Vec3 local = transform.localPosition();
-    const Vec3 localScale = transform.localScale();
-    if (parent == nullptr) return {local, transform.localEulerAngles().z, localScale};
-    const WorldPose up = PoseOf(parent->transform());
-    const Vec2 offset = Rotated({local.x * up.scale.x, local.y * up.scale.y}, up.rotation);
-    return {{up.position.x + offset.x, up.position.y + offset.y, up.position.z + local.z},
-            transform.localEulerAngles().z + up.rotation,
-            {localScale.x * up.scale.x, localScale.y * up.scale.y, localScale.z * up.scale.z}};
+WorldPose Transform::worldPose() const {
+    const GameObject* parent = owner_.parent();
+    if (parent == nullptr) return {localPosition_, localEulerAngles_.z, localScale_};
+    return PoseUnder(parent->transform().worldPose());
 }
 
-}  // namespace
+WorldPose Transform::PoseUnder(const WorldPose& parent) const {
+    const Vec2 offset = Rotated({localPosition_.x * parent.scale.x, localPosition_.y * parent.scale.y}, parent.rotationZ);
+    return {{parent.position.x + offset.x, parent.position.y + offset.y, parent.position.z + localPosition_.z},
+            localEulerAngles_.z + parent.rotationZ,
+            {localScale_.x * parent.scale.x, localScale_.y * parent.scale.y, localScale_.z * parent.scale.z}};
+}
 
 Vec3 Transform::position() const {
     const GameObject* parent = owner_.parent();
     if (parent == nullptr) return localPosition_;
-    const WorldPose up = PoseOf(parent->transform());
-    const Vec2 offset = Rotated({localPosition_.x * up.scale.x, localPosition_.y * up.scale.y}, up.rotation);
-    return {up.position.x + offset.x, up.position.y + offset.y, up.position.z + localPosition_.z};
+    return PoseUnder(parent->transform().worldPose()).position;
 }
 
 void Transform::SetPosition(Vec3 position) {
@@ -78,9 +65,14 @@ void Transform::SetPosition(Vec3 position) {
         localPosition_ = position;
         return;
     }
-    const Transform& parentTransform = parent->transform();
-    const Vec2 local = parentTransform.InverseTransformPoint(position.xy());
-    localPosition_ = {local.x, local.y, position.z - parentTransform.position().z};
+    SetPositionUnder(parent->transform().worldPose(), position);
+}
+
+void Transform::SetPositionUnder(const WorldPose& parent, Vec3 position) {
+    // The world point into the parent's space: unturned, then unscaled.
+    const Vec2 unrotated = Rotated(position.xy() - parent.position.xy(), -parent.rotationZ);
+    localPosition_ = {parent.scale.x != 0.0f ? unrotated.x / parent.scale.x : 0.0f,
+                      parent.scale.y != 0.0f ? unrotated.y / parent.scale.y : 0.0f, position.z - parent.position.z};
 }
 
 float Transform::rotationZ() const {

@@ -9,6 +9,13 @@ namespace engine {
 
 class GameObject;
 
+/// Where a transform stands in the world: position, rotation about z in degrees and scale.
+struct WorldPose {
+    Vec3 position{};
+    float rotationZ = 0.0f;
+    Vec3 scale{1.0f, 1.0f, 1.0f};
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -32,6 +39,14 @@ public:
     Vec3 lossyScale() const;
     /// Adds `degrees` to the local z angle.
     void Rotate(float degrees) { localEulerAngles_.z += degrees; }
+
+    /// position(), rotationZ() and lossyScale() together, in one walk up the parent chain.
+    WorldPose worldPose() const;
+    /// worldPose() for a transform whose parent stands at `parent` (the parent's worldPose()):
+    /// the same values, without walking the chain again for each of many children of one parent.
+    WorldPose PoseUnder(const WorldPose& parent) const;
+    /// SetPosition for a transform whose parent stands at `parent` (the parent's worldPose()).
+    void SetPositionUnder(const WorldPose& parent, Vec3 position);
 
     /// Maps a point from this object's local space into world space.
     Vec2 TransformPoint(Vec2 local) const;

@@ -70,26 +70,38 @@ public:
     }
 
 private:
+    // Where an object stands in the world. Objects of one parent come in runs (a volley's balls):
+    // the parent's pose is found once for the run. Nothing moves while the list is collected.
+    WorldPose PoseOf(const GameObject& object) {
+        const GameObject* parent = object.parent();
+        if (parent == nullptr) return object.transform().worldPose();
+        if (parent != posedParent_) {
+            posedParent_ = parent;
+            parentPose_ = parent->transform().worldPose();
+        }
+        return object.transform().PoseUnder(parentPose_);
+    }
+
     void Add(const GameObject& object, const SpriteRenderer& renderer) {
         if (renderer.sprite.shape == Shape::None || renderer.color.a <= 0.0f) return;
-        const Transform& transform = object.transform();
-        const Vec3 scale = transform.lossyScale();
+        const WorldPose pose = PoseOf(object);
         ShapeItem item;
         item.shape = renderer.sprite.shape;
         item.cornerRadius = renderer.sprite.cornerRadius;
         item.thickness = renderer.sprite.thickness;
         item.color = renderer.color;
-        item.center = WorldToFramePixel(camera_, transform.position().xy());
-        item.size = {renderer.size.x * scale.x * pixelsPerUnit_ * YawScale(object),
-                     renderer.size.y * scale.y * pixelsPerUnit_};
-        item.rotation = transform.rotationZ();
+        item.center = WorldToFramePixel(camera_, pose.position.xy());
+        item.size = {renderer.size.x * pose.scale.x * pixelsPerUnit_ * YawScale(object),
+                     renderer.size.y * pose.scale.y * pixelsPerUnit_};
+        item.rotation = pose.rotationZ;
         out_.push_back({SortingLayers::IndexOf(renderer.sortingLayerName), renderer.sortingOrder, std::move(item)});
     }
 
     void Add(const GameObject& object, const TextMesh& mesh) {
         if (mesh.text.empty() || mesh.color.a <= 0.0f) return;
-        const float lineHeight = mesh.characterSize * std::fabs(object.transform().lossyScale().y) * pixelsPerUnit_;
-        const Vec2 anchor = WorldToFramePixel(camera_, object.transform().position().xy());
+        const WorldPose pose = PoseOf(object);
+        const float lineHeight = mesh.characterSize * std::fabs(pose.scale.y) * pixelsPerUnit_;
+        const Vec2 anchor = WorldToFramePixel(camera_, pose.position.xy());
         TextItem item;
         item.text = mesh.text;
         item.color = mesh.color;
@@ -97,7 +109,7 @@ private:
         item.lineHeight = lineHeight;
         item.align = AlignOf(mesh.anchor);
         item.bold = mesh.bold;
-        item.maxWidth = mesh.maxWidth * std::fabs(object.transform().lossyScale().x) * pixelsPerUnit_;
+        item.maxWidth = mesh.maxWidth * std::fabs(pose.scale.x) * pixelsPerUnit_;
         out_.push_back({SortingLayers::IndexOf(mesh.sortingLayerName), mesh.sortingOrder, std::move(item)});
     }
 
@@ -116,6 +128,8 @@ private:
     const Camera& camera_;
     float pixelsPerUnit_;
     std::vector<SortedItem>& out_;
+    const GameObject* posedParent_ = nullptr;
+    WorldPose parentPose_;
 };
 
 bool Intersects(const FrameRect& a, const FrameRect& b) {

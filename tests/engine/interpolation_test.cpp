@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -31,8 +32,8 @@ protected:
     }
     void TearDown() override { FrameLoop::ResetAll(); }
 
-    static GameObject& Ball(Vec2 velocity) {
-        GameObject& ball = GameObject::Create("ball");
+    static GameObject& Ball(Vec2 velocity, GameObject* parent = nullptr) {
+        GameObject& ball = GameObject::Create("ball", parent);
         ball.transform().SetPosition({-4.0f, 0.0f, 0.0f});
         auto& body = ball.AddComponent<Rigidbody2D>();
         body.SetFastMover(true);
@@ -62,10 +63,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, InterpolationTest, ::testing::Values(FastMoverPa
                          [](const auto& info) { return std::string(info.param == FastMoverPath::Swept ? "swept" : "box2d"); });
 
 TEST_P(InterpolationTest, ASteadyBallMovesTheSameDistanceEveryFrameAtAnyRate) {
-    for (const int hertz : {60, 144}) {
-        SCOPED_TRACE(hertz);
+    // At the top of the scene, and under a turned, scaled parent (as pooled balls are).
+    for (const auto& [hertz, parented] : {std::pair{60, false}, std::pair{144, false}, std::pair{60, true}}) {
+        SCOPED_TRACE(::testing::Message() << hertz << " Hz" << (parented ? ", under a parent" : ""));
         SetUp();
-        GameObject& ball = Ball({kSpeed, 0.0f});
+        GameObject* parent = nullptr;
+        if (parented) {
+            parent = &GameObject::Create("pool");
+            parent->transform().SetPosition({0.5f, -1.0f, 0.0f});
+            parent->transform().SetRotationZ(30.0f);
+            parent->transform().SetLocalScale({2.0f, 0.5f, 1.0f});
+        }
+        GameObject& ball = Ball({kSpeed, 0.0f}, parent);
         const float frame = 1.0f / static_cast<float>(hertz);
         // The body is built in the first step and moves from there on.
         for (int index = 0; index < hertz / 10; ++index) FrameLoop::RunFrame(frame);
@@ -106,6 +115,46 @@ TEST_P(InterpolationTest, DrawingLeavesEveryTransformAsItWasAndShowsAMovedBallWh
     ball.transform().SetPosition({1.0f, 2.0f, 0.0f});
     const Vec2 expected = WorldToFramePixel(*Camera::main(), {1.0f, 2.0f});
     EXPECT_FLOAT_EQ(DrawnX(), expected.x);
+}
+
+// Bodies drawn between their steps are placed one after another; a body placed may be the
+// parent of the next ones, which then stand where their moved parent puts them.
+TEST_P(InterpolationTest, BodiesUnderAMovingBodyAreDrawnWithItsMove) {
+    const auto body = [](GameObject& object) {
+        auto& rigidbody = object.AddComponent<Rigidbody2D>();
+        rigidbody.SetGravityScale(0.0f);
+        object.AddComponent<CircleCollider2D>().SetRadius(0.1f);
+        auto& sprite = object.AddComponent<SpriteRenderer>();
+        sprite.sprite.shape = Shape::Square;
+        sprite.size = {0.2f, 0.2f};
+        rigidbody.SetVelocity({kSpeed, 0.0f});
+    };
+    GameObject& carrier = GameObject::Create("carrier");
+    GameObject& first = GameObject::Create("first", &carrier);
+    first.transform().SetLocalPosition({0.0f, 1.0f, 0.0f});
+    body(first);  // registered before its parent
+    body(carrier);
+    GameObject& last = GameObject::Create("last", &carrier);
+    last.transform().SetLocalPosition({0.0f, -1.0f, 0.0f});
+    body(last);  // and after it
+    // Seven frames at 60 Hz are five steps at 50 Hz and a sixth of a step more.
+    for (int frame = 0; frame < 7; ++frame) FrameLoop::RunFrame(1.0f / 60.0f);
+
+    // All three move together: drawn, they keep their places about each other.
+    std::vector<Vec2> drawn;
+    for (const DrawItem& item : CollectDrawList().items) {
+        if (const auto* shape = std::get_if<ShapeItem>(&item); shape != nullptr && shape->shape == Shape::Square) {
+            drawn.push_back(shape->center);
+        }
+    }
+    ASSERT_EQ(drawn.size(), 3u);  // in creation order: carrier, first, last
+    const float pixelsPerUnit = Camera::kFrameHeight / (2.0f * Camera::main()->orthographicSize);
+    for (const std::size_t child : {1u, 2u}) {
+        SCOPED_TRACE(child == 1u ? "first" : "last");
+        const Vec3 offset = (child == 1u ? first : last).transform().position() - carrier.transform().position();
+        EXPECT_NEAR(drawn[child].x - drawn[0].x, offset.x * pixelsPerUnit, 0.01f);
+        EXPECT_NEAR(drawn[child].y - drawn[0].y, -offset.y * pixelsPerUnit, 0.01f);
+    }
 }
 
 }  // namespace
