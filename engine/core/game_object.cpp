@@ -46,17 +46,25 @@ WorldPose Transform::worldPose() const {
     return PoseUnder(parent->transform().worldPose());
 }
 
+namespace {
+
+// A local position in the world, for a parent standing at `parent`.
+Vec3 PlacedUnder(const WorldPose& parent, Vec3 local) {
+    const Vec2 offset = Rotated({local.x * parent.scale.x, local.y * parent.scale.y}, parent.rotationZ);
+    return {parent.position.x + offset.x, parent.position.y + offset.y, parent.position.z + local.z};
+}
+
+}  // namespace
+
 WorldPose Transform::PoseUnder(const WorldPose& parent) const {
-    const Vec2 offset = Rotated({localPosition_.x * parent.scale.x, localPosition_.y * parent.scale.y}, parent.rotationZ);
-    return {{parent.position.x + offset.x, parent.position.y + offset.y, parent.position.z + localPosition_.z},
-            localEulerAngles_.z + parent.rotationZ,
+    return {PlacedUnder(parent, localPosition_), localEulerAngles_.z + parent.rotationZ,
             {localScale_.x * parent.scale.x, localScale_.y * parent.scale.y, localScale_.z * parent.scale.z}};
 }
 
 Vec3 Transform::position() const {
     const GameObject* parent = owner_.parent();
     if (parent == nullptr) return localPosition_;
-    return PoseUnder(parent->transform().worldPose()).position;
+    return PlacedUnder(parent->transform().worldPose(), localPosition_);
 }
 
 void Transform::SetPosition(Vec3 position) {
