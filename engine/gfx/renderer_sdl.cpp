@@ -363,9 +363,16 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
     int top = height;
     int right = 0;
     int bottom = 0;
+    Color lastColor = std::get<ShapeItem>(list.items[first]).color;
+    SDL_Color color = ToSdlColor(lastColor);
     for (std::size_t index = first; index < first + count; ++index) {
         const auto& disc = std::get<ShapeItem>(list.items[index]);
-        const SDL_Color color = ToSdlColor(disc.color);
+        // A run's discs mostly share their colour: converted only when it changes.
+        if (disc.color.r != lastColor.r || disc.color.g != lastColor.g || disc.color.b != lastColor.b ||
+            disc.color.a != lastColor.a) {
+            lastColor = disc.color;
+            color = ToSdlColor(lastColor);
+        }
         PlacedDisc placed;
         placed.phaseX = place(disc.center.x, pixelScale_.x, pixelOffset_.x, placed.x);
         placed.phaseY = place(disc.center.y, pixelScale_.y, pixelOffset_.y, placed.y);
