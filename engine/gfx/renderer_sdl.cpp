@@ -449,7 +449,7 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
                   layerPixels_.data() + static_cast<std::size_t>((bandBottom - top) * boxWidth), 0u);
         const std::uint32_t bandEnd = band + 1 < bands ? bandEnds_[static_cast<std::size_t>(band + 1)] : total;
         for (std::uint32_t slot = bandEnds_[static_cast<std::size_t>(band)]; slot < bandEnd; ++slot) {
-            const PlacedDisc& disc = placedDiscs_[bandDiscs_[slot]];
+            const PlacedDisc disc = placedDiscs_[bandDiscs_[slot]];  // a copy: the layer's stores cannot change it
             const auto phase = static_cast<std::size_t>(disc.phaseY * kDiscPhases + disc.phaseX);
             const Uint8* alphas = &atlas->alpha[phase * area];
             const DiscRowSpan* spans = &atlas->spans[phase * static_cast<std::size_t>(cell)];
