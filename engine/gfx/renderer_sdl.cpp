@@ -139,12 +139,15 @@ inline __m128i Over255(__m128i products) {
 
 // Four pixels blended at once, a channel in each 16-bit lane (255 x 255 + 255 still fits):
 // `colour` is the disc's colour spread over four lanes, `weights` the pixels' four weights in the low lanes.
+// For opaque white (kWhite) the colour's share is the weight itself: 255 x w / 255 is w.
+template <bool kWhite = false>
 inline __m128i BlendFour(__m128i pixels, __m128i colour, __m128i weights) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i full = _mm_set1_epi16(255);
     weights = _mm_unpacklo_epi16(weights, weights);  // each weight twice, then four times a pixel
     const auto blend = [&](__m128i under, __m128i weight) {
-        return _mm_add_epi16(Over255(_mm_mullo_epi16(colour, weight)), Over255(_mm_mullo_epi16(under, _mm_sub_epi16(full, weight))));
+        const __m128i share = kWhite ? weight : Over255(_mm_mullo_epi16(colour, weight));
+        return _mm_add_epi16(share, Over255(_mm_mullo_epi16(under, _mm_sub_epi16(full, weight))));
     };
     const __m128i front = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(weights, weights));
     const __m128i back = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(weights, weights));
@@ -186,14 +189,15 @@ void BlendDiscRow(Uint32* target, const Uint8* covered, int count, Uint32 opaque
 // BlendDiscRow for a disc of full alpha whose row covers [fullFrom, fullTo) of its pixels fully:
 // there the blend gives the colour itself, so it is only stored. A row of eight pixels or more with
 // at most four partly covered at each end is blended four at each end and stored in between.
+template <bool kWhite>
 void BlendOpaqueDiscRow(Uint32* target, const Uint8* covered, int count, int fullFrom, int fullTo, Uint32 opaque) {
 #if defined(__SSE2__)
     if (count >= 8 && fullFrom <= 4 && fullTo >= count - 4) {
         const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(opaque)), _mm_setzero_si128());
         // Both ends blended from the pixels as they were, then stored after the run between them,
         // whose last four may reach into the right end.
-        const __m128i head = BlendFour(Load(target), colour, FourWeights(covered));
-        const __m128i tail = BlendFour(Load(target + count - 4), colour, FourWeights(covered + count - 4));
+        const __m128i head = BlendFour<kWhite>(Load(target), colour, FourWeights(covered));
+        const __m128i tail = BlendFour<kWhite>(Load(target + count - 4), colour, FourWeights(covered + count - 4));
         const __m128i fill = _mm_set1_epi32(static_cast<int>(opaque));
         for (int column = 4; column < count - 4; column += 4) Store(target + column, fill);
         Store(target, head);
@@ -456,6 +460,7 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
             const int x = disc.x;
             const bool cut = x < left || x + cell > right;  // some columns off the target
             const bool opaque = disc.alpha == 255u;
+            const bool white = opaque && disc.opaque == 0xffffffffu;
             for (int row = std::max(disc.y, bandTop); row < std::min(disc.y + cell, bandBottom); ++row) {
                 const int line = row - disc.y;
                 const DiscRowSpan span = spans[line];
@@ -472,9 +477,12 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
                 }
                 const Uint8* covered = alphas + static_cast<std::size_t>(line * cell);  // by column from x
                 Uint32* target = layerPixels_.data() + static_cast<std::size_t>((row - top) * boxWidth);  // from left
-                if (opaque) {
-                    BlendOpaqueDiscRow(target + (from - left), covered + (from - x), to - from, fullFrom - from,
-                                       fullTo - from, disc.opaque);
+                if (white) {
+                    BlendOpaqueDiscRow<true>(target + (from - left), covered + (from - x), to - from, fullFrom - from,
+                                             fullTo - from, disc.opaque);
+                } else if (opaque) {
+                    BlendOpaqueDiscRow<false>(target + (from - left), covered + (from - x), to - from, fullFrom - from,
+                                              fullTo - from, disc.opaque);
                 } else {
                     BlendDiscRow(target + (from - left), covered + (from - x), to - from, disc.opaque, disc.alpha);
                 }
