@@ -27,6 +27,8 @@ constexpr std::size_t kMaxShapeTextures = 32;
 // Disc atlases kept at most; one unused this many frames gives its place to a new size.
 constexpr std::size_t kMaxDiscAtlases = 4;
 constexpr long kDiscAtlasIdleFrames = 120;
+// Rows of the disc layer composed at a time (at least a disc's cell, so a disc reaches into two bands at most).
+constexpr int kDiscLayerBandRows = 48;
 
 Color Shaded(Color color, float shade) {
     if (shade > 0.0f) {
@@ -128,6 +130,41 @@ Uint32 ChannelsTimes(Uint32 pixel, Uint32 weight) {
     return pair(pixel & 0x00ff00ffu) | (pair((pixel >> 8) & 0x00ff00ffu) << 8);
 }
 
+#if defined(__SSE2__)
+// Each 16-bit lane / 255, rounded as ChannelsTimes rounds.
+inline __m128i Over255(__m128i products) {
+    const __m128i scaled = _mm_add_epi16(products, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(scaled, _mm_srli_epi16(scaled, 8)), 8);
+}
+
+// Four pixels blended at once, a channel in each 16-bit lane (255 x 255 + 255 still fits):
+// `colour` is the disc's colour spread over four lanes, `weights` the pixels' four weights in the low lanes.
+// For opaque white (kWhite) the colour's share is the weight itself: 255 x w / 255 is w.
+template <bool kWhite = false>
+inline __m128i BlendFour(__m128i pixels, __m128i colour, __m128i weights) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    weights = _mm_unpacklo_epi16(weights, weights);  // each weight twice, then four times a pixel
+    const auto blend = [&](__m128i under, __m128i weight) {
+        const __m128i share = kWhite ? weight : Over255(_mm_mullo_epi16(colour, weight));
+        return _mm_add_epi16(share, Over255(_mm_mullo_epi16(under, _mm_sub_epi16(full, weight))));
+    };
+    const __m128i front = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(weights, weights));
+    const __m128i back = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(weights, weights));
+    return _mm_packus_epi16(front, back);
+}
+
+// The four coverages from `covered` on, one in each low 16-bit lane.
+inline __m128i FourWeights(const Uint8* covered) {
+    int four = 0;
+    std::memcpy(&four, covered, sizeof four);
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), _mm_setzero_si128());
+}
+
+inline __m128i Load(const Uint32* pixels) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)); }
+inline void Store(Uint32* pixels, __m128i four) { _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), four); }
+#endif
+
 // Lays `count` pixels of a disc over `target`, back to front in premultiplied colour:
 // each pixel takes `opaque` (the colour at full alpha) by the weight w = covered x `alpha` / 255
 // and keeps itself by 255 - w, channel by channel, rounded as ChannelsTimes rounds. A pixel
@@ -135,35 +172,44 @@ Uint32 ChannelsTimes(Uint32 pixel, Uint32 weight) {
 void BlendDiscRow(Uint32* target, const Uint8* covered, int count, Uint32 opaque, Uint32 alpha) {
     int column = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time, a channel in each 16-bit lane: 255 x 255 + 255 still fits.
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(opaque)), zero);
-    const __m128i full = _mm_set1_epi16(255);
+    const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(opaque)), _mm_setzero_si128());
     const __m128i tint = _mm_set1_epi16(static_cast<short>(alpha));
-    const auto over255 = [](__m128i products) {  // each lane / 255, rounded
-        const __m128i scaled = _mm_add_epi16(products, _mm_set1_epi16(128));
-        return _mm_srli_epi16(_mm_add_epi16(scaled, _mm_srli_epi16(scaled, 8)), 8);
-    };
-    const auto blend = [&](__m128i under, __m128i weight) {
-        return _mm_add_epi16(over255(_mm_mullo_epi16(colour, weight)),
-                             over255(_mm_mullo_epi16(under, _mm_sub_epi16(full, weight))));
-    };
     for (; column + 4 <= count; column += 4) {
-        int four = 0;
-        std::memcpy(&four, covered + column, sizeof four);
-        __m128i weights = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
-        if (alpha != 255u) weights = over255(_mm_mullo_epi16(weights, tint));
-        weights = _mm_unpacklo_epi16(weights, weights);  // each weight twice, then four times a pixel
-        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(target + column));
-        const __m128i front = blend(_mm_unpacklo_epi8(pixels, zero), _mm_unpacklo_epi32(weights, weights));
-        const __m128i back = blend(_mm_unpackhi_epi8(pixels, zero), _mm_unpackhi_epi32(weights, weights));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + column), _mm_packus_epi16(front, back));
+        __m128i weights = FourWeights(covered + column);
+        if (alpha != 255u) weights = Over255(_mm_mullo_epi16(weights, tint));
+        Store(target + column, BlendFour(Load(target + column), colour, weights));
     }
 #endif
     for (; column < count; ++column) {
         const Uint32 weight = alpha == 255u ? covered[column] : Times(covered[column], alpha);
         target[column] = ChannelsTimes(opaque, weight) + ChannelsTimes(target[column], 255u - weight);
     }
+}
+
+// BlendDiscRow for a disc of full alpha whose row covers [fullFrom, fullTo) of its pixels fully:
+// there the blend gives the colour itself, so it is only stored. A row of eight pixels or more with
+// at most four partly covered at each end is blended four at each end and stored in between.
+template <bool kWhite>
+void BlendOpaqueDiscRow(Uint32* target, const Uint8* covered, int count, int fullFrom, int fullTo, Uint32 opaque) {
+#if defined(__SSE2__)
+    if (count >= 8 && fullFrom <= 4 && fullTo >= count - 4) {
+        const __m128i colour = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(opaque)), _mm_setzero_si128());
+        // Both ends blended from the pixels as they were, then stored after the run between them,
+        // whose last four may reach into the right end.
+        const __m128i head = BlendFour<kWhite>(Load(target), colour, FourWeights(covered));
+        const __m128i tail = BlendFour<kWhite>(Load(target + count - 4), colour, FourWeights(covered + count - 4));
+        const __m128i fill = _mm_set1_epi32(static_cast<int>(opaque));
+        for (int column = 4; column < count - 4; column += 4) Store(target + column, fill);
+        Store(target, head);
+        Store(target + count - 4, tail);
+        return;
+    }
+    BlendDiscRow(target, covered, count, opaque, 255u);
+#else
+    BlendDiscRow(target, covered, fullFrom, opaque, 255u);
+    std::fill(target + fullFrom, target + fullTo, opaque);
+    BlendDiscRow(target + fullTo, covered + fullTo, count - fullTo, opaque, 255u);
+#endif
 }
 
 // For a renderer that blends only straight alpha: the colour of each pixel divided by its alpha
@@ -252,35 +298,37 @@ const RendererSdl::DiscAtlas* RendererSdl::FindDiscAtlas(int texels, float diame
     atlas.lastFrame = frame_;
     atlas.cell = DiscCell(diameter);
     const int cell = atlas.cell;
-    const int side = cell * kDiscPhases;
+    const auto area = static_cast<std::size_t>(cell * cell);
     const std::vector<Uint32> disc = ShapePixels(Shape::Circle, 0.0f, texels);
-    atlas.alpha.resize(static_cast<std::size_t>(side * side));
+    atlas.alpha.resize(area * kDiscPhases * kDiscPhases);
+    atlas.spans.resize(static_cast<std::size_t>(cell) * kDiscPhases * kDiscPhases);
     const float radius = diameter * 0.5f;
     const float middle = static_cast<float>(cell / 2);
     for (int phaseY = 0; phaseY < kDiscPhases; ++phaseY) {
         for (int phaseX = 0; phaseX < kDiscPhases; ++phaseX) {
             const float offsetX = static_cast<float>(phaseX) / kDiscPhases;
             const float offsetY = static_cast<float>(phaseY) / kDiscPhases;
-            for (int y = 0; y < cell; ++y) {
+            const auto index = static_cast<std::size_t>(phaseY * kDiscPhases + phaseX);
+            Uint8* alphas = &atlas.alpha[index * area];
+            for (int y = 0; y < cell; ++y, alphas += cell) {
                 for (int x = 0; x < cell; ++x) {
                     const float dx = static_cast<float>(x) + 0.5f - middle - offsetX;
                     const float dy = static_cast<float>(y) + 0.5f - middle - offsetY;
-                    atlas.alpha[static_cast<std::size_t>((phaseY * cell + y) * side + phaseX * cell + x)] =
-                        static_cast<Uint8>(std::lround(QuadDiscAlpha(disc, texels, radius, dx, dy)));
+                    alphas[x] = static_cast<Uint8>(std::lround(QuadDiscAlpha(disc, texels, radius, dx, dy)));
                 }
+                // The columns with any of the disc, and the run of full ones from the first on.
+                int first = 0;
+                int end = cell;
+                while (first < end && alphas[first] == 0) ++first;
+                while (end > first && alphas[end - 1] == 0) --end;
+                int fullFirst = first;
+                while (fullFirst < end && alphas[fullFirst] != 255) ++fullFirst;
+                int fullEnd = fullFirst;
+                while (fullEnd < end && alphas[fullEnd] == 255) ++fullEnd;
+                atlas.spans[index * static_cast<std::size_t>(cell) + static_cast<std::size_t>(y)] = {
+                    static_cast<Uint8>(first), static_cast<Uint8>(end), static_cast<Uint8>(fullFirst),
+                    static_cast<Uint8>(fullEnd)};
             }
-        }
-    }
-    // Where each row of each cell has any of the disc: [first, second) of its columns.
-    atlas.spans.resize(static_cast<std::size_t>(side * kDiscPhases));
-    for (int row = 0; row < side; ++row) {
-        for (int phaseX = 0; phaseX < kDiscPhases; ++phaseX) {
-            const Uint8* alphas = &atlas.alpha[static_cast<std::size_t>(row * side + phaseX * cell)];
-            int first = 0;
-            int end = cell;
-            while (first < end && alphas[first] == 0) ++first;
-            while (end > first && alphas[end - 1] == 0) --end;
-            atlas.spans[static_cast<std::size_t>(row * kDiscPhases + phaseX)] = {first, end};
         }
     }
     discAtlases_.push_back(std::move(atlas));
@@ -291,10 +339,14 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
     const auto& front = std::get<ShapeItem>(list.items[first]);
     const float diameter = std::fabs(front.size.x) * pixelScale_.x;
     // Where each disc lands: the whole pixel at the top left of its cell and the nearest sub-pixel offset.
+    // Without a library call a disc: the floor is the truncation, one less for a fraction below zero,
+    // and the sixteenths of the fraction (exact in float) are rounded half up, exactly in double.
     const auto place = [](float at, float scale, float offset, int& whole) {
         const float pixel = offset + at * scale;
-        whole = static_cast<int>(std::floor(pixel));
-        int phase = static_cast<int>(std::lround((pixel - std::floor(pixel)) * kDiscPhases));
+        whole = static_cast<int>(pixel);
+        if (static_cast<float>(whole) > pixel) --whole;
+        const float fraction = pixel - static_cast<float>(whole);
+        int phase = static_cast<int>(static_cast<double>(fraction * kDiscPhases) + 0.5);
         if (phase == kDiscPhases) {
             phase = 0;
             ++whole;
@@ -315,9 +367,16 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
     int top = height;
     int right = 0;
     int bottom = 0;
+    Color lastColor = std::get<ShapeItem>(list.items[first]).color;
+    SDL_Color color = ToSdlColor(lastColor);
     for (std::size_t index = first; index < first + count; ++index) {
         const auto& disc = std::get<ShapeItem>(list.items[index]);
-        const SDL_Color color = ToSdlColor(disc.color);
+        // A run's discs mostly share their colour: converted only when it changes.
+        if (disc.color.r != lastColor.r || disc.color.g != lastColor.g || disc.color.b != lastColor.b ||
+            disc.color.a != lastColor.a) {
+            lastColor = disc.color;
+            color = ToSdlColor(lastColor);
+        }
         PlacedDisc placed;
         placed.phaseX = place(disc.center.x, pixelScale_.x, pixelOffset_.x, placed.x);
         placed.phaseY = place(disc.center.y, pixelScale_.y, pixelOffset_.y, placed.y);
@@ -360,22 +419,74 @@ bool RendererSdl::AppendDiscLayer(const DrawList& list, std::size_t first, std::
         layerHeight_ = height;
     }
 
-    // Composed back to front with premultiplied colour, as blending them one by one would.
-    layerPixels_.assign(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight), 0u);
-    const int side = atlas->cell * kDiscPhases;
+    // Composed back to front with premultiplied colour, as blending them one by one would. Where an
+    // opaque disc covers a pixel fully the blend gives its colour exactly: that run is only stored.
+    // Band by band of rows, each cleared just before its discs are laid on it: a layer the size of
+    // the target does not stay in the cache, a band does (a disc reaches into two bands at most).
+    const int bands = (boxHeight + kDiscLayerBandRows - 1) / kDiscLayerBandRows;
+    bandEnds_.assign(static_cast<std::size_t>(bands), 0u);
+    const auto bandsOf = [&](const PlacedDisc& disc) {  // the first and last band the disc reaches into
+        const int from = std::max(disc.y, top) - top;
+        const int to = std::min(disc.y + cell, bottom) - top;
+        return to <= from ? std::pair{1, 0} : std::pair{from / kDiscLayerBandRows, (to - 1) / kDiscLayerBandRows};
+    };
     for (const PlacedDisc& disc : placedDiscs_) {
-        const int x = disc.x;
-        const int y = disc.y;
-        for (int row = std::max(y, top); row < std::min(y + cell, bottom); ++row) {
-            const int atlasRow = (disc.phaseY * cell + row - y) * kDiscPhases + disc.phaseX;
-            // Only the part of the row the disc covers.
-            const int fromX = std::max(x + atlas->spans[static_cast<std::size_t>(atlasRow)].first, left);
-            const int toX = std::min(x + atlas->spans[static_cast<std::size_t>(atlasRow)].second, right);
-            if (toX <= fromX) continue;
-            const Uint8* source =
-                &atlas->alpha[static_cast<std::size_t>((disc.phaseY * cell + row - y) * side + disc.phaseX * cell + fromX - x)];
-            Uint32* target = &layerPixels_[static_cast<std::size_t>((row - top) * boxWidth + fromX - left)];
-            BlendDiscRow(target, source, toX - fromX, disc.opaque, disc.alpha);
+        const auto [firstBand, lastBand] = bandsOf(disc);
+        for (int band = firstBand; band <= lastBand; ++band) ++bandEnds_[static_cast<std::size_t>(band)];
+    }
+    std::uint32_t total = 0;
+    for (std::uint32_t& end : bandEnds_) end = total += end;  // each band's count, now where it ends
+    bandDiscs_.resize(total);
+    for (std::size_t index = placedDiscs_.size(); index-- > 0;) {  // from the back, so each band keeps the order
+        const auto [firstBand, lastBand] = bandsOf(placedDiscs_[index]);
+        for (int band = firstBand; band <= lastBand; ++band) {
+            bandDiscs_[--bandEnds_[static_cast<std::size_t>(band)]] = static_cast<std::uint32_t>(index);
+        }
+    }
+    // bandEnds_[b] is now where band b starts, so band b runs to bandEnds_[b + 1].
+    layerPixels_.resize(static_cast<std::size_t>(boxWidth) * static_cast<std::size_t>(boxHeight));
+    const auto area = static_cast<std::size_t>(cell * cell);
+    for (int band = 0; band < bands; ++band) {
+        const int bandTop = top + band * kDiscLayerBandRows;
+        const int bandBottom = std::min(bandTop + kDiscLayerBandRows, bottom);
+        std::fill(layerPixels_.data() + static_cast<std::size_t>((bandTop - top) * boxWidth),
+                  layerPixels_.data() + static_cast<std::size_t>((bandBottom - top) * boxWidth), 0u);
+        const std::uint32_t bandEnd = band + 1 < bands ? bandEnds_[static_cast<std::size_t>(band + 1)] : total;
+        for (std::uint32_t slot = bandEnds_[static_cast<std::size_t>(band)]; slot < bandEnd; ++slot) {
+            const PlacedDisc disc = placedDiscs_[bandDiscs_[slot]];  // a copy: the layer's stores cannot change it
+            const auto phase = static_cast<std::size_t>(disc.phaseY * kDiscPhases + disc.phaseX);
+            const Uint8* alphas = &atlas->alpha[phase * area];
+            const DiscRowSpan* spans = &atlas->spans[phase * static_cast<std::size_t>(cell)];
+            const int x = disc.x;
+            const bool cut = x < left || x + cell > right;  // some columns off the target
+            const bool opaque = disc.alpha == 255u;
+            const bool white = opaque && disc.opaque == 0xffffffffu;
+            for (int row = std::max(disc.y, bandTop); row < std::min(disc.y + cell, bandBottom); ++row) {
+                const int line = row - disc.y;
+                const DiscRowSpan span = spans[line];
+                int from = x + span.first;
+                int to = x + span.end;
+                int fullFrom = x + span.fullFirst;
+                int fullTo = x + span.fullEnd;
+                if (cut) {
+                    from = std::max(from, left);
+                    to = std::min(to, right);
+                    if (to <= from) continue;
+                    fullFrom = std::clamp(fullFrom, from, to);
+                    fullTo = std::clamp(fullTo, fullFrom, to);
+                }
+                const Uint8* covered = alphas + static_cast<std::size_t>(line * cell);  // by column from x
+                Uint32* target = layerPixels_.data() + static_cast<std::size_t>((row - top) * boxWidth);  // from left
+                if (white) {
+                    BlendOpaqueDiscRow<true>(target + (from - left), covered + (from - x), to - from, fullFrom - from,
+                                             fullTo - from, disc.opaque);
+                } else if (opaque) {
+                    BlendOpaqueDiscRow<false>(target + (from - left), covered + (from - x), to - from, fullFrom - from,
+                                              fullTo - from, disc.opaque);
+                } else {
+                    BlendDiscRow(target + (from - left), covered + (from - x), to - from, disc.opaque, disc.alpha);
+                }
+            }
         }
     }
     if (!layerPremultiplied_) StraightenPixels(layerPixels_.data(), layerPixels_.size(), StraightOfPremultiplied());

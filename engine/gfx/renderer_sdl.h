@@ -89,16 +89,25 @@ private:
         SdlPtr<SDL_Texture> texture;
     };
 
-    // kDiscPhases x kDiscPhases cells of `cell` x `cell` alphas: the disc with its centre
-    // that far right and down of a pixel corner, as one quad of its texture drew it.
+    // Where a row of a disc's cell has any of the disc, [first, end) of its columns, and where
+    // it covers the pixels fully, [fullFirst, fullEnd) (empty when it covers none fully).
+    struct DiscRowSpan {
+        Uint8 first = 0;
+        Uint8 end = 0;
+        Uint8 fullFirst = 0;
+        Uint8 fullEnd = 0;
+    };
+    // kDiscPhases x kDiscPhases cells of `cell` x `cell` alphas, one after the other (by offset
+    // down, then right): the disc with its centre that far right and down of a pixel corner,
+    // as one quad of its texture drew it.
     struct DiscAtlas {
         int texels = 0;
         float diameter = 0.0f;
         int cell = 0;
         long lastFrame = 0;
         std::vector<Uint8> alpha;
-        // For each row of each cell (row by row, then by offset), its columns with any alpha.
-        std::vector<std::pair<int, int>> spans;
+        // The span of each row of each cell, in the order of the alphas.
+        std::vector<DiscRowSpan> spans;
     };
 
     SDL_Renderer* renderer_;
@@ -121,6 +130,10 @@ private:
         Uint32 alpha = 0;
     };
     std::vector<PlacedDisc> placedDiscs_;
+    // The layer is composed band by band of rows, so the band stays in the cache: the discs that
+    // reach into each band, in drawing order (band b's are bandDiscs_[bandEnds_[b - 1], bandEnds_[b])).
+    std::vector<std::uint32_t> bandDiscs_;
+    std::vector<std::uint32_t> bandEnds_;
     long frame_ = 0;
     // From frame pixels to the render target's pixels: scaled, then moved.
     Vec2 pixelScale_{1.0f, 1.0f};
