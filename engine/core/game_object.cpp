@@ -123,16 +123,22 @@ Component::~Component() {
     RoutineScheduler::StopAll(*this);
 }
 
+// A component is marked only once it is attached, and goes only with its object, so
+// its object's count needs no change when it is destroyed.
 void Component::MarkAwoken() {
     if (awoken) return;
     awoken = true;
-    if (!started) WaitingForStart().push_back(this);
+    if (started) return;
+    WaitingForStart().push_back(this);
+    if (owner_ != nullptr) ++owner_->waitingForStart_;
 }
 
 void Component::MarkStarted() {
     if (started) return;
     started = true;
-    if (awoken) ForgetWaiting(WaitingForStart(), this);
+    if (!awoken) return;
+    ForgetWaiting(WaitingForStart(), this);
+    if (owner_ != nullptr) --owner_->waitingForStart_;
 }
 
 bool Component::AnyReadyToStart() {

@@ -96,6 +96,8 @@ public:
     Scene& scene() const { return *scene_; }
     /// The per-frame hooks its components override, together (Component::hooks).
     std::uint8_t hooks() const { return hooks_; }
+    /// How many of its components are awoken and wait for their Start (Component::MarkAwoken, MarkStarted).
+    std::uint32_t componentsWaitingForStart() const { return waitingForStart_; }
     bool destroyPending() const { return destroyPending_; }
     const LifeToken& Life() const { return life_; }
 
@@ -107,6 +109,7 @@ public:
     void DetachFromParent();
 
 private:
+    friend class Component;
     friend class Scene;
     GameObject(std::string name, Scene& scene);
     void Attach(std::unique_ptr<Component> component);
@@ -122,6 +125,7 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     std::uint8_t hooks_ = 0;
+    std::uint32_t waitingForStart_ = 0;
     /// componentsWithHook, by HookSlot; next to the activity flag that the frame reads with them.
     std::array<std::vector<Component*>, 3> hookedComponents_;
     GameObject* parent_ = nullptr;

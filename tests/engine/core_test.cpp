@@ -178,6 +178,36 @@ TEST_F(CoreLifecycle, ComponentAddedDuringUpdateGetsStartBeforeItsFirstUpdate) {
     }
 }
 
+class OnStart : public Component {
+public:
+    std::function<void()> action;
+    void Start() override {
+        if (action) action();
+    }
+};
+
+// A Start that wakes an object later in the order starts it in the same pass, before the step's
+// FixedUpdate; one it wakes earlier in the order waits for the pass before Update.
+TEST_F(CoreLifecycle, AStartThatWakesOtherObjectsStartsThemInTheOrderOfThePass) {
+    GameObject& earlier = GameObject::Create("earlier");
+    earlier.SetActive(false);
+    AddHooks(earlier, "earlier");
+    GameObject& waker = GameObject::Create("waker");
+    GameObject& later = GameObject::Create("later");
+    later.SetActive(false);
+    AddHooks(later, "later");
+    WithHooks("last");
+    waker.AddComponent<OnStart>().action = [&] {
+        earlier.SetActive(true);
+        later.SetActive(true);
+    };
+    Take();
+    FrameLoop::RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Log{"earlier:Awake", "earlier:OnEnable", "later:Awake", "later:OnEnable", "later:Start",
+                           "last:Start", "later:FixedUpdate", "last:FixedUpdate", "earlier:Start", "earlier:Update",
+                           "later:Update", "last:Update"}));
+}
+
 // The loop visits only objects with a LateUpdate of their own, so one added mid-game must join it.
 class LateHook : public Component {
 public:
