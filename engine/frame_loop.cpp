@@ -90,8 +90,7 @@ void ForEachHookedComponent(std::uint8_t hook, const Hook& call) {
 // Start runs once per component, before its first FixedUpdate or Update, in the
 // order of ForEachActiveComponent. A volley wakes a ball or two in a step among
 // thousands of objects, so the walk looks inside only the objects with a component
-// waiting for its Start, and ends once none waits anywhere: after that it could
-// call nothing.
+// waiting for its Start: the others have nothing to call.
 void RunPendingStarts() {
     if (!Component::AnyReadyToStart()) return;
     for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
@@ -99,7 +98,6 @@ void RunPendingStarts() {
         const std::size_t count = objects.size();
         // Objects created by a Start join from the next pass.
         for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
-            if (!Component::AnyWaitingForStart()) return;
             GameObject& object = *objects[at];
             if (!object.activeInHierarchy() || object.componentsWaitingForStart() == 0) continue;
             // A Start may switch its object off, or add a component to it.

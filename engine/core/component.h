@@ -79,8 +79,6 @@ public:
     /// Whether an awoken component whose Start has not run is active and enabled now;
     /// the loop looks for such components only then.
     static bool AnyReadyToStart();
-    /// Whether any awoken component, ready or not, still waits for its Start.
-    static bool AnyWaitingForStart() { return !WaitingForStart().empty(); }
 
 protected:
     Component() = default;
