@@ -64,34 +64,52 @@ void ForEachActiveComponent(const Hook& hook) {
     }
 }
 
-// The same walk over the objects whose components override `hooks` only: a
-// volley has thousands of objects, and few of them update every frame.
+// The same walk over the components that override `hook` only: a volley has
+// thousands of objects with several components each, and few of them update
+// every frame. Skipping the others changes nothing, since only the called ones
+// can act.
 template <typename Hook>
-void ForEachHookedComponent(std::uint8_t hooks, const Hook& hook) {
+void ForEachHookedComponent(std::uint8_t hook, const Hook& call) {
     for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
-        const std::vector<GameObject*>& objects = scene->ObjectsWithHooks(hooks);
+        const std::vector<GameObject*>& objects = scene->ObjectsWithHooks(hook);
         // Objects that gain the hook in a hook join from the next pass.
         const std::size_t count = objects.size();
         for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
             GameObject& object = *objects[at];
             if (!object.activeInHierarchy()) continue;
-            const auto& components = object.components();
+            // A hook may switch its object off, or add a component to it: the list is read as it is now.
+            const std::vector<Component*>& components = object.componentsWithHook(hook);
             for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
                 Component& component = *components[index];
-                if ((component.hooks & hooks) != 0 && component.awoken && component.enabled()) hook(component);
+                if (component.awoken && component.enabled()) call(component);
             }
         }
     }
 }
 
-// Start runs once per component, before its first FixedUpdate or Update.
+// Start runs once per component, before its first FixedUpdate or Update, in the
+// order of ForEachActiveComponent. A volley wakes a ball or two in a step among
+// thousands of objects, so the walk looks inside only the objects with a component
+// waiting for its Start: the others have nothing to call.
 void RunPendingStarts() {
     if (!Component::AnyReadyToStart()) return;
-    ForEachActiveComponent([](Component& component) {
-        if (component.started) return;
-        component.MarkStarted();
-        component.Start();
-    });
+    for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
+        const auto& objects = scene->objects();
+        const std::size_t count = objects.size();
+        // Objects created by a Start join from the next pass.
+        for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
+            GameObject& object = *objects[at];
+            if (!object.activeInHierarchy() || object.componentsWaitingForStart() == 0) continue;
+            // A Start may switch its object off, or add a component to it.
+            const auto& components = object.components();
+            for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
+                Component& component = *components[index];
+                if (!component.awoken || !component.enabled() || component.started) continue;
+                component.MarkStarted();
+                component.Start();
+            }
+        }
+    }
 }
 
 }  // namespace

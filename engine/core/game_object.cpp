@@ -123,16 +123,22 @@ Component::~Component() {
     RoutineScheduler::StopAll(*this);
 }
 
+// A component is marked only once it is attached, and goes only with its object, so
+// its object's count needs no change when it is destroyed.
 void Component::MarkAwoken() {
     if (awoken) return;
     awoken = true;
-    if (!started) WaitingForStart().push_back(this);
+    if (started) return;
+    WaitingForStart().push_back(this);
+    if (owner_ != nullptr) ++owner_->waitingForStart_;
 }
 
 void Component::MarkStarted() {
     if (started) return;
     started = true;
-    if (awoken) ForgetWaiting(WaitingForStart(), this);
+    if (!awoken) return;
+    ForgetWaiting(WaitingForStart(), this);
+    if (owner_ != nullptr) --owner_->waitingForStart_;
 }
 
 bool Component::AnyReadyToStart() {
@@ -182,7 +188,11 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
         hooks_ |= attached.hooks;
         scene_->HooksChanged();
     }
-    // The frame's drawing looks only at these (a component's kind is set when it is made).
+    // The frame's hook walks and its drawing look only at these (a component's hooks and kind are
+    // set when it is made, and a component goes only with its object).
+    for (const std::uint8_t hook : {Component::kUpdateHook, Component::kFixedUpdateHook, Component::kLateUpdateHook}) {
+        if ((attached.hooks & hook) != 0) hookedComponents_[HookSlot(hook)].push_back(&attached);
+    }
     if (attached.drawKind != Component::DrawKind::None) drawingComponents_.push_back(&attached);
     components_.push_back(std::move(component));
     if (!activeInHierarchy_ || SceneManager::IsBuilding()) return;

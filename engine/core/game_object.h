@@ -4,6 +4,7 @@
 // ancestor are active. Objects are owned by their scene.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -86,10 +87,17 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
     /// Its components that draw or hold a canvas (Component::drawKind), in the order of components().
     const std::vector<Component*>& drawingComponents() const { return drawingComponents_; }
+    /// Its components whose class overrides `hook` (one of Component::kUpdateHook, kFixedUpdateHook or
+    /// kLateUpdateHook), in the order of components(): the frame calls these and looks at no other.
+    const std::vector<Component*>& componentsWithHook(std::uint8_t hook) const {
+        return hookedComponents_[HookSlot(hook)];
+    }
 
     Scene& scene() const { return *scene_; }
     /// The per-frame hooks its components override, together (Component::hooks).
     std::uint8_t hooks() const { return hooks_; }
+    /// How many of its components are awoken and wait for their Start (Component::MarkAwoken, MarkStarted).
+    std::uint32_t componentsWaitingForStart() const { return waitingForStart_; }
     bool destroyPending() const { return destroyPending_; }
     const LifeToken& Life() const { return life_; }
 
@@ -101,10 +109,14 @@ public:
     void DetachFromParent();
 
 private:
+    friend class Component;
     friend class Scene;
     GameObject(std::string name, Scene& scene);
     void Attach(std::unique_ptr<Component> component);
     void ChangeActivity(bool nowActive, bool runHooks);
+    static constexpr std::size_t HookSlot(std::uint8_t hook) {
+        return hook == Component::kUpdateHook ? 0 : hook == Component::kFixedUpdateHook ? 1 : 2;
+    }
 
     std::string name_;
     std::string tag_ = "Untagged";
@@ -113,6 +125,9 @@ private:
     bool activeInHierarchy_ = true;
     bool destroyPending_ = false;
     std::uint8_t hooks_ = 0;
+    std::uint32_t waitingForStart_ = 0;
+    /// componentsWithHook, by HookSlot; next to the activity flag that the frame reads with them.
+    std::array<std::vector<Component*>, 3> hookedComponents_;
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;
     Transform transform_;

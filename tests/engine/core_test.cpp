@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -177,6 +178,36 @@ TEST_F(CoreLifecycle, ComponentAddedDuringUpdateGetsStartBeforeItsFirstUpdate) {
     }
 }
 
+class OnStart : public Component {
+public:
+    std::function<void()> action;
+    void Start() override {
+        if (action) action();
+    }
+};
+
+// A Start that wakes an object later in the order starts it in the same pass, before the step's
+// FixedUpdate; one it wakes earlier in the order waits for the pass before Update.
+TEST_F(CoreLifecycle, AStartThatWakesOtherObjectsStartsThemInTheOrderOfThePass) {
+    GameObject& earlier = GameObject::Create("earlier");
+    earlier.SetActive(false);
+    AddHooks(earlier, "earlier");
+    GameObject& waker = GameObject::Create("waker");
+    GameObject& later = GameObject::Create("later");
+    later.SetActive(false);
+    AddHooks(later, "later");
+    WithHooks("last");
+    waker.AddComponent<OnStart>().action = [&] {
+        earlier.SetActive(true);
+        later.SetActive(true);
+    };
+    Take();
+    FrameLoop::RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Log{"earlier:Awake", "earlier:OnEnable", "later:Awake", "later:OnEnable", "later:Start",
+                           "last:Start", "later:FixedUpdate", "last:FixedUpdate", "earlier:Start", "earlier:Update",
+                           "later:Update", "last:Update"}));
+}
+
 // The loop visits only objects with a LateUpdate of their own, so one added mid-game must join it.
 class LateHook : public Component {
 public:
@@ -212,6 +243,71 @@ TEST_F(CoreLifecycle, LateUpdateRunsAfterUpdateForComponentsAddedBeforeAndDuring
     early.SetActive(false);
     FrameLoop::RunFrame(0.02f);
     EXPECT_EQ(Take(), Log{});
+}
+
+// Writes "<name>:<hook>" for the three per-frame hooks; a Plain sits between such components.
+class FrameHooks : public Component {
+public:
+    FrameHooks(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
+    void FixedUpdate() override { log_.push_back(name_ + ":FixedUpdate"); }
+    void Update() override { log_.push_back(name_ + ":Update"); }
+    void LateUpdate() override { log_.push_back(name_ + ":LateUpdate"); }
+
+private:
+    Log& log_;
+    std::string name_;
+};
+
+class Plain : public Component {};
+
+class OnFixedUpdate : public Component {
+public:
+    std::function<void()> action;
+    void FixedUpdate() override {
+        if (action) action();
+    }
+};
+
+TEST_F(CoreLifecycle, EachHookRunsPersistentSceneFirstThenInCreationOrderAndComponentOrder) {
+    GameObject& first = GameObject::Create("first");
+    first.AddComponent<Plain>();
+    first.AddComponent<FrameHooks>(log, "first.1");
+    first.AddComponent<Plain>();
+    first.AddComponent<FrameHooks>(log, "first.2");
+    GameObject& kept = GameObject::Create("kept");  // made after, but lives in the persistent scene
+    kept.AddComponent<Plain>();
+    kept.AddComponent<FrameHooks>(log, "kept");
+    engine::DontDestroyOnLoad(kept);
+    GameObject::Create("last").AddComponent<FrameHooks>(log, "last");
+    FrameLoop::RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Log{"kept:FixedUpdate", "first.1:FixedUpdate", "first.2:FixedUpdate", "last:FixedUpdate",
+                           "kept:Update", "first.1:Update", "first.2:Update", "last:Update",
+                           "kept:LateUpdate", "first.1:LateUpdate", "first.2:LateUpdate", "last:LateUpdate"}));
+}
+
+// What a hook changes counts from the next call on: a component or object it switches off is not
+// called, and a component it adds waits for its Start.
+TEST_F(CoreLifecycle, AHookThatSwitchesThingsOffOrAddsAComponentIsHeededAtTheNextCall) {
+    GameObject& actor = GameObject::Create("actor");
+    auto& action = actor.AddComponent<OnFixedUpdate>();
+    actor.AddComponent<Plain>();
+    AddHooks(actor, "actor.after");
+    GameObject& other = GameObject::Create("other");
+    Hooks& switchedOff = AddHooks(other, "other.1");
+    other.AddComponent<Plain>();
+    AddHooks(other, "other.2");
+    FrameLoop::RunFrame(0.02f);
+    Take();
+    bool done = false;
+    action.action = [&] {
+        if (std::exchange(done, true)) return;
+        actor.SetActive(false);
+        switchedOff.SetEnabled(false);
+        AddHooks(other, "other.added");
+    };
+    FrameLoop::RunFrame(0.02f);
+    EXPECT_EQ(Take(), (Log{"actor.after:OnDisable", "other.1:OnDisable", "other.added:Awake", "other.added:OnEnable",
+                           "other.2:FixedUpdate", "other.added:Start", "other.2:Update", "other.added:Update"}));
 }
 
 // ---- Transform ----------------------------------------------------------------
