@@ -45,16 +45,18 @@ bool& QuitSent() {
 
 // Every active, awoken and enabled component, persistent scene first, in
 // creation order (SceneManager::ForEachObject's order, without a call through
-// std::function for each of the thousands of objects a volley has).
-template <typename Hook>
-void ForEachActiveComponent(const Hook& hook) {
+// std::function for each of the thousands of objects a volley has); with
+// `wanted`, of the objects it picks only.
+template <typename Hook, typename Wanted>
+void ForEachActiveComponent(const Hook& hook, const Wanted& wanted) {
     for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
         const auto& objects = scene->objects();
         const std::size_t count = objects.size();
         // Objects created by a hook join from the next pass.
         for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
             GameObject& object = *objects[at];
-            if (!object.activeInHierarchy()) continue;
+            if (!object.activeInHierarchy() || !wanted(object)) continue;
+            // A hook may switch its object off, or add a component to it.
             const auto& components = object.components();
             for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
                 Component& component = *components[index];
@@ -62,6 +64,11 @@ void ForEachActiveComponent(const Hook& hook) {
             }
         }
     }
+}
+
+template <typename Hook>
+void ForEachActiveComponent(const Hook& hook) {
+    ForEachActiveComponent(hook, [](const GameObject&) { return true; });
 }
 
 // The same walk over the components that override `hook` only: a volley has
@@ -93,23 +100,13 @@ void ForEachHookedComponent(std::uint8_t hook, const Hook& call) {
 // waiting for its Start: the others have nothing to call.
 void RunPendingStarts() {
     if (!Component::AnyReadyToStart()) return;
-    for (Scene* scene : {&SceneManager::PersistentScene(), &SceneManager::ActiveScene()}) {
-        const auto& objects = scene->objects();
-        const std::size_t count = objects.size();
-        // Objects created by a Start join from the next pass.
-        for (std::size_t at = 0; at < count && at < objects.size(); ++at) {
-            GameObject& object = *objects[at];
-            if (!object.activeInHierarchy() || object.componentsWaitingForStart() == 0) continue;
-            // A Start may switch its object off, or add a component to it.
-            const auto& components = object.components();
-            for (std::size_t index = 0; index < components.size() && object.activeInHierarchy(); ++index) {
-                Component& component = *components[index];
-                if (!component.awoken || !component.enabled() || component.started) continue;
-                component.MarkStarted();
-                component.Start();
-            }
-        }
-    }
+    ForEachActiveComponent(
+        [](Component& component) {
+            if (component.started) return;
+            component.MarkStarted();
+            component.Start();
+        },
+        [](const GameObject& object) { return object.componentsWaitingForStart() != 0; });
 }
 
 }  // namespace

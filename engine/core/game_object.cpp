@@ -24,37 +24,30 @@ Vec2 Rotated(Vec2 vector, float degrees) {
     return {vector.x * cosine - vector.y * sine, vector.x * sine + vector.y * cosine};
 }
 
-}  // namespace
-
-Vec2 Transform::TransformPoint(Vec2 local) const {
-    const Vec3 scale = lossyScale();
-    const Vec2 scaled{local.x * scale.x, local.y * scale.y};
-    const Vec3 origin = position();
-    return origin.xy() + Rotated(scaled, rotationZ());
-}
-
-Vec2 Transform::InverseTransformPoint(Vec2 world) const {
-    const Vec3 origin = position();
-    const Vec2 unrotated = Rotated(world - origin.xy(), -rotationZ());
-    const Vec3 scale = lossyScale();
-    return {scale.x != 0.0f ? unrotated.x / scale.x : 0.0f, scale.y != 0.0f ? unrotated.y / scale.y : 0.0f};
-}
-
-WorldPose Transform::worldPose() const {
-    const GameObject* parent = owner_.parent();
-    if (parent == nullptr) return {localPosition_, localEulerAngles_.z, localScale_};
-    return PoseUnder(parent->transform().worldPose());
-}
-
-namespace {
-
 // A local position in the world, for a parent standing at `parent`.
 Vec3 PlacedUnder(const WorldPose& parent, Vec3 local) {
     const Vec2 offset = Rotated({local.x * parent.scale.x, local.y * parent.scale.y}, parent.rotationZ);
     return {parent.position.x + offset.x, parent.position.y + offset.y, parent.position.z + local.z};
 }
 
+// A world point in the space of a transform standing at `pose`: unturned, then unscaled.
+Vec2 Unplaced(const WorldPose& pose, Vec2 world) {
+    const Vec2 unrotated = Rotated(world - pose.position.xy(), -pose.rotationZ);
+    return {pose.scale.x != 0.0f ? unrotated.x / pose.scale.x : 0.0f,
+            pose.scale.y != 0.0f ? unrotated.y / pose.scale.y : 0.0f};
+}
+
 }  // namespace
+
+Vec2 Transform::TransformPoint(Vec2 local) const { return PlacedUnder(worldPose(), {local.x, local.y, 0.0f}).xy(); }
+
+Vec2 Transform::InverseTransformPoint(Vec2 world) const { return Unplaced(worldPose(), world); }
+
+WorldPose Transform::worldPose() const {
+    const GameObject* parent = owner_.parent();
+    if (parent == nullptr) return {localPosition_, localEulerAngles_.z, localScale_};
+    return PoseUnder(parent->transform().worldPose());
+}
 
 WorldPose Transform::PoseUnder(const WorldPose& parent) const {
     return {PlacedUnder(parent, localPosition_), localEulerAngles_.z + parent.rotationZ,
@@ -77,10 +70,18 @@ void Transform::SetPosition(Vec3 position) {
 }
 
 void Transform::SetPositionUnder(const WorldPose& parent, Vec3 position) {
-    // The world point into the parent's space: unturned, then unscaled.
-    const Vec2 unrotated = Rotated(position.xy() - parent.position.xy(), -parent.rotationZ);
-    localPosition_ = {parent.scale.x != 0.0f ? unrotated.x / parent.scale.x : 0.0f,
-                      parent.scale.y != 0.0f ? unrotated.y / parent.scale.y : 0.0f, position.z - parent.position.z};
+    const Vec2 local = Unplaced(parent, position.xy());
+    localPosition_ = {local.x, local.y, position.z - parent.position.z};
+}
+
+const WorldPose* ParentPoses::Of(const GameObject& object) {
+    const GameObject* parent = object.parent();
+    if (parent == nullptr) return nullptr;
+    if (parent != parent_) {
+        parent_ = parent;
+        pose_ = parent->transform().worldPose();
+    }
+    return &pose_;
 }
 
 float Transform::rotationZ() const {

@@ -16,6 +16,19 @@ struct WorldPose {
     Vec3 scale{1.0f, 1.0f, 1.0f};
 };
 
+/// The world pose of the parent of each object asked about, found once for a run of objects of
+/// one parent (a volley's pooled balls). It holds while no parent moves; Forget after moving one.
+class ParentPoses {
+public:
+    /// The pose of `object`'s parent, or null for an object at the top of its scene.
+    const WorldPose* Of(const GameObject& object);
+    void Forget() { parent_ = nullptr; }
+
+private:
+    const GameObject* parent_ = nullptr;
+    WorldPose pose_;
+};
+
 class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}

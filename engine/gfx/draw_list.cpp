@@ -70,16 +70,10 @@ public:
     }
 
 private:
-    // Where an object stands in the world. Objects of one parent come in runs (a volley's balls):
-    // the parent's pose is found once for the run. Nothing moves while the list is collected.
+    // Where an object stands in the world (nothing moves while the list is collected).
     WorldPose PoseOf(const GameObject& object) {
-        const GameObject* parent = object.parent();
-        if (parent == nullptr) return object.transform().worldPose();
-        if (parent != posedParent_) {
-            posedParent_ = parent;
-            parentPose_ = parent->transform().worldPose();
-        }
-        return object.transform().PoseUnder(parentPose_);
+        const WorldPose* parent = parentPoses_.Of(object);
+        return parent != nullptr ? object.transform().PoseUnder(*parent) : object.transform().worldPose();
     }
 
     void Add(const GameObject& object, const SpriteRenderer& renderer) {
@@ -128,8 +122,7 @@ private:
     const Camera& camera_;
     float pixelsPerUnit_;
     std::vector<SortedItem>& out_;
-    const GameObject* posedParent_ = nullptr;
-    WorldPose parentPose_;
+    ParentPoses parentPoses_;
 };
 
 bool Intersects(const FrameRect& a, const FrameRect& b) {

@@ -544,28 +544,23 @@ Physics2D::DrawingPoses::DrawingPoses() {
     state.drawnPoses.clear();
     const float fraction = state.drawFraction;
     if (fraction >= 1.0f) return;
-    // A volley's balls share one parent: its pose is found once, not for every ball. Placing a
-    // body with children may move a later body's parent, so the pose is found again after it.
-    const GameObject* posedParent = nullptr;
-    WorldPose parentPose;
+    // A volley's balls share one parent, whose pose is found once. Placing a body with children may
+    // move a later body's parent, so the pose is found again after it.
+    ParentPoses parentPoses;
     const auto place = [&](GameObject& object, Vec2 from, Vec2 to) {
         Transform& transform = object.transform();
-        const GameObject* parent = object.parent();
-        if (parent != nullptr && parent != posedParent) {
-            posedParent = parent;
-            parentPose = parent->transform().worldPose();
-        }
-        const Vec3 now = parent != nullptr ? transform.PoseUnder(parentPose).position : transform.localPosition();
+        const WorldPose* parent = parentPoses.Of(object);
+        const Vec3 now = parent != nullptr ? transform.PoseUnder(*parent).position : transform.localPosition();
         // Game code placed it since the step: it stands where the game put it.
         if (now.x != to.x || now.y != to.y) return;
         state.drawnPoses.emplace_back(&transform, transform.localPosition());
         const Vec2 drawn = from + (to - from) * fraction;
         if (parent != nullptr) {
-            transform.SetPositionUnder(parentPose, {drawn.x, drawn.y, now.z});
+            transform.SetPositionUnder(*parent, {drawn.x, drawn.y, now.z});
         } else {
             transform.SetPosition({drawn.x, drawn.y, now.z});
         }
-        if (!object.children().empty()) posedParent = nullptr;
+        if (!object.children().empty()) parentPoses.Forget();
     };
     for (const auto& owned : state.records) {
         const BodyRecord& record = *owned;
