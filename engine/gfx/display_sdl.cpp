@@ -450,23 +450,30 @@ std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
         SDL_QuitSubSystem(kVideoSubsystems);
         return nullptr;
     }
+    if (warmup) warmup->Finish();
+    compose.Restore();
+    // The glyph atlases take about as long to make as the window's GL and its renderer: both at once.
+    GlyphCache::PrepareInBackground();
+
     // SDL's 2D drawing never reads a depth or stencil buffer: without them a software GL has less
     // to clear and keep every frame.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Made for GL from the start: SDL's GL renderer would otherwise destroy the window it was given and
+    // open another, and a window that has just appeared would go again. Without GL, a plain window.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SdlPtr<SDL_Window> window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                               options.width, options.height,
-                                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                               options.width, options.height, flags | SDL_WINDOW_OPENGL));
+    if (window == nullptr) {
+        log::Warn(SdlError("display: no GL for the window"));
+        window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags));
+    }
     if (window == nullptr) {
         log::Error(SdlError("display: cannot open a window"));
         SDL_QuitSubSystem(kVideoSubsystems);
         return nullptr;
     }
-    if (warmup) warmup->Finish();
-    compose.Restore();
-    // The glyph atlases take about as long to make as the renderer: both at once.
-    GlyphCache::PrepareInBackground();
-
     Uint32 accelerated = SDL_RENDERER_ACCELERATED;
     if (options.vsync) accelerated |= SDL_RENDERER_PRESENTVSYNC;
     SdlPtr<SDL_Renderer> renderer(SDL_CreateRenderer(window.get(), -1, accelerated));
