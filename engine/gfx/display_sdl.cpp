@@ -435,8 +435,8 @@ std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
         return nullptr;
     }
     EmptyComposeTable compose;
-    // The GL driver loads on a worker while SDL connects to the screen. Without a screen SDL is told
-    // of, no window opens and there is nothing to warm up for.
+    // The GL driver loads on a worker while SDL connects to the screen. With no screen named in the
+    // environment no window opens, and there is nothing to warm up for.
     std::optional<GlDriverWarmup> warmup;
     if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) warmup.emplace();
     const bool started = StartVideo();

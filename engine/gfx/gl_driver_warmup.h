@@ -27,8 +27,8 @@ public:
     GlDriverWarmup(const GlDriverWarmup&) = delete;
     GlDriverWarmup& operator=(const GlDriverWarmup&) = delete;
 
-    /// Waits for the worker. Returns whether it brought a driver up. Call it before a
-    /// renderer loads the driver, so the two loads do not race each other.
+    /// Waits for the worker. Returns whether it brought a driver up. Call it before a renderer
+    /// loads the driver: the two loads would only wait for each other.
     bool Finish();
     /// Closes the worker's display (finishing first), once the window's renderer holds the driver itself.
     /// The driver stays loaded while the renderer uses it.
