@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
 #include "engine/gfx/frame_pacer.h"
+#include "engine/gfx/gl_driver_warmup.h"
 #include "engine/gfx/glyph_cache.h"
 #include "engine/gfx/image_library.h"
 #include "engine/gfx/renderer_sdl.h"
@@ -373,6 +377,42 @@ bool StartVideo() {
     return true;
 }
 
+// Whether the process runs no thread but this one. Linux says so in /proc; elsewhere the answer is no.
+bool OnlyThread() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::strtol(line.c_str() + 8, nullptr, 10) == 1;
+    }
+    return false;
+}
+
+// The engine takes no typed text (it reads keys, never SDL's text events), yet SDL's start on X11 opens
+// an input method, and for it libX11 parses the locale's whole table of compose sequences: half a
+// megabyte read a character at a time, about 20 ms of a window's start. While SDL starts, an empty table
+// stands in for it. The environment is only changed while no other thread can be reading it, and it is
+// put back before the game starts any thread or child process: a browser opened for a link keeps the
+// player's compose sequences. A player's own XCOMPOSEFILE is left as it is.
+class EmptyComposeTable {
+public:
+    EmptyComposeTable() : set_(std::getenv(kVariable) == nullptr && OnlyThread()) {
+        if (set_) setenv(kVariable, "/dev/null", 1);
+    }
+    ~EmptyComposeTable() { Restore(); }
+    EmptyComposeTable(const EmptyComposeTable&) = delete;
+    EmptyComposeTable& operator=(const EmptyComposeTable&) = delete;
+
+    /// Call it with no other thread reading the environment.
+    void Restore() {
+        if (set_) unsetenv(kVariable);
+        set_ = false;
+    }
+
+private:
+    static constexpr const char* kVariable = "XCOMPOSEFILE";
+    bool set_;
+};
+
 }  // namespace
 
 std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
@@ -387,7 +427,21 @@ std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     // The first click on an unfocused window should press the button under it.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (!StartVideo()) return nullptr;
+    // SDL's desktop-bus connection comes up with its first subsystem and may start a bus for the session
+    // (a child process): before the compose table is emptied, and before the driver warms up, since its
+    // library loads would otherwise wait for each other.
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+        log::Error(SdlError("display: cannot start SDL events"));
+        return nullptr;
+    }
+    EmptyComposeTable compose;
+    // The GL driver loads on a worker while SDL connects to the screen. With no screen named in the
+    // environment no window opens, and there is nothing to warm up for.
+    std::optional<GlDriverWarmup> warmup;
+    if (std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) warmup.emplace();
+    const bool started = StartVideo();
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);  // the video subsystem holds the events now
+    if (!started) return nullptr;
     // Without a screen SDL falls back on drivers that draw nowhere: a window there
     // would run unseen, flat out. That is what `script` is for.
     const std::string driver = SDL_GetCurrentVideoDriver() != nullptr ? SDL_GetCurrentVideoDriver() : "";
@@ -396,16 +450,25 @@ std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
         SDL_QuitSubSystem(kVideoSubsystems);
         return nullptr;
     }
-    // The glyph atlases take about as long to make as the window and its renderer: both at once.
+    if (warmup) warmup->Finish();
+    compose.Restore();
+    // The glyph atlases take about as long to make as the window's GL and its renderer: both at once.
     GlyphCache::PrepareInBackground();
 
     // SDL's 2D drawing never reads a depth or stencil buffer: without them a software GL has less
     // to clear and keep every frame.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    // Made for GL from the start: SDL's GL renderer would otherwise destroy the window it was given and
+    // open another, and a window that has just appeared would go again. Without GL, a plain window.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     SdlPtr<SDL_Window> window(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                               options.width, options.height,
-                                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+                                               options.width, options.height, flags | SDL_WINDOW_OPENGL));
+    if (window == nullptr) {
+        log::Warn(SdlError("display: no GL for the window"));
+        window.reset(SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      options.width, options.height, flags));
+    }
     if (window == nullptr) {
         log::Error(SdlError("display: cannot open a window"));
         SDL_QuitSubSystem(kVideoSubsystems);
@@ -424,6 +487,7 @@ std::unique_ptr<Display> Display::OpenWindow(const DisplayOptions& options) {
         SDL_QuitSubSystem(kVideoSubsystems);
         return nullptr;
     }
+    if (warmup) warmup->Release();
     // Letterboxed; SDL also maps mouse positions into these logical pixels.
     SDL_RenderSetLogicalSize(renderer.get(), kLogicalWidth, kLogicalHeight);
     SDL_SetRenderDrawBlendMode(renderer.get(), SDL_BLENDMODE_BLEND);

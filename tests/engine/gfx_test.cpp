@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
+#include "engine/gfx/gl_driver_warmup.h"
 #include "engine/gfx/draw_list.h"
 #include "engine/gfx/glyph_cache.h"
 #include "engine/gfx/renderer.h"
@@ -632,6 +634,49 @@ TEST_F(ScreenshotTest, ReportsAFolderThatCannotBeMade) {
 //   ASAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 720x1280x24' engine_tests
 //   --gtest_also_run_disabled_tests --gtest_filter='GfxWindow*'
 using GfxWindowTest = GfxFixture;
+
+int ThreadsOfThisProcess() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    }
+    return -1;
+}
+
+// SDL starts with an empty compose table, which neither the player's own setting nor anything the
+// game starts later (a browser for a link) may be left with. First in the suite: only a process
+// with no other thread changes its environment.
+TEST_F(GfxWindowTest, DISABLED_OpeningAWindowLeavesTheComposeSettingAsItWas) {
+    ASSERT_EQ(unsetenv("XCOMPOSEFILE"), 0);
+    ASSERT_EQ(ThreadsOfThisProcess(), 1);
+    DisplayOptions options;
+    options.vsync = false;
+    {
+        const std::unique_ptr<Display> display = Display::OpenWindow(options);
+        ASSERT_NE(display, nullptr);
+        EXPECT_EQ(std::getenv("XCOMPOSEFILE"), nullptr);
+    }
+    ASSERT_EQ(setenv("XCOMPOSEFILE", "/home/player/.XCompose-mine", 1), 0);
+    {
+        const std::unique_ptr<Display> display = Display::OpenWindow(options);
+        ASSERT_NE(display, nullptr);
+        EXPECT_STREQ(std::getenv("XCOMPOSEFILE"), "/home/player/.XCompose-mine");
+    }
+    unsetenv("XCOMPOSEFILE");
+}
+
+// The driver the window's renderer will load comes up on the worker through EGL, and goes again.
+TEST_F(GfxWindowTest, DISABLED_DriverWarmupBringsTheDriverUpOrSaysNot) {
+    GlDriverWarmup warmup;
+    EXPECT_TRUE(warmup.Finish()) << "Mesa's EGL, surfaceless, should be on this machine";
+    warmup.Release();
+    EXPECT_TRUE(warmup.Finish()) << "it did come up";
+
+    GlDriverWarmup missing("libno-such-egl.so.1");
+    EXPECT_FALSE(missing.Finish());
+    missing.Release();
+}
 
 TEST_F(GfxWindowTest, DISABLED_OpensDrawsTakesInputAndShoots) {
     AddSprite(0, {}, 0).color = Color::Rgb(0xff0000);
