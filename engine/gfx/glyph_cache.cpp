@@ -1,7 +1,5 @@
 #include "engine/gfx/glyph_cache.h"
 
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <future>
@@ -9,6 +7,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/gfx/font_library.h"
 
 namespace engine {
 namespace {
@@ -16,10 +15,6 @@ namespace {
 constexpr int kAtlasWidth = 1024;
 // Transparent gaps keep linear filtering from bleeding neighbours into a glyph's edge.
 constexpr int kAtlasPadding = 2;
-
-struct FontCloser {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
-};
 
 float AlignFactor(TextAlign align) {
     switch (align) {
@@ -132,7 +127,13 @@ void GlyphCache::Report(const std::string& problem) {
 }
 
 void GlyphCache::Build(const std::filesystem::path& boldFont, const std::filesystem::path& regularFont) {
-    if (TTF_Init() != 0) {
+    std::string error;
+    ttf_ = FontLibrary::Get(error);
+    if (ttf_ == nullptr) {
+        Report("text: cannot load the font library: " + error);
+        return;
+    }
+    if (ttf_->Init() != 0) {
         Report(std::string("text: cannot start the font library: ") + TTF_GetError());
         return;
     }
@@ -143,16 +144,17 @@ void GlyphCache::Build(const std::filesystem::path& boldFont, const std::filesys
 
 GlyphCache::~GlyphCache() {
     DropTextures();
-    if (ttfStarted_) TTF_Quit();
+    if (ttfStarted_) ttf_->Quit();
 }
 
 void GlyphCache::Load(Face& face, const std::filesystem::path& file) {
-    std::unique_ptr<TTF_Font, FontCloser> font(TTF_OpenFont(file.string().c_str(), kRenderSize));
+    const auto close = [this](TTF_Font* opened) { ttf_->CloseFont(opened); };
+    std::unique_ptr<TTF_Font, decltype(close)> font(ttf_->OpenFont(file.string().c_str(), kRenderSize), close);
     if (font == nullptr) {
         Report("text: cannot open font " + file.string() + ": " + TTF_GetError());
         return;
     }
-    face.lineHeight = static_cast<float>(std::max(TTF_FontHeight(font.get()), 1));
+    face.lineHeight = static_cast<float>(std::max(ttf_->FontHeight(font.get()), 1));
 
     // Shelf packing: glyphs left to right in rows as tall as their tallest cell.
     struct Cell {
@@ -167,7 +169,7 @@ void GlyphCache::Load(Face& face, const std::filesystem::path& file) {
         Glyph& glyph = face.glyphs[static_cast<std::size_t>(character - kFirstChar)];
         Cell& cell = cells[static_cast<std::size_t>(character - kFirstChar)];
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
-        if (TTF_GlyphMetrics32(font.get(), static_cast<Uint32>(character), &minX, &maxX, &minY, &maxY, &advance) != 0) {
+        if (ttf_->GlyphMetrics32(font.get(), static_cast<Uint32>(character), &minX, &maxX, &minY, &maxY, &advance) != 0) {
             continue;
         }
         glyph.advance = static_cast<float>(advance);
@@ -175,7 +177,7 @@ void GlyphCache::Load(Face& face, const std::filesystem::path& file) {
         glyph.offsetX = static_cast<float>(std::min(minX, 0));
         glyph.ink = maxX > minX && maxY > minY;
         if (!glyph.ink) continue;
-        cell.surface.reset(TTF_RenderGlyph32_Blended(font.get(), static_cast<Uint32>(character), {255, 255, 255, 255}));
+        cell.surface.reset(ttf_->RenderGlyph32_Blended(font.get(), static_cast<Uint32>(character), {255, 255, 255, 255}));
         if (cell.surface == nullptr) {
             glyph.ink = false;
             continue;

@@ -26,6 +26,8 @@ struct SdlDeleter {
 template <typename T>
 using SdlPtr = std::unique_ptr<T, SdlDeleter>;
 
+struct FontLibrary;
+
 /// A colour as SDL's bytes, channels clamped to 0..1 first.
 SDL_Color ToSdlColor(Color color);
 
@@ -103,6 +105,7 @@ private:
 
     Face bold_;
     Face regular_;
+    const FontLibrary* ttf_ = nullptr;  // opened when the atlases are made
     bool ttfStarted_ = false;
     bool onWorker_ = false;
     std::vector<std::string> problems_;
