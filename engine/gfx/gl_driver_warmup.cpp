@@ -35,11 +35,12 @@ void GlDriverWarmup::Run(const std::string& library) {
     EGLint minor = 0;
     if (initialize(display, &major, &minor) != EGL_TRUE) return;
     display_ = display;
+    broughtUp_ = true;
 }
 
 bool GlDriverWarmup::Finish() {
     if (worker_.joinable()) worker_.join();
-    return display_ != nullptr || released_;
+    return broughtUp_;
 }
 
 void GlDriverWarmup::Release() {
@@ -47,7 +48,6 @@ void GlDriverWarmup::Release() {
     if (display_ == nullptr) return;
     terminate_(display_);
     display_ = nullptr;
-    released_ = true;
 }
 
 }  // namespace engine

@@ -40,7 +40,7 @@ private:
     std::thread worker_;
     void* display_ = nullptr;  // an EGLDisplay, started by the worker
     unsigned (*terminate_)(void*) = nullptr;
-    bool released_ = false;
+    bool broughtUp_ = false;  // stays true once the display is released
 };
 
 }  // namespace engine
