@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "app/script_runner.h"
 #include "bench_support.h"
 #include "engine/core/log.h"
@@ -25,7 +27,9 @@
 namespace bench {
 
 std::filesystem::path WriteDataFolder(const std::string& name, const std::map<std::string, std::string>& files) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("brickvolley-bench-" + name);
+    // The process id keeps two benchmark runs side by side out of each other's folders.
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("brickvolley-bench-" + std::to_string(getpid()) + "-" + name);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (const auto& [file, text] : files) std::ofstream(folder / (file + ".txt")) << text;
