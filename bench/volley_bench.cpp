@@ -1,7 +1,11 @@
 // The volley with every ball up (volley_scene.h) at 100, 300, 1,000 and 3,000
 // balls, on the swept path and on plain Box2D, both in one run:
 // Volley/<path>/<balls>. The box2d case of each count runs first, on the
-// same scene, so the swept case can report how many times faster it is.
+// same board, so the swept case can report how many times faster it is.
+//
+// Every case starts a fresh volley: Box2D's bounces gain speed, so a case run
+// after a box2d case, or a repetition after another, would otherwise measure
+// balls faster than the ones launched.
 //
 // Each iteration is one frame of 1/60 s of the running volley, all game logic
 // included, timed around FrameLoop::RunFrame; the physics steps inside it
@@ -69,7 +73,7 @@ void RunUntimedFrames(int frames) {
 
 void Volley(benchmark::State& state, FastMoverPath path, int balls) {
     std::string failure;
-    if (!bench::VolleyScene::Ensure(balls, failure)) {
+    if (!bench::VolleyScene::Start(balls, failure)) {
         state.SkipWithError(failure.c_str());
         return;
     }

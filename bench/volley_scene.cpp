@@ -52,8 +52,12 @@ std::string FullBoard() {
 }  // namespace
 
 bool VolleyScene::Ensure(int balls, std::string& failure) {
+    if (Current().balls == balls && GameControll::instane.get() != nullptr) return true;
+    return Start(balls, failure);
+}
+
+bool VolleyScene::Start(int balls, std::string& failure) {
     Running& running = Current();
-    if (running.balls == balls && GameControll::instane.get() != nullptr) return true;
     Stop();
     running.folder = WriteDataFolder("volley", {{"ball_starting", "100\n"}, {"mapdata1", FullBoard()}});
     if (!StartPlayScene(running.folder)) {

@@ -1,4 +1,4 @@
-// The scene of the volley benchmarks, kept running between cases: level 1 is
+// The scene of the volley benchmarks, kept running between the cases that share it: level 1 is
 // six full rows of bricks that no volley breaks, over three empty rows; the
 // floor is closed (its "bottom" tag taken off) so every released ball keeps
 // bouncing; the balls are aimed and released by the game itself (a press a
@@ -15,6 +15,8 @@ class VolleyScene {
 public:
     /// The volley of `balls` with every ball up, started unless it already runs.
     static bool Ensure(int balls, std::string& failure);
+    /// A fresh volley of `balls` with every ball up, whatever runs now.
+    static bool Start(int balls, std::string& failure);
     /// Ends the game and removes the scene's level texts.
     static void Stop();
     /// Balls in flight now (active and not sliding home).
