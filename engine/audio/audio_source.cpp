@@ -25,19 +25,6 @@ constexpr int kChannels = 32;
 // SDL_mixer is opened with the sound device, off the main thread: a start does not wait for it
 // and the codecs it brings, and a run that never opens the device never loads them.
 struct Mixer {
-    Mixer() {
-        library.Bind(OpenAudio, "Mix_OpenAudio");
-        library.Bind(CloseAudio, "Mix_CloseAudio");
-        library.Bind(AllocateChannels, "Mix_AllocateChannels");
-        library.Bind(QuerySpec, "Mix_QuerySpec");
-        library.Bind(QuickLoad_RAW, "Mix_QuickLoad_RAW");
-        library.Bind(FreeChunk, "Mix_FreeChunk");
-        library.Bind(PlayChannel, "Mix_PlayChannel");
-        library.Bind(HaltChannel, "Mix_HaltChannel");
-        library.Bind(Volume, "Mix_Volume");
-        library.Bind(Playing, "Mix_Playing");
-    }
-    SharedLibrary library{"libSDL2_mixer-2.0.so.0"};
     decltype(&Mix_OpenAudio) OpenAudio = nullptr;
     decltype(&Mix_CloseAudio) CloseAudio = nullptr;
     decltype(&Mix_AllocateChannels) AllocateChannels = nullptr;
@@ -50,10 +37,29 @@ struct Mixer {
     decltype(&Mix_Playing) Playing = nullptr;
 };
 
+// Null, with the reason in `error`, when SDL_mixer cannot be loaded.
+const Mixer* LoadMixer(std::string& error) {
+    return SharedLibrary::OpenOnce<Mixer>(
+        "libSDL2_mixer-2.0.so.0",
+        [](SharedLibrary& library, Mixer& mixer) {
+            library.Bind(mixer.OpenAudio, "Mix_OpenAudio");
+            library.Bind(mixer.CloseAudio, "Mix_CloseAudio");
+            library.Bind(mixer.AllocateChannels, "Mix_AllocateChannels");
+            library.Bind(mixer.QuerySpec, "Mix_QuerySpec");
+            library.Bind(mixer.QuickLoad_RAW, "Mix_QuickLoad_RAW");
+            library.Bind(mixer.FreeChunk, "Mix_FreeChunk");
+            library.Bind(mixer.PlayChannel, "Mix_PlayChannel");
+            library.Bind(mixer.HaltChannel, "Mix_HaltChannel");
+            library.Bind(mixer.Volume, "Mix_Volume");
+            library.Bind(mixer.Playing, "Mix_Playing");
+        },
+        error);
+}
+
 // Only called once the library has loaded (the device is open, or being opened).
 const Mixer& Mix() {
-    static const Mixer mixer;
-    return mixer;
+    std::string unused;
+    return *LoadMixer(unused);
 }
 
 // A clip converted to the mixer's format. The chunk points into `bytes`
@@ -212,8 +218,9 @@ namespace {
 // Opens the device and the mixer; the reason when it fails. Safe on a worker thread:
 // it touches nothing of ours.
 bool OpenDevice(std::string& failure) {
-    if (!Mix().library.loaded()) {
-        failure = "the mixer did not load: " + Mix().library.error();
+    std::string error;
+    if (LoadMixer(error) == nullptr) {
+        failure = "the mixer did not load: " + error;
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {

@@ -5,20 +5,13 @@
 namespace engine {
 
 const ImageLibrary* ImageLibrary::Get(std::string& error) {
-    struct Loaded {
-        Loaded() {
-            library.Bind(functions.Load_RW, "IMG_Load_RW");
-            library.Bind(functions.SavePNG_RW, "IMG_SavePNG_RW");
-        }
-        SharedLibrary library{"libSDL2_image-2.0.so.0"};
-        ImageLibrary functions;
-    };
-    static const Loaded loaded;
-    if (!loaded.library.loaded()) {
-        error = loaded.library.error();
-        return nullptr;
-    }
-    return &loaded.functions;
+    return SharedLibrary::OpenOnce<ImageLibrary>(
+        "libSDL2_image-2.0.so.0",
+        [](SharedLibrary& library, ImageLibrary& image) {
+            library.Bind(image.Load_RW, "IMG_Load_RW");
+            library.Bind(image.SavePNG_RW, "IMG_SavePNG_RW");
+        },
+        error);
 }
 
 }  // namespace engine

@@ -26,6 +26,27 @@ public:
     bool loaded() const { return handle_ != nullptr && error_.empty(); }
     const std::string& error() const { return error_; }
 
+    /// A table of `soname`'s functions, opened and bound by `bind` on the first call (from any thread)
+    /// and kept for the run; one table per `Functions` type. Null, with the reason in `error`, when the
+    /// library or one of its symbols is missing.
+    template <typename Functions>
+    static const Functions* OpenOnce(const char* soname, void (*bind)(SharedLibrary&, Functions&),
+                                     std::string& error) {
+        struct Opened {
+            Opened(const char* name, void (*bindAll)(SharedLibrary&, Functions&)) : library(name) {
+                bindAll(library, functions);
+            }
+            SharedLibrary library;
+            Functions functions;
+        };
+        static const Opened opened(soname, bind);
+        if (!opened.library.loaded()) {
+            error = opened.library.error();
+            return nullptr;
+        }
+        return &opened.functions;
+    }
+
 private:
     void* Find(const char* symbol);
 

@@ -28,26 +28,6 @@ namespace {
 // libcurl and the TLS stack it brings are loaded by the first transfer, on its worker thread:
 // a start does not wait for them, and a run that never goes online never loads them.
 struct Curl {
-    Curl() {
-        library.Bind(global_init, "curl_global_init");
-        library.Bind(easy_init, "curl_easy_init");
-        library.Bind(easy_cleanup, "curl_easy_cleanup");
-        library.Bind(easy_setopt, "curl_easy_setopt");
-        library.Bind(easy_perform, "curl_easy_perform");
-        library.Bind(easy_getinfo, "curl_easy_getinfo");
-        library.Bind(easy_strerror, "curl_easy_strerror");
-        library.Bind(easy_escape, "curl_easy_escape");
-        library.Bind(free, "curl_free");
-        library.Bind(multi_init, "curl_multi_init");
-        library.Bind(multi_add_handle, "curl_multi_add_handle");
-        library.Bind(multi_remove_handle, "curl_multi_remove_handle");
-        library.Bind(multi_cleanup, "curl_multi_cleanup");
-        library.Bind(multi_perform, "curl_multi_perform");
-        library.Bind(multi_poll, "curl_multi_poll");
-        library.Bind(multi_info_read, "curl_multi_info_read");
-        if (library.loaded()) global_init(CURL_GLOBAL_DEFAULT);
-    }
-    SharedLibrary library{"libcurl.so.4"};
     decltype(&curl_global_init) global_init = nullptr;
     decltype(&curl_easy_init) easy_init = nullptr;
     decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
@@ -68,12 +48,28 @@ struct Curl {
 
 // Null, with the reason in `error`, when libcurl cannot be loaded.
 const Curl* LoadCurl(std::string& error) {
-    static const Curl curl;
-    if (!curl.library.loaded()) {
-        error = curl.library.error();
-        return nullptr;
-    }
-    return &curl;
+    return SharedLibrary::OpenOnce<Curl>(
+        "libcurl.so.4",
+        [](SharedLibrary& library, Curl& curl) {
+            library.Bind(curl.global_init, "curl_global_init");
+            library.Bind(curl.easy_init, "curl_easy_init");
+            library.Bind(curl.easy_cleanup, "curl_easy_cleanup");
+            library.Bind(curl.easy_setopt, "curl_easy_setopt");
+            library.Bind(curl.easy_perform, "curl_easy_perform");
+            library.Bind(curl.easy_getinfo, "curl_easy_getinfo");
+            library.Bind(curl.easy_strerror, "curl_easy_strerror");
+            library.Bind(curl.easy_escape, "curl_easy_escape");
+            library.Bind(curl.free, "curl_free");
+            library.Bind(curl.multi_init, "curl_multi_init");
+            library.Bind(curl.multi_add_handle, "curl_multi_add_handle");
+            library.Bind(curl.multi_remove_handle, "curl_multi_remove_handle");
+            library.Bind(curl.multi_cleanup, "curl_multi_cleanup");
+            library.Bind(curl.multi_perform, "curl_multi_perform");
+            library.Bind(curl.multi_poll, "curl_multi_poll");
+            library.Bind(curl.multi_info_read, "curl_multi_info_read");
+            if (library.loaded()) curl.global_init(CURL_GLOBAL_DEFAULT);
+        },
+        error);
 }
 
 struct Worker {
