@@ -3,7 +3,7 @@ PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps bench fuzz fuzz-build fuzz-smoke clean levels-report
+.PHONY: play test build deps bench fuzz fuzz-build fuzz-smoke clean levels-report package
 
 deps:
 	@scripts/install-deps
@@ -17,6 +17,11 @@ play: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# A Debian package of the release build (build/release/brickvolley_<version>_amd64.deb), with lintian's word on it.
+package: build
+	@cd $(BUILD_DIR) && cpack -G DEB
+	@lintian $(BUILD_DIR)/brickvolley_*_amd64.deb
 
 bench: build
 	$(BUILD_DIR)/bench/brickvolley_bench

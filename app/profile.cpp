@@ -57,8 +57,15 @@ std::filesystem::path CacheFolder() {
 
 std::filesystem::path DataFolder(const Options& options) {
     if (options.data) return *options.data;
-    const std::filesystem::path source(BRICKVOLLEY_SOURCE_DATA_DIR);
     std::error_code error;
+    // An installed game finds its levels beside its binary (bin/../share/brickvolley), so a package
+    // unpacked under any prefix plays its own levels, not a source tree's that happens to be there.
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = binary.parent_path().parent_path() / "share" / "brickvolley";
+        if (std::filesystem::exists(installed / "ball_starting.txt", error)) return installed;
+    }
+    const std::filesystem::path source(BRICKVOLLEY_SOURCE_DATA_DIR);
     if (std::filesystem::exists(source / "ball_starting.txt", error)) return source;
     return std::filesystem::path(BRICKVOLLEY_INSTALL_DATA_DIR);
 }

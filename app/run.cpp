@@ -47,6 +47,7 @@ int PlayInWindow(const Options& options) {
     engine::DisplayOptions displayOptions;
     displayOptions.width = options.windowWidth;
     displayOptions.height = options.windowHeight;
+    displayOptions.windowClass = AppId();
     std::unique_ptr<engine::Display> display = engine::Display::OpenWindow(displayOptions);
     if (!display) {
         std::cerr << "brickvolley: no window could be opened: is there a display (DISPLAY or WAYLAND_DISPLAY)? "
