@@ -1,5 +1,7 @@
 #include "flow/unlock_level.h"
 
+#include <memory>
+
 #include "ads/ad_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/tween.h"
@@ -93,14 +95,24 @@ engine::Routine UnlockLevel::DoIt() {
     if (content != nullptr) MoveContentBy(*content, -kRedrawDistance);
     co_await engine::WaitSeconds(0.15f);
     if (content != nullptr && Content::instance.get() == holder) {
-        MoveContentBy(*content, kRedrawDistance, [this] {
-            CloseWindow();
-            unlocking_ = false;
-        });
-    } else {
-        CloseWindow();
-        unlocking_ = false;
+        // Shared with the tween: it may outlive this routine.
+        auto back = std::make_shared<bool>(false);
+        MoveContentBy(*content, kRedrawDistance, [back] { *back = true; });
+        co_await engine::WaitUntil([back, holder] { return *back || Content::instance.get() != holder; });
     }
+    CloseWindow();
+    // The window shrinks under the finger for half a second with its Unlock button still live: until it is
+    // gone, a second tap must not buy the level after this one. A window opened again meanwhile takes taps again.
+    if (window != nullptr) {
+        float last = window->transform().localScale().x;
+        co_await engine::WaitUntil([this, &last] {
+            const float now = window->transform().localScale().x;
+            const bool over = now == 0.0f || now > last;
+            last = now;
+            return over;
+        });
+    }
+    unlocking_ = false;
 }
 
 }  // namespace brickvolley
