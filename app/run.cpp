@@ -35,6 +35,7 @@
 #include "ads/remote_settings_handler.h"
 #include "engine/os/local_clock.h"
 #include "engine/sdk/notification_plugin.h"
+#include "engine/store/preferences.h"
 #include "engine/ui/notice_overlay.h"
 #include "game/game_controll.h"
 #include "game/level_reader.h"
@@ -182,6 +183,8 @@ int Run(const Options& options) {
         engine::NoticeOverlay::SetEcho([](const std::string& text) { std::cerr << "brickvolley: " << text << '\n'; });
     }
     ProfileStore store(profile);
+    // Trying a level of one's own, the rating prompt of a level start past level 7 would only be in the way.
+    if (options.playLevel) engine::Preferences::SetInt("hasreviewedd", 1);
     // A window run reads the real date and time; a script stays on the fixed clock.
     if (!headless) engine::LocalClock::UseSystemClock();
     brickvolley::InstallPlatformServices({profile, !headless});
