@@ -1,6 +1,7 @@
 #include "ads/remote_settings_handler.h"
 
 #include "ads/ad_ids.h"
+#include "ads/tq_ad_manager2.h"
 
 namespace brickvolley {
 
@@ -58,6 +59,11 @@ void RemoteSettingsHandler::HandleRemoteUpdate() {
     richadx_interstitial_id = RemoteConfig::GetString("richadx_interstitial_id", richadx_interstitial_id);
     inters_ads_before_ratio = RemoteConfig::GetInt("inters_ads_before_ratio", inters_ads_before_ratio);
     inters_ads_after_ratio = RemoteConfig::GetInt("inters_ads_after_ratio", inters_ads_after_ratio);
+    // The facade may have asked for its banner before these values came (a first run has none cached, and the
+    // fallback is true); a banner switched off must not stay for the rest of the run.
+    if (!display_banner_ads && remoteSettingsHandler.get() == this) {
+        if (TQ_AdManager2* facade = TQ_AdManager2::ads.get()) facade->BannerSwitchedOff();
+    }
 }
 
 std::map<std::string, RemoteConfig::Type, std::less<>> RemoteSettingsHandler::ExpectedTypes() {

@@ -113,6 +113,12 @@ void TQ_AdManager2::ShowBanner() {
     if (GoogleAds2::isbannerLoaded) ShowAdmobBanner();
 }
 
+void TQ_AdManager2::BannerSwitchedOff() {
+    if (bannerType != ADMOB) return;
+    bannerType = NONE;
+    DestroyAdmobBanner();
+}
+
 void TQ_AdManager2::ShowIntertitial() {
     const float now = engine::Time::realtimeSinceStartup();
     if (now - timeStamp < Remote(&RemoteSettingsHandler::delay_interstital_time, 5.0f)) return;

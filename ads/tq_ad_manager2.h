@@ -44,6 +44,9 @@ public:
     void RequestBanner();
     void RequestIntertitial();
     void ShowBanner();
+    /// The remote settings say no banner: takes down the banner asked for before they arrived (a first run,
+    /// with nothing cached, asks with the defaults).
+    void BannerSwitchedOff();
     void ShowIntertitial();
 
     static bool IsInterstitialLoaded();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "app/dump_ads.h"
 #include "app/service_dump.h"
@@ -30,6 +32,7 @@
 #include "flow/setting_start.h"
 #include "flow/unlock_level.h"
 #include "engine/gfx/animator.h"
+#include "engine/physics/physics2d.h"
 #include "engine/os/network.h"
 #include "engine/ui/image.h"
 #include "engine/ui/notice_overlay.h"
@@ -156,6 +159,31 @@ json Walls() {
         }
     });
     return walls;
+}
+
+// The board's edges as the scene stands: the walls' inner faces, the floor's top, the danger line and the top of
+// the warning zone above it, in world units. Measured from the colliders, so a script need not measure pixels.
+json Edges() {
+    const auto box = [](const char* name) -> std::optional<std::pair<engine::Vec2, engine::Vec2>> {
+        const engine::GameObject* object = engine::SceneManager::Find(name);
+        const auto* collider = object != nullptr ? object->GetComponent<engine::BoxCollider2D>() : nullptr;
+        if (collider == nullptr) return std::nullopt;
+        return std::pair{object->transform().position().xy(), collider->size * 0.5f};
+    };
+    const auto face = [&box](const char* name, float side, bool vertical) -> json {
+        const auto found = box(name);
+        if (!found) return nullptr;
+        const auto& [center, half] = *found;
+        return vertical ? center.y + side * half.y : center.x + side * half.x;
+    };
+    json edges = {
+        {"wallLeft", face("WallLeft", 1.0f, false)},     {"wallRight", face("WallRight", -1.0f, false)},
+        {"wallTop", face("WallTop", -1.0f, true)},        {"floor", face("Bottom", 1.0f, true)},
+        {"dangerLine", face("DangerLine", 0.0f, true)}, {"warningTop", face("WarningZone", 1.0f, true)},
+    };
+    bool any = false;
+    for (const auto& [key, value] : edges.items()) any = any || !value.is_null();
+    return any ? edges : json(nullptr);
 }
 
 json Panels(const GameControll* game) {
@@ -356,6 +384,7 @@ json DumpState() {
         {"continue", Continue()},
         {"checkWatchedVideos", brickvolley::CheckGameEndFail::checkWatchedVideos},
         {"walls", Walls()},
+        {"edges", Edges()},
         {"warning", Animation(game != nullptr ? game->dangreous : nullptr)},
         {"network", engine::Network::IsReachable()},
         {"prefs", Prefs()},

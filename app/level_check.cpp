@@ -1,6 +1,7 @@
 #include "app/level_check.h"
 
 #include <algorithm>
+#include <iomanip>
 #include <ostream>
 #include <regex>
 #include <set>
@@ -42,9 +43,80 @@ LevelFiles ScanFolder(const std::filesystem::path& folder) {
     return files;
 }
 
+constexpr int kWidth = 9;
+
+void PrintHeader(std::ostream& out) {
+    out << std::setw(6) << "level" << std::setw(kWidth) << "rows" << std::setw(kWidth) << "bricks"
+        << std::setw(kWidth) << "specials" << std::setw(kWidth) << "balls" << std::setw(12) << "highest" << '\n';
+}
+
+void PrintRow(std::ostream& out, const LevelSummary& summary) {
+    out << std::setw(6) << summary.level << std::setw(kWidth) << summary.rows << std::setw(kWidth) << summary.bricks
+        << std::setw(kWidth) << summary.specials << std::setw(kWidth)
+        << (summary.balls ? std::to_string(*summary.balls) : std::string("-")) << std::setw(12) << summary.highest
+        << '\n';
+}
+
+std::optional<std::int32_t> BallsOf(const brickvolley::BallCountVerdict& balls, int level) {
+    if (level < 1 || static_cast<std::size_t>(level) > balls.counts.size()) return std::nullopt;
+    // A line with a fault of its own has no count to show.
+    for (const LevelFinding& finding : balls.findings) {
+        if (finding.error && finding.line == level) return std::nullopt;
+    }
+    return balls.counts[static_cast<std::size_t>(level - 1)];
+}
+
 }  // namespace
 
-int CheckLevels(const std::filesystem::path& folder, std::ostream& out) {
+LevelSummary Summarize(int level, const brickvolley::LevelTextVerdict& verdict, std::optional<std::int32_t> balls) {
+    LevelSummary summary;
+    summary.level = level;
+    summary.rows = static_cast<int>((verdict.codes.size() + 8) / 9);
+    summary.balls = balls;
+    for (std::size_t index = 0; index < verdict.codes.size(); ++index) {
+        const std::int32_t code = verdict.codes[index];
+        if (LevelReader::IsBrick(code)) {
+            ++summary.bricks;
+            const std::int64_t number = index < verdict.numbers.size() ? verdict.numbers[index] : 0;
+            summary.highest = std::max(summary.highest, code == 2 ? 2 * number : number);
+        } else if (LevelReader::PlacesPiece(code)) {
+            ++summary.specials;
+        }
+    }
+    return summary;
+}
+
+int ListLevels(const std::filesystem::path& folder, std::ostream& out) {
+    if (!std::filesystem::is_directory(folder)) {
+        out << folder.string() << ": not a folder\n";
+        return 1;
+    }
+    engine::Resources::SetDataFolder(folder);
+    const brickvolley::BallCountVerdict balls = LevelReader::ReadBallCounts();
+    const LevelFiles files = ScanFolder(folder);
+    const int highestFile = files.levels.empty() ? 0 : *files.levels.rbegin();
+    const int levelCount = std::max(static_cast<int>(balls.counts.size()), highestFile);
+    PrintHeader(out);
+    int broken = 0;
+    for (int level = 1; level <= levelCount; ++level) {
+        const brickvolley::LevelTextVerdict verdict = LevelReader::ReadLevel(level);
+        if (!verdict.ok()) {
+            ++broken;
+            out << std::setw(6) << level << "  "
+                << (files.levels.contains(level) ? "does not pass the check: see levels check --level "
+                                                 : "missing: no text mapdata")
+                << level << (files.levels.contains(level) ? "" : ".txt") << '\n';
+            continue;
+        }
+        PrintRow(out, Summarize(level, verdict, BallsOf(balls, level)));
+    }
+    out << levelCount << " levels";
+    if (broken > 0) out << ", " << broken << " that do not pass the check";
+    out << '\n';
+    return 0;
+}
+
+int CheckLevels(const std::filesystem::path& folder, std::ostream& out, std::optional<int> onlyLevel) {
     if (!std::filesystem::is_directory(folder)) {
         out << folder.string() << ": not a folder\n";
         return 1;
@@ -52,16 +124,20 @@ int CheckLevels(const std::filesystem::path& folder, std::ostream& out) {
     engine::Resources::SetDataFolder(folder);
     std::vector<LevelFinding> findings;
     const brickvolley::BallCountVerdict balls = LevelReader::ReadBallCounts();
-    findings.insert(findings.end(), balls.findings.begin(), balls.findings.end());
+    for (const LevelFinding& finding : balls.findings) {
+        // For one level: the file's own faults and its line.
+        if (!onlyLevel || finding.line == *onlyLevel || finding.line <= 0) findings.push_back(finding);
+    }
     const bool ballsRead = std::filesystem::is_regular_file(engine::Resources::PathOf("ball_starting"));
     const std::string ballFile = engine::Resources::PathOf("ball_starting").string();
     LevelFiles files = ScanFolder(folder);
-    findings.insert(findings.end(), files.findings.begin(), files.findings.end());
+    if (!onlyLevel) findings.insert(findings.end(), files.findings.begin(), files.findings.end());
 
     const int ballLines = static_cast<int>(balls.counts.size());
     const int highestFile = files.levels.empty() ? 0 : *files.levels.rbegin();
     const int levelCount = std::max(ballLines, highestFile);
-    for (int level = 1; level <= levelCount; ++level) {
+    std::optional<LevelSummary> summary;
+    for (int level = onlyLevel.value_or(1); level <= (onlyLevel ? *onlyLevel : levelCount); ++level) {
         const std::string name = "mapdata" + std::to_string(level);
         const std::string file = engine::Resources::PathOf(name).string();
         if (!files.levels.contains(level)) {
@@ -69,10 +145,12 @@ int CheckLevels(const std::filesystem::path& folder, std::ostream& out) {
                 findings.push_back({ballFile, level, true,
                                     "level " + std::to_string(level) + " has a ball count but no level text " +
                                         name + ".txt"});
-            } else {
+            } else if (level < highestFile) {
                 findings.push_back({file, 0, true,
                                     "missing: the level numbers have a gap below level " +
                                         std::to_string(highestFile)});
+            } else {
+                findings.push_back({file, 0, true, "missing level resource"});
             }
             continue;
         }
@@ -82,6 +160,7 @@ int CheckLevels(const std::filesystem::path& folder, std::ostream& out) {
             findings.push_back({file, 0, true,
                                 "no ball count: " + ballFile + " has " + std::to_string(ballLines) + " lines"});
         }
+        if (onlyLevel && verdict.ok()) summary = Summarize(level, verdict, BallsOf(balls, level));
     }
 
     int errors = 0;
@@ -90,7 +169,15 @@ int CheckLevels(const std::filesystem::path& folder, std::ostream& out) {
         out << finding.Text() << '\n';
         (finding.error ? errors : warnings) += 1;
     }
-    out << levelCount << " levels, " << errors << " errors, " << warnings << " warnings\n";
+    if (onlyLevel) {
+        if (summary) {
+            PrintHeader(out);
+            PrintRow(out, *summary);
+        }
+        out << "level " << *onlyLevel << ", " << errors << " errors, " << warnings << " warnings\n";
+    } else {
+        out << levelCount << " levels, " << errors << " errors, " << warnings << " warnings\n";
+    }
     return errors == 0 ? 0 : 1;
 }
 

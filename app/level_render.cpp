@@ -13,7 +13,7 @@
 namespace app {
 
 int RenderLevel(int level, const std::filesystem::path& file, const std::filesystem::path& dataFolder,
-                std::ostream& errors) {
+                std::ostream& out, std::ostream& errors) {
     engine::Resources::SetDataFolder(dataFolder);
     const brickvolley::LevelTextVerdict verdict = brickvolley::LevelReader::ReadLevel(level);
     if (!verdict.ok()) {
@@ -51,6 +51,14 @@ int RenderLevel(int level, const std::filesystem::path& file, const std::filesys
         }
     }
     engine::SceneManager::Reset(true);
+    if (code == 0) {
+        // The picture is as tall as the level, so its height alone does not tell a designer the count.
+        const std::size_t cells = picture.codes.size();
+        const std::size_t rows = (cells + 8) / 9;
+        out << "level " << level << ": " << rows << (rows == 1 ? " row" : " rows") << " (" << cells << " cells";
+        if (cells % 9 != 0) out << ", the top row holds " << cells % 9;
+        out << "), the board shows 9; drawn to " << file.string() << '\n';
+    }
     return code;
 }
 

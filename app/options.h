@@ -23,6 +23,10 @@ struct Options {
     std::optional<std::filesystem::path> adSettings;
     /// The cross-promotion feed's address; empty keeps the built-in placeholder.
     std::string feed;
+    /// Where downloaded feed pictures are kept; a window run defaults to the user's cache folder.
+    std::optional<std::filesystem::path> cache;
+    /// `play --level N`: that level at once, with preferences in memory.
+    std::optional<int> playLevel;
     int windowWidth = 450;
     int windowHeight = 800;
 };

@@ -1,6 +1,8 @@
 #include "app/profile.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -53,6 +55,28 @@ std::filesystem::path StateFolder() {
 std::filesystem::path CacheFolder() {
     if (auto base = AbsoluteEnvironmentFolder("XDG_CACHE_HOME")) return *base / "brickvolley";
     return Home() / ".cache" / "brickvolley";
+}
+
+std::optional<std::filesystem::path> FeedPictureCache(const std::optional<std::filesystem::path>& cacheOption,
+                                                      bool windowRun, const std::string& feedAddress) {
+    std::filesystem::path base;
+    if (cacheOption) {
+        base = *cacheOption;
+    } else if (windowRun) {
+        base = CacheFolder();
+    } else {
+        return std::nullopt;
+    }
+    // A folder name from the address: FNV-1a is enough to tell addresses apart, and keeps the name short and safe
+    // whatever characters the address holds.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const unsigned char character : feedAddress) {
+        hash ^= character;
+        hash *= 1099511628211ull;
+    }
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(hash));
+    return base / "feed-pictures" / name;
 }
 
 std::filesystem::path DataFolder(const Options& options) {

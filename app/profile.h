@@ -21,6 +21,11 @@ std::filesystem::path ProfileFolder(const Options& options);
 std::filesystem::path StateFolder();
 /// The cache folder: $XDG_CACHE_HOME/brickvolley, else ~/.cache/brickvolley.
 std::filesystem::path CacheFolder();
+/// Where the pictures of the cross-promotion feed at `feedAddress` are kept: under `--cache DIR`, else under the
+/// cache folder for a window run, else nowhere (a script run leaves no trace outside what it was given). Each
+/// feed address has a folder of its own, so two feeds never serve each other's pictures.
+std::optional<std::filesystem::path> FeedPictureCache(const std::optional<std::filesystem::path>& cacheOption,
+                                                      bool windowRun, const std::string& feedAddress);
 /// The data folder: --data, else the source tree's data (a developer build), else the installed one.
 std::filesystem::path DataFolder(const Options& options);
 

@@ -35,7 +35,10 @@
 #include "ads/remote_settings_handler.h"
 #include "engine/os/local_clock.h"
 #include "engine/sdk/notification_plugin.h"
+#include "engine/store/preferences.h"
 #include "engine/ui/notice_overlay.h"
+#include "game/game_controll.h"
+#include "game/level_reader.h"
 #include "scenes/scenes.h"
 #include "services/more_app_controller.h"
 #include "services/platform_services.h"
@@ -163,9 +166,10 @@ int Run(const Options& options) {
     if (options.network == "online") engine::Network::SetMode(engine::Network::Mode::Online);
     if (options.network == "offline") engine::Network::SetMode(engine::Network::Mode::Offline);
 
-    // Scripts keep their preferences in memory unless a profile is named, so a run is fully determined.
+    // Scripts keep their preferences in memory unless a profile is named, so a run is fully determined. A level
+    // tried out with `play --level` does so too: it must not move the player's progress, stars or balance.
     std::optional<std::filesystem::path> profile;
-    if (!headless || options.profile) profile = ProfileFolder(options);
+    if ((!headless && !options.playLevel) || (headless && options.profile)) profile = ProfileFolder(options);
     if (profile) {
         // A path that can never hold the profile is the player's to fix, not something to play around.
         if (const auto problem = ProfileProblem(*profile)) {
@@ -180,11 +184,14 @@ int Run(const Options& options) {
         engine::NoticeOverlay::SetEcho([](const std::string& text) { std::cerr << "brickvolley: " << text << '\n'; });
     }
     ProfileStore store(profile);
+    // Trying a level of one's own, the rating prompt of a level start past level 7 would only be in the way.
+    if (options.playLevel) engine::Preferences::SetInt("hasreviewedd", 1);
     // A window run reads the real date and time; a script stays on the fixed clock.
     if (!headless) engine::LocalClock::UseSystemClock();
     brickvolley::InstallPlatformServices({profile, !headless});
     if (!options.feed.empty()) brickvolley::MoreAppController::Url = options.feed;
-    if (profile) brickvolley::MoreAppController::pictureCache = CacheFolder() / "feed-pictures";
+    brickvolley::MoreAppController::pictureCache =
+        FeedPictureCache(options.cache, !headless, brickvolley::MoreAppController::Url);
 
     // Headless, an ad closes by itself and a link is only recorded; in the window the player does both.
     engine::sdk::AdNetwork::settings().closeByItself = headless;
@@ -205,6 +212,13 @@ int Run(const Options& options) {
     engine::RemoteConfig::Start(std::move(remote));
 
     brickvolley::scenes::RegisterScenes();
+    if (options.playLevel) {
+        // Straight into the level: the boot scene still brings up what lives for the whole run.
+        brickvolley::GameControll::levelPlaying = *options.playLevel;
+        brickvolley::scenes::SetBootHandOver(brickvolley::scenes::kPlay);
+        engine::log::Info("playing level " + std::to_string(*options.playLevel) + " of " +
+                          DataFolder(options).string() + "; preferences are kept in memory");
+    }
     int code = headless ? RunScript(options) : PlayInWindow(options);
     std::string problem;
     if (!store.SaveBeforeExit(problem)) {
@@ -241,9 +255,16 @@ int Main(int argc, char** argv) {
             const bool web = address.starts_with("http://") || address.starts_with("https://");
             return web && address.size() > 8 ? std::string() : "--feed must be an http:// or https:// address";
         });
+    std::string cache;
+    cli.add_option("--cache", cache,
+                   "folder for downloaded feed pictures (a window run defaults to $XDG_CACHE_HOME/brickvolley; "
+                   "a script run caches nothing without it)");
     cli.require_subcommand(0, 1);
     cli.fallthrough();
-    cli.add_subcommand("play", "play in a window (the default)");
+    CLI::App* play = cli.add_subcommand("play", "play in a window (the default)");
+    int playLevel = 0;
+    play->add_option("--level", playLevel, "open this level at once, progress kept in memory (to try a level)")
+        ->check(CLI::Range(1, 1000000));
     CLI::App* script = cli.add_subcommand("script", "run an input script headless and print its dumps");
     std::string scriptFile;
     script->add_option("FILE", scriptFile, "the input script")->required();
@@ -251,6 +272,11 @@ int Main(int argc, char** argv) {
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
     check->add_option("DIR", levelsFolder, "data folder (default: the game's)");
+    int checkLevel = 0;
+    check->add_option("--level", checkLevel, "check only this level, and print its row of the list")
+        ->check(CLI::Range(1, 1000000));
+    CLI::App* list = levels->add_subcommand("list", "a table of every level: rows, bricks, specials, balls");
+    list->add_option("DIR", levelsFolder, "data folder (default: the game's)");
     CLI::App* render = levels->add_subcommand("render", "draw a whole level to a PNG file (offscreen)");
     int renderLevel = 0;
     std::string renderFile;
@@ -323,10 +349,31 @@ int Main(int argc, char** argv) {
         return RunAutoPlay(autoPlay, std::cout);
     } else if (render->parsed()) {
         engine::log::SetQuiet(true);
-        return RenderLevel(renderLevel, renderFile, DataFolder(options), std::cerr);
+        return RenderLevel(renderLevel, renderFile, DataFolder(options), std::cout, std::cerr);
     } else if (check->parsed()) {
         engine::log::SetQuiet(true);
-        return CheckLevels(levelsFolder.empty() ? DataFolder(options) : std::filesystem::path(levelsFolder), std::cout);
+        return CheckLevels(levelsFolder.empty() ? DataFolder(options) : std::filesystem::path(levelsFolder), std::cout,
+                           checkLevel > 0 ? std::optional<int>(checkLevel) : std::nullopt);
+    } else if (list->parsed()) {
+        engine::log::SetQuiet(true);
+        return ListLevels(levelsFolder.empty() ? DataFolder(options) : std::filesystem::path(levelsFolder), std::cout);
+    }
+    if (!cache.empty()) options.cache = std::filesystem::path(cache);
+    if (playLevel > 0) {
+        // A level that would not start is said here, before a window opens for nothing.
+        engine::Resources::SetDataFolder(DataFolder(options));
+        const brickvolley::LevelTextVerdict verdict = brickvolley::LevelReader::ReadLevel(playLevel);
+        if (!verdict.ok()) {
+            std::cerr << "brickvolley: level " << playLevel << " cannot start:\n" << verdict.ErrorText(20) << '\n';
+            return 2;
+        }
+        const brickvolley::BallCountVerdict balls = brickvolley::LevelReader::ReadBallCounts();
+        if (!balls.ok() || static_cast<std::size_t>(playLevel) > balls.counts.size()) {
+            std::cerr << "brickvolley: level " << playLevel << " has no ball count in "
+                      << engine::Resources::PathOf("ball_starting").string() << '\n';
+            return 2;
+        }
+        options.playLevel = playLevel;
     }
     return Run(options);
 }

@@ -93,6 +93,9 @@ bool AdCommand(const std::vector<std::string>& words, std::string& error) {
 }
 
 bool RemoteCommand(const std::vector<std::string>& words, std::string& error) {
+    // "wait" and "drop" are the command's own words, never a settings key: `remote wait 5` is a mistake.
+    if (words.size() > 1 && words[1] == "wait" && words.size() != 2) return Bad(error, "remote wait takes no arguments");
+    if (words.size() > 1 && words[1] == "drop" && words.size() != 3) return Bad(error, "remote drop needs one KEY");
     if (words.size() == 2 && words[1] == "wait") {
         // The answer comes from another thread; wait for it in real time, then take it in at once.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -112,8 +112,10 @@ void ControlEndgame::ShowWin(std::int32_t level) {
     if (engine::Preferences::GetInt(rewardKey) == 1) {
         SetActive(reward, false);
     } else {
+        // The flag and the diamonds reach the disk in one commit, not as two saves one after the other: a run
+        // killed between two saves would have either paid the reward without the flag (paid again at the next
+        // win) or set the flag without the diamonds (never paid). Add saves both stores and refreshes the shop.
         engine::Preferences::SetInt(rewardKey, 1);
-        // Saves both stores and refreshes the shop's balance.
         DiamondWallet::Add(kFirstWinReward);
         nextY = kNextYBelowReward;
     }

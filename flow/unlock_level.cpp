@@ -1,5 +1,7 @@
 #include "flow/unlock_level.h"
 
+#include <memory>
+
 #include "ads/ad_manager.h"
 #include "engine/core/game_object.h"
 #include "engine/core/tween.h"
@@ -90,17 +92,29 @@ engine::Routine UnlockLevel::DoIt() {
 
     Content* holder = Content::instance.get();
     engine::GameObject* content = holder != nullptr ? holder->content : nullptr;
+    // Shared with the tween, which may outlive this routine. Kept at the routine's own scope: declared in the block
+    // with the co_await below, g++ 12 destroyed it twice (AddressSanitizer caught it).
+    const auto back = std::make_shared<bool>(false);
+    bool* const arrived = back.get();
     if (content != nullptr) MoveContentBy(*content, -kRedrawDistance);
     co_await engine::WaitSeconds(0.15f);
     if (content != nullptr && Content::instance.get() == holder) {
-        MoveContentBy(*content, kRedrawDistance, [this] {
-            CloseWindow();
-            unlocking_ = false;
-        });
-    } else {
-        CloseWindow();
-        unlocking_ = false;
+        MoveContentBy(*content, kRedrawDistance, [back] { *back = true; });
+        co_await engine::WaitUntil([arrived, holder] { return *arrived || Content::instance.get() != holder; });
     }
+    CloseWindow();
+    // The window shrinks under the finger for half a second with its Unlock button still live: until it is
+    // gone, a second tap must not buy the level after this one. A window opened again meanwhile takes taps again.
+    float last = window != nullptr ? window->transform().localScale().x : 0.0f;
+    if (window != nullptr) {
+        co_await engine::WaitUntil([this, &last] {
+            const float now = window->transform().localScale().x;
+            const bool over = now == 0.0f || now > last;
+            last = now;
+            return over;
+        });
+    }
+    unlocking_ = false;
 }
 
 }  // namespace brickvolley

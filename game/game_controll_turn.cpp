@@ -145,16 +145,28 @@ void GameControll::FinishAds() {
 }
 
 engine::Routine GameControll::ObjectMoveUp() {
+    // However the lift ends (a volley's end or a recall stops every routine of the controller), the player must
+    // not be left unable to aim: the flags of the lift go with it.
+    struct LiftEnd {
+        GameControll& game;
+        bool moving = false;
+        ~LiftEnd() {
+            game.lifting_ = false;
+            if (moving) game.boardMoving_ = false;
+        }
+    } liftEnd{*this};
     co_await engine::WaitSeconds(0.5f);
     // A continue taken at once can come while the board is still stepping onto the danger line:
     // the lift starts from where that step comes to rest, so the board stays on its grid.
     co_await engine::WaitUntil([this] { return !boardMoving_; });
     const engine::Vec2 target = boardPosition() + vectorUnit * 3.0f;
     boardMoving_ = true;
+    liftEnd.moving = true;
     while (!(boardPosition() == target)) {
         SetBoardPosition(engine::MoveTowards(boardPosition(), target, 4.5f * engine::Time::deltaTime()));
         if (boardPosition() == target) {
             boardMoving_ = false;
+            liftEnd.moving = false;
             lifting_ = false;
             slMoveNext -= 3;
             if (loaded >= 81) loaded -= 27;
@@ -194,8 +206,6 @@ void GameControll::ButtonPause() {
     BackDeviceGame::status = 2;
     if (TestBoard() == BoardState::Clear) {
         RecordWin();
-        // The outcome is a win from here on, whatever the last level left in the flag.
-        ControlEndgame::win = true;
         ControlEndgame::SetEndGame();
     }
     SetActive(panelPause, true);

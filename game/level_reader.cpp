@@ -30,6 +30,14 @@ public:
     int LineOf(std::size_t offset) const {
         return static_cast<int>(std::upper_bound(starts_.begin(), starts_.end(), offset) - starts_.begin());
     }
+    // Counted in bytes from 1, as editors that jump to "file:line:column" count them for ASCII text.
+    int ColumnOf(std::size_t offset) const {
+        return static_cast<int>(offset - starts_[static_cast<std::size_t>(LineOf(offset) - 1)]) + 1;
+    }
+    // A finding about the token that starts at `offset`.
+    LevelFinding At(std::size_t offset, const std::string& file, bool error, std::string message) const {
+        return {file, LineOf(offset), error, std::move(message), ColumnOf(offset)};
+    }
 
 private:
     std::vector<std::size_t> starts_;
@@ -62,7 +70,7 @@ bool LooksLikeInteger(std::string_view token) {
 
 struct Cell {
     std::int32_t value = 0;
-    int line = 1;
+    std::size_t offset = 0;  // where its token starts in the text
 };
 
 // One part of a level text (codes or numbers): its cells in text order, faults reported as they are met.
@@ -80,19 +88,21 @@ std::vector<Cell> ReadPart(std::string_view text, std::size_t begin, std::size_t
         const std::string_view token = text.substr(first, last - first);
         const bool lastPiece = comma == end;
         if (token.empty()) {
-            // A trailing comma leaves an empty last piece, which is harmless; an empty cell between two
-            // commas is a missing cell that would shift every later cell of the row.
+            // An empty cell takes no place, as the game reads it, and a trailing comma is harmless. Still, an
+            // empty cell between two commas is worth a word: it is more often a cell forgotten than meant, and
+            // it shifts every later cell of the part.
             if (!lastPiece) {
-                findings.push_back({file, lines.LineOf(comma), true,
-                                    std::string("empty ") + what + " between two commas"});
+                findings.push_back(lines.At(comma, file, false,
+                                            std::string("empty ") + what + " between two commas takes no place"));
             }
         } else if (const std::optional<std::int32_t> value = LevelReader::ParseCell(token)) {
-            cells.push_back({*value, lines.LineOf(first)});
+            cells.push_back({*value, first});
         } else if (LooksLikeInteger(token)) {
-            findings.push_back({file, lines.LineOf(first), true,
-                                std::string(what) + " " + std::string(token) + " does not fit in 32 bits"});
+            findings.push_back(lines.At(first, file, true,
+                                        std::string(what) + " " + std::string(token) + " does not fit in 32 bits"));
         } else {
-            findings.push_back({file, lines.LineOf(first), true, Shown(token) + " is not an integer"});
+            // The game would skip it too, but then the two parts disagree from this cell on.
+            findings.push_back(lines.At(first, file, true, Shown(token) + " is not an integer"));
         }
         if (lastPiece) break;
         start = comma + 1;
@@ -134,6 +144,7 @@ std::optional<LevelFinding> FileFault(const std::filesystem::path& path) {
 std::string LevelFinding::Text() const {
     std::string text = file;
     if (line > 0) text += ":" + std::to_string(line);
+    if (line > 0 && column > 0) text += ":" + std::to_string(column);
     text += ": ";
     if (!error) text += "warning: ";
     return text + message;
@@ -179,8 +190,8 @@ LevelTextVerdict LevelReader::CheckLevelText(std::string_view text, const std::s
         const std::string_view rest = text.substr(secondStop + 1);
         const auto ink = std::find_if_not(rest.begin(), rest.end(), IsSpace);
         if (ink != rest.end()) {
-            findings.push_back({file, lines.LineOf(secondStop + 1 + static_cast<std::size_t>(ink - rest.begin())),
-                                false, "text after the second full stop is ignored"});
+            findings.push_back(lines.At(secondStop + 1 + static_cast<std::size_t>(ink - rest.begin()), file, false,
+                                        "text after the second full stop is ignored"));
         }
     }
     std::vector<Cell> codes = ReadPart(text, 0, stop, lines, file, "code", findings);
@@ -192,46 +203,62 @@ LevelTextVerdict LevelReader::CheckLevelText(std::string_view text, const std::s
     for (const Cell& cell : numbers) verdict.numbers.push_back(cell.value);
 
     if (!NoErrors(findings)) return verdict;  // cells would be miscounted from the first bad one on
-    const int stopLine = lines.LineOf(stop);
     if (codes.empty()) {
         findings.push_back({file, 1, true, "no cells"});
         return verdict;
     }
     if (codes.size() != numbers.size()) {
-        findings.push_back({file, stopLine, true,
-                            std::to_string(codes.size()) + " codes but " + std::to_string(numbers.size()) +
-                                " numbers"});
+        // Where the numbers begin: that is the part to count against the codes.
+        const std::string_view after = text.substr(stop + 1);
+        const auto ink = std::find_if_not(after.begin(), after.end(), IsSpace);
+        const std::size_t numbersAt = ink != after.end() ? stop + 1 + static_cast<std::size_t>(ink - after.begin()) : stop;
+        findings.push_back(lines.At(numbersAt, file, true,
+                                    std::to_string(codes.size()) + " codes but " + std::to_string(numbers.size()) +
+                                        " numbers"));
         return verdict;
     }
     if (codes.size() % 9 != 0) {
-        findings.push_back({file, codes.back().line, false,
-                            std::to_string(codes.size()) + " cells do not fill whole rows of 9"});
+        findings.push_back(lines.At(codes.back().offset, file, false,
+                                    std::to_string(codes.size()) + " cells do not fill whole rows of 9"));
     }
     bool anyBrick = false;
+    std::vector<std::size_t> lowestRowBricks;
     for (std::size_t index = 0; index < codes.size(); ++index) {
         const std::int32_t code = codes[index].value;
         const std::int32_t number = numbers[index].value;
         const std::string cell = "cell " + std::to_string(index) + " (row " + std::to_string(index / 9) +
                                  ", column " + std::to_string(index % 9) + ")";
         if (!PlacesPiece(code) && code != 0) {
-            findings.push_back({file, codes[index].line, false,
-                                cell + " has code " + std::to_string(code) + ", which places nothing"});
+            findings.push_back(lines.At(codes[index].offset, file, false,
+                                        cell + " has code " + std::to_string(code) + ", which places nothing"));
         }
         if (!IsBrick(code)) continue;
         anyBrick = true;
+        if (index < 9) lowestRowBricks.push_back(index);
         constexpr std::int32_t kLargestDoubled = std::numeric_limits<std::int32_t>::max() / 2;
         constexpr std::int32_t kSmallestDoubled = std::numeric_limits<std::int32_t>::min() / 2;
         if (code == 2 && (number > kLargestDoubled || number < kSmallestDoubled)) {
-            findings.push_back({file, numbers[index].line, true,
-                                cell + ": code 2 doubles " + std::to_string(number) +
-                                    ", which does not fit in 32 bits"});
+            findings.push_back(lines.At(numbers[index].offset, file, true,
+                                        cell + ": code 2 doubles " + std::to_string(number) +
+                                            ", which does not fit in 32 bits"));
         } else if (number < 1) {
-            findings.push_back({file, numbers[index].line, false,
-                                "the brick of " + cell + " has number " + std::to_string(number) +
-                                    " and breaks at the first hit"});
+            findings.push_back(lines.At(numbers[index].offset, file, false,
+                                        "the brick of " + cell + " has number " + std::to_string(number) +
+                                            " and breaks at the first hit"));
         }
     }
     if (!anyBrick) findings.push_back({file, 1, false, "no brick: the level is won at once"});
+    if (!lowestRowBricks.empty()) {
+        // The first board step takes the lowest row onto the danger line: the level is in danger before the
+        // player has had a turn to change anything.
+        const std::size_t first = lowestRowBricks.front();
+        std::string columns;
+        for (const std::size_t index : lowestRowBricks) columns += (columns.empty() ? "" : ", ") + std::to_string(index);
+        findings.push_back(lines.At(codes[first].offset, file, false,
+                                    std::string(lowestRowBricks.size() == 1 ? "a brick stands" : "bricks stand") +
+                                        " in the lowest row (" + (lowestRowBricks.size() == 1 ? "column " : "columns ") +
+                                        columns + "): in danger at the first board step"));
+    }
     return verdict;
 }
 
@@ -253,22 +280,26 @@ BallCountVerdict LevelReader::CheckBallCounts(std::string_view text, const std::
         const int line = static_cast<int>(index + 1);
         const std::string level = "level " + std::to_string(line);
         std::string_view token = lines[index];
-        while (!token.empty() && IsSpace(token.front())) token.remove_prefix(1);
+        int column = 1;
+        while (!token.empty() && IsSpace(token.front())) {
+            token.remove_prefix(1);
+            ++column;
+        }
         while (!token.empty() && IsSpace(token.back())) token.remove_suffix(1);
         const std::optional<std::int32_t> count = ParseCell(token);
         verdict.counts.push_back(count.value_or(0));
+        const auto fault = [&](std::string message) {
+            verdict.findings.push_back({file, line, true, std::move(message), column});
+        };
         if (token.empty()) {
             verdict.findings.push_back({file, line, true, "empty line: " + level + " has no ball count"});
         } else if (!count) {
-            verdict.findings.push_back(
-                {file, line, true, Shown(token) + (LooksLikeInteger(token) ? " does not fit in 32 bits" : " is not a ball count")});
+            fault(Shown(token) + (LooksLikeInteger(token) ? " does not fit in 32 bits" : " is not a ball count"));
         } else if (*count < 1) {
-            verdict.findings.push_back(
-                {file, line, true, level + " fires " + std::to_string(*count) + " balls a turn; it needs at least 1"});
+            fault(level + " fires " + std::to_string(*count) + " balls a turn; it needs at least 1");
         } else if (*count > kMaxBallCount) {
-            verdict.findings.push_back({file, line, true,
-                                        level + " fires " + std::to_string(*count) + " balls a turn; at most " +
-                                            std::to_string(kMaxBallCount) + " make sense"});
+            fault(level + " fires " + std::to_string(*count) + " balls a turn; at most " +
+                  std::to_string(kMaxBallCount) + " make sense");
         }
     }
     return verdict;

@@ -12,14 +12,16 @@
 
 namespace brickvolley {
 
-/// One thing found in a level text, with the line it stands on (counted from 1).
+/// One thing found in a level text, with the line it stands on and the column of its token (both counted from 1;
+/// 0 when the finding is about the file or the line as a whole).
 struct LevelFinding {
     std::string file;
     int line = 1;
     bool error = true;
     std::string message;
+    int column = 0;
 
-    /// "file:line: message", with "warning: " before the message of a warning.
+    /// "file:line:column: message" (the column only when known), with "warning: " before the message of a warning.
     std::string Text() const;
 };
 

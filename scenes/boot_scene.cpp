@@ -77,7 +77,11 @@ void BuildSound() {
     sound.soundLazer = Cue(object, 0.5f, [] { return engine::SynthSweep(1800.0f, 300.0f, 0.2f, 0.3f, Wave::Square); });
 }
 
+int handOverScene = kMenu;
+
 }  // namespace
+
+void SetBootHandOver(int sceneIndex) { handOverScene = sceneIndex; }
 
 void BuildPersistentObjects() {
     layers::ConfigureCollisionMatrix();
@@ -117,8 +121,8 @@ void BuildBootScene() {
     BuildPersistentObjects();
     engine::GameObject::Create("RemoteSettingsHandler").AddComponent<RemoteSettingsHandler>();
     engine::GameObject::Create("Bootrap").AddComponent<Bootrap>();
-    // Once everything that lives for the whole run stands, the menu takes over.
-    engine::GameObject::Create("HandOver").AddComponent<engine::LoadSceneOnStart>().sceneIndex = kMenu;
+    // Once everything that lives for the whole run stands, the menu takes over (or the level asked for).
+    engine::GameObject::Create("HandOver").AddComponent<engine::LoadSceneOnStart>().sceneIndex = handOverScene;
 }
 
 void RegisterScenes() {

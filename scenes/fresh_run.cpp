@@ -68,6 +68,7 @@ void StartFreshRun(std::uint32_t seed) {
     MoreAppController::requestTimeoutSeconds = 15.0f;
     TestMoreApp::isShowedMoreAppInHome = false;
     InstallPlatformServices({});
+    SetBootHandOver(kMenu);
 
     RegisterScenes();
 }

@@ -24,6 +24,9 @@ void BuildSceneAds();
 /// seeds the random generator and registers the scenes again. For tests and benchmarks.
 void StartFreshRun(std::uint32_t seed = 1);
 
+/// The scene the boot scene hands over to: the menu, or the play scene for a level opened straight away.
+void SetBootHandOver(int sceneIndex);
+
 void BuildBootScene();
 void BuildPlayScene();
 void BuildMenuScene();

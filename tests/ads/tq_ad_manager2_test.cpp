@@ -71,6 +71,16 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"video", "display_video_ads", true, true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(Facade, ABannerSwitchedOffAfterItWasAskedForWithTheDefaultsGoesAway) {
+    // A first run: nothing cached, so the facade asks with the defaults; the service's answer comes later.
+    Run("start 1\nwait 2\n");
+    ASSERT_TRUE(Wrapper().banner->onScreen());
+    Run("remote display_banner_ads false\nwait 3\n");
+    EXPECT_FALSE(Wrapper().banner->onScreen());
+    EXPECT_FALSE(GoogleAds2::isbannerLoaded);
+    EXPECT_TRUE(Ads().check_banner->onScreen()) << "the bottom banner does not depend on the switch";
+}
+
 struct PickCase {
     const char* name;
     int admob;

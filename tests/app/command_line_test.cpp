@@ -241,6 +241,32 @@ TEST_F(CommandLineTest, TheLevelCheckPassesTheStarterLevelsAndNamesBrokenOnes) {
     EXPECT_NE(broken.output.find("mapdata2.txt"), std::string::npos) << broken.output;
 }
 
+// A level tried with play --level that would not start is said before any window opens (none is needed).
+TEST_F(CommandLineTest, PlayingOneLevelThatCannotStartSaysWhyWithoutAWindow) {
+    Write("data/ball_starting.txt", "3\n");
+    Write("data/mapdata1.txt", "1,x.1,1");
+    Write("data/mapdata2.txt", "1.1");
+    const std::string data = " --data " + (folder / "data").string();
+    const struct {
+        const char* name;
+        std::string arguments;
+        int code;
+        std::string message;
+    } cases[] = {
+        {"a level with an error", "play --level 1" + data, 2, "level 1 cannot start:\n"},
+        {"a level without a ball count", "play --level 2" + data, 2, "level 2 has no ball count in "},
+        {"a level that is not there", "play --level 7" + data, 2, "mapdata7.txt: missing level resource"},
+        {"level 0", "play --level 0" + data, 1, "--level"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome outcome = RunBinary(c.arguments, "DISPLAY= WAYLAND_DISPLAY= ");
+        EXPECT_EQ(outcome.code, c.code) << outcome.output;
+        EXPECT_NE(outcome.output.find(c.message), std::string::npos) << outcome.output;
+        EXPECT_EQ(outcome.output.find("no window could be opened"), std::string::npos) << outcome.output;
+    }
+}
+
 }  // namespace
 
 namespace {

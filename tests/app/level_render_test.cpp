@@ -51,8 +51,11 @@ TEST_F(LevelRenderTest, EveryRowOfATallLevelIsDrawnWithTheGamesPieces) {
     }
     std::ofstream(folder / "mapdata1.txt") << codes << "." << numbers;
     const std::filesystem::path picture = folder / "level1.png";
+    std::ostringstream out;
     std::ostringstream errors;
-    ASSERT_EQ(app::RenderLevel(1, picture, folder, errors), 0) << errors.str();
+    ASSERT_EQ(app::RenderLevel(1, picture, folder, out, errors), 0) << errors.str();
+    // The picture is as tall as the level; the count is said in words too.
+    EXPECT_NE(out.str().find("level 1: 12 rows (108 cells), the board shows 9"), std::string::npos) << out.str();
 
     SDL_Surface* loaded = IMG_Load(picture.string().c_str());
     ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -81,9 +84,10 @@ TEST_F(LevelRenderTest, EveryRowOfATallLevelIsDrawnWithTheGamesPieces) {
 
 TEST_F(LevelRenderTest, ALevelThatFailsTheCheckIsNotDrawn) {
     std::ofstream(folder / "mapdata1.txt") << "1,x.1,1";
+    std::ostringstream out;
     std::ostringstream errors;
-    EXPECT_EQ(app::RenderLevel(1, folder / "level1.png", folder, errors), 1);
-    EXPECT_NE(errors.str().find("mapdata1.txt:1: \"x\" is not an integer"), std::string::npos) << errors.str();
+    EXPECT_EQ(app::RenderLevel(1, folder / "level1.png", folder, out, errors), 1);
+    EXPECT_NE(errors.str().find("mapdata1.txt:1:3: \"x\" is not an integer"), std::string::npos) << errors.str();
     EXPECT_FALSE(std::filesystem::exists(folder / "level1.png"));
 }
 

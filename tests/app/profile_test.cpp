@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,6 +84,35 @@ TEST_F(ProfileKeyTest, ABalanceSealedByAnEarlierVersionIsCarriedOverToTheProfile
     engine::PreferenceStore withTheOldKeyOnly(profile / "prefs.sqlite", {app::ProfileStore::kFormerObscuringSecret, {}});
     EXPECT_FALSE(withTheOldKeyOnly.Obscured().HasKey("diamonds"));
     EXPECT_EQ(withTheOldKeyOnly.GetInt("b"), 12);
+}
+
+}  // namespace
+
+namespace {
+
+// Feed pictures: a cache of the user's own for a window run, kept apart by feed address; a script run caches
+// only where it is told to, and never in the user's cache behind the profile it was given.
+TEST(FeedPictureCache, WindowRunsUseTheUsersCacheByFeedAndScriptsOnlyTheFolderTheyAreGiven) {
+    const char* before = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("XDG_CACHE_HOME", "/tmp/brickvolley-cache-test", 1);
+    const std::string feedA = "https://feed.example/a";
+    const std::string feedB = "https://feed.example/b";
+    const auto window = app::FeedPictureCache(std::nullopt, true, feedA);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->parent_path(), fs::path("/tmp/brickvolley-cache-test/brickvolley/feed-pictures"));
+    EXPECT_EQ(app::FeedPictureCache(std::nullopt, true, feedA), window) << "the same feed, the same folder";
+    EXPECT_NE(app::FeedPictureCache(std::nullopt, true, feedB), window) << "another feed, another folder";
+    EXPECT_FALSE(app::FeedPictureCache(std::nullopt, false, feedA)) << "a script run without --cache caches nothing";
+    const auto given = app::FeedPictureCache(fs::path("/tmp/given"), false, feedA);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(given->parent_path(), fs::path("/tmp/given/feed-pictures"));
+    EXPECT_EQ(given->filename(), window->filename());
+    if (before != nullptr) {
+        setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_CACHE_HOME");
+    }
 }
 
 }  // namespace

@@ -65,6 +65,8 @@ TEST_F(GameTest, ScriptsStopAtQuitAndAtTheFirstBadLine) {
         {"scroll in a level", "start 1\nscroll 2\n", 1, "test.script:2: scroll: there is no scrolling list", 0},
         {"minimise with an argument", "minimise now\n", 1, "test.script:1: minimise takes no arguments", 0},
         {"restore with an argument", "restore it\n", 1, "test.script:1: restore takes no arguments", 0},
+        {"remote wait with seconds", "remote wait 5\n", 1, "test.script:1: remote wait takes no arguments", 0},
+        {"remote drop of two keys", "remote drop ball_bonus admob_ratio\n", 1, "test.script:1: remote drop needs one KEY", 0},
     };
     for (const ScriptCase& entry : cases) {
         SCOPED_TRACE(entry.what);

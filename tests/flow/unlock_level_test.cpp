@@ -60,12 +60,24 @@ TEST_F(UnlockLevelTest, TheShopButtonClosesTheWindowAndOpensTheShop) {
     EXPECT_EQ(Last()["panels"]["shop"], true);
 }
 
-TEST_F(UnlockLevelTest, ASecondTapWhileTheFirstUnlocksBuysNothingMore) {
-    SetDiamonds(200);
-    Run("prefs set b 7\nstart\nclick level:8\nwait 0.6\nclick UnlockLevel.TapButton\nframes 3\n"
-        "click UnlockLevel.TapButton\nwait 1\ndump\n");
-    EXPECT_EQ(Last()["diamonds"], 125);
-    EXPECT_EQ(Last()["prefs"]["b"], 8);
+TEST_F(UnlockLevelTest, ASecondTapBeforeTheWindowHasClosedBuysNothingMore) {
+    // 3 frames: the unlock is under way; 16 to 30: the window shrinks with the button still under the finger.
+    for (const int frames : {3, 16, 20, 30}) {
+        SCOPED_TRACE(frames);
+        brickvolley::scenes::StartFreshRun(1);
+        engine::Network::SetMode(engine::Network::Mode::Online);
+        SetDiamonds(200);
+        dumps.clear();
+        Run("prefs set b 7\nstart\nclick level:8\nwait 0.6\nclick UnlockLevel.TapButton\nframes " +
+            std::to_string(frames) + "\nclick UnlockLevel.TapButton\nwait 1\ndump\n");
+        EXPECT_EQ(Last()["diamonds"], 125);
+        EXPECT_EQ(Last()["prefs"]["b"], 8);
+        EXPECT_EQ(Last()["panels"]["unlockWindow"], false);
+    }
+    // Once it has closed, the window opened again sells the level after.
+    Run("click level:9\nwait 0.6\nclick UnlockLevel.TapButton\nwait 1\ndump\n");
+    EXPECT_EQ(Last()["diamonds"], 50);
+    EXPECT_EQ(Last()["prefs"]["b"], 9);
 }
 
 }  // namespace

@@ -20,6 +20,29 @@ using testing_support::GameTest;
 
 constexpr const char* kOneBrick = "0,0,0,0,1,0,0,0,0";
 
+// What a script reads instead of measuring pixels; the README gives the same figures.
+TEST_F(GameTest, TheDumpGivesTheBoardsEdgesWhereTheirCollidersStand) {
+    BricksInRow(levels, 1, 1, "50", kOneBrick);
+    Run("start 1\ndump\n");
+    const nlohmann::json& edges = dumps.back()["edges"];
+    ASSERT_TRUE(edges.is_object()) << dumps.back().dump();
+    const struct {
+        const char* key;
+        float expected;
+    } cases[] = {{"wallLeft", -4.68f}, {"wallRight", 4.68f}, {"wallTop", 6.62f},
+                 {"dangerLine", -3.4f}, {"warningTop", -2.1f}, {"floor", -5.645f}};
+    for (const auto& entry : cases) {
+        ASSERT_TRUE(edges[entry.key].is_number()) << entry.key;
+        EXPECT_NEAR(edges[entry.key].get<float>(), entry.expected, 1e-4f) << entry.key;
+    }
+    // The danger line is where a brick's step meets it: the lowest row above it, one step more below.
+    const float lowestRowBottom = Game().Ystart - 0.5f;
+    EXPECT_GT(lowestRowBottom, edges["dangerLine"].get<float>());
+    EXPECT_LT(lowestRowBottom - Game().vectorUnit.y, edges["dangerLine"].get<float>());
+    Run("start 2\ndump\n");
+    EXPECT_TRUE(dumps.back()["edges"].is_null()) << "the menu has no board";
+}
+
 TEST_F(GameTest, ABrickWarnsOneStepBeforeTheLineAndTheNextStepOpensTheContinueOffer) {
     BricksInRow(levels, 1, 1, "50", kOneBrick);
     Run("start 1\nframes 2\n");

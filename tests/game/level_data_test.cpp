@@ -2,6 +2,7 @@
 #include "game_fixture.h"
 
 #include "ads/remote_settings_handler.h"
+#include "game/level_reader.h"
 #include "engine/gfx/text_mesh.h"
 #include "engine/ui/text.h"
 
@@ -82,6 +83,66 @@ TEST_F(GameTest, CellsThatAreNotIntegersTakeNoPlace) {
         EXPECT_EQ(*controller.keys, entry.cells);
         EXPECT_EQ(brickvolley::GameControll::keysDim, controller.keys) << "keysDim is the same list object";
     }
+}
+
+// The check that stops a level from starting reads a text as the game's own reading does: an empty cell, blanks
+// around a cell and a trailing comma take no place and are no error; only a token that is not an integer is one.
+TEST(LevelReaderTable, TheCheckReadsCellsAsTheGameDoes) {
+    struct Case {
+        const char* why;
+        std::string text;
+        bool ok;
+        std::vector<int> codes;      // by cell index
+        std::string finding;         // a finding the check must give, "" for none about the reading
+    };
+    const std::vector<Case> cases{
+        {"an empty cell between two commas", "3,,4.5,6", true, {4, 3}, "1:3: warning: empty code between two commas"},
+        {"blanks around cells", "3 , 4 .\t5 ,\n 6", true, {4, 3}, ""},
+        {"a trailing comma in both parts", "3,4,.5,6,", true, {4, 3}, ""},
+        {"a trailing comma at the end of a line", "3,4,\n.5,6", true, {4, 3}, ""},
+        {"an empty number", "3,4.5,,6", true, {4, 3}, "1:7: warning: empty number between two commas"},
+        {"a word where a cell belongs", "3,x,4.5,6,7", false, {4, 3}, "1:3: \"x\" is not an integer"},
+        {"an empty cell that leaves the parts unequal", "3,,4.5,6,7", false, {4, 3}, "1:6: 2 codes but 3 numbers"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.why);
+        const brickvolley::LevelTextVerdict verdict = brickvolley::LevelReader::CheckLevelText(entry.text, "m");
+        EXPECT_EQ(verdict.ok(), entry.ok) << verdict.ErrorText();
+        EXPECT_EQ(verdict.codes, std::vector<std::int32_t>(entry.codes.begin(), entry.codes.end()));
+        std::string findings;
+        for (const auto& finding : verdict.findings) findings += finding.Text() + "\n";
+        if (entry.finding.empty()) {
+            EXPECT_EQ(findings.find("between two commas"), std::string::npos) << findings;
+        } else {
+            EXPECT_NE(findings.find("m:" + entry.finding), std::string::npos) << findings;
+        }
+        // The game's own reading of the same text lists the same cells.
+        const std::size_t stop = entry.text.find('.');
+        brickvolley::GameControll controller;
+        controller.valueData = {entry.text.substr(0, stop), entry.text.substr(stop + 1)};
+        controller.GetDataKeys();
+        EXPECT_EQ(*controller.keys, verdict.codes);
+    }
+}
+
+// A level written with an empty cell, blanks and trailing commas starts and plays like the same level written
+// tidily: the cells after the empty one keep their places because the numbers have the same gap.
+TEST_F(GameTest, ALevelWithAnEmptyCellStartsAndPlays) {
+    std::vector<std::string> codes = Rows(8);
+    std::vector<std::string> numbers = Rows(8);
+    codes.push_back("0,0,0,0, 1 ,,0,0,0,0,");
+    numbers.push_back("0,0,0,0,\t3\t,,0,0,0,0,");
+    levels.Level(1, codes, numbers);
+    levels.Write("ball_starting", "5\n");
+    Run("start 1\ndump\n");
+    ASSERT_EQ(dumps.size(), 1u) << error;
+    const auto pieces = Pieces(dumps.back());
+    ASSERT_EQ(pieces.size(), 1u);
+    EXPECT_EQ(pieces[0].stt, 4) << "the brick stands in the lowest row's middle column";
+    EXPECT_EQ(pieces[0].value, 3);
+    EXPECT_EQ(dumps.back()["game"]["loaded"], 81);
+    Run("press 0 3\nrelease\nwait 8\ndump\n");
+    EXPECT_EQ(dumps.back()["panels"]["panelEndgame"], true) << "the one brick of three breaks in one volley";
 }
 
 TEST_F(GameTest, TotalBricksCountsEveryNonZeroCodeAndOnlyKnownCodesPlacePieces) {
@@ -250,14 +311,14 @@ TEST_F(GameTest, ALevelTheCheckRejectsDoesNotStartAndSaysWhyOnScreen) {
         std::string finding;
     };
     for (const Case& entry : std::vector<Case>{
-             {1, "mapdata1.txt:2: \"abc\" is not an integer"},
-             {2, "mapdata2.txt:1: \"\\x89PNG"},
-             {3, "mapdata3.txt:5: number 4294967296 does not fit in 32 bits"},
-             {4, "mapdata4.txt:4: cell 13 (row 1, column 4): code 2 doubles 1073741824"},
+             {1, "mapdata1.txt:2:5: \"abc\" is not an integer"},
+             {2, "mapdata2.txt:1:1: \"\\x89PNG"},
+             {3, "mapdata3.txt:5:9: number 4294967296 does not fit in 32 bits"},
+             {4, "mapdata4.txt:4:9: cell 13 (row 1, column 4): code 2 doubles 1073741824"},
              {7, "mapdata7.txt: is a folder, not a text"},
              {9, "mapdata9.txt:1: no full stop between codes and numbers"},
-             {10, "mapdata10.txt:3: 18 codes but 17 numbers"},
-             {11, "mapdata11.txt:2: empty code between two commas"}}) {
+             {10, "mapdata10.txt:4:1: 18 codes but 17 numbers"},
+             {11, "mapdata11.txt:4:1: 17 codes but 18 numbers"}}) {
         SCOPED_TRACE(entry.level);
         SetUp();
         const std::string name = "mapdata" + std::to_string(entry.level) + ".txt";

@@ -77,6 +77,21 @@ TEST_F(LosingTest, AContinueTakenAtOnceLiftsTheBoardFromWhereItsStepCameToRest) 
     EXPECT_EQ(engine::Preferences::GetInt("j"), 1);
 }
 
+TEST_F(LosingTest, ALiftCutShortByAVolleysEndLeavesThePlayerFreeToAim) {
+    BricksInRow(levels, 1, 0);
+    Start();
+    GameControll& game = Game();
+    EndTurnNow(game);
+    ASSERT_TRUE(FramesUntil([&] { return game.panelContinue->activeSelf() && game.endTurn; }, 120));
+    // A pointer that reaches the board past the offer fires a volley; the continue comes while it flies, and its
+    // recall ends the volley, and with it every routine of the controller, the lift among them.
+    Script("press 0.3 0\nrelease\nframes 20\n");
+    ASSERT_GT(game.ballShooted, 0);
+    game.FinishAds();
+    Run("wait 0.7\nclick GameControll.ButtonBallComeBack\n");
+    ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 10)) << "aiming stays blocked after the lift ended";
+}
+
 TEST_F(LosingTest, ARecallBeforeAnyBallLandedCountsEveryBallOnce) {
     levels.Write("ball_starting", "25\n");
     BricksInRow(levels, 1, 8, "500");

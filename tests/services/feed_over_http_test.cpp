@@ -236,4 +236,27 @@ TEST_F(FeedOverHttpTest, TheCommandLinesFeedReachesTheGame) {
     EXPECT_EQ(feed["isLoaded"], true);
 }
 
+// The real binary: a script run given a profile leaves the user's cache alone, and one given --cache keeps the
+// pictures there, in a folder of the feed's own.
+TEST_F(FeedOverHttpTest, AScriptRunCachesPicturesOnlyInTheFolderItIsGivenKeptApartByFeed) {
+    fs::create_directories(cache / "profile");
+    const fs::path script = cache / "feed.script";
+    std::ofstream(script) << "start 1\nfeed wait\nwait 2.5\nfeed wait\nframes 1\n";
+    const auto launch = [&](const std::string& extra) {
+        const std::string command = "XDG_CACHE_HOME=" + (cache / "xdg").string() + " " + BRICKVOLLEY_BINARY +
+                                    " --profile " + (cache / "profile").string() + " --feed " +
+                                    server->Url("/feed/full") + extra + " script " + script.string() +
+                                    " >/dev/null 2>&1";
+        return std::system(command.c_str());
+    };
+    ASSERT_EQ(launch(""), 0);
+    EXPECT_FALSE(fs::exists(cache / "xdg" / "brickvolley")) << "a script run writes nothing to the user's cache";
+    ASSERT_EQ(launch(" --cache " + (cache / "given").string()), 0);
+    std::vector<fs::path> feeds;
+    for (const auto& entry : fs::directory_iterator(cache / "given" / "feed-pictures")) feeds.push_back(entry.path());
+    ASSERT_EQ(feeds.size(), 1u) << "one folder for the one feed";
+    EXPECT_EQ(std::distance(fs::directory_iterator(feeds[0]), fs::directory_iterator()), 4);
+    EXPECT_FALSE(fs::exists(cache / "xdg" / "brickvolley"));
+}
+
 }  // namespace
