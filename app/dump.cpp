@@ -7,6 +7,7 @@
 #include "app/service_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/message_catalogue.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/gfx/text_mesh.h"
@@ -326,6 +327,24 @@ json Events() {
 
 }  // namespace
 
+// The texts the open panels, the bar and the board show, in the language they are drawn in.
+static json ShownTexts() {
+    json texts = json::array();
+    engine::SceneManager::ForEachObject([&texts](engine::GameObject& object) {
+        // A pop-up waits active at scale 0: what it holds is not shown.
+        const engine::Vec3 scale = object.transform().lossyScale();
+        if (!object.activeInHierarchy() || scale.x == 0.0f || scale.y == 0.0f) return;
+        const auto* text = object.GetComponent<engine::Text>();
+        if (text != nullptr && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {
+            texts.push_back(engine::MessageCatalogue::Translate(text->text));
+        }
+    });
+    if (const std::optional<std::string> notice = engine::NoticeOverlay::Current()) {
+        texts.push_back(engine::MessageCatalogue::Translate(*notice));
+    }
+    return texts;
+}
+
 json DumpState() {
     const GameControll* game = GameControll::instane.get();
     const ObjectPoolerManager* pools = ObjectPoolerManager::Instance();
@@ -377,6 +396,8 @@ json DumpState() {
     state["notice"] = {{"text", notice ? json(*notice) : json(nullptr)},
                        {"waiting", engine::NoticeOverlay::WaitingCount()}};
     state["saving"] = engine::Preferences::Store().health().saving;
+    state["language"] = engine::MessageCatalogue::language();
+    state["texts"] = ShownTexts();
     return state;
 }
 

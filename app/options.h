@@ -23,6 +23,8 @@ struct Options {
     std::optional<std::filesystem::path> adSettings;
     /// The cross-promotion feed's address; empty keeps the built-in placeholder.
     std::string feed;
+    /// The language of the texts on screen ("de", "pt_BR"); empty: the player's choice or the system's.
+    std::string language;
     int windowWidth = 450;
     int windowHeight = 800;
 };

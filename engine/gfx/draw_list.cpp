@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/message_catalogue.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/line_renderer.h"
@@ -21,6 +22,12 @@
 
 namespace engine {
 namespace {
+
+bool HasLetters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char character) {
+        return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+    });
+}
 
 struct SortedItem {
     int layer = 0;
@@ -97,7 +104,8 @@ private:
         const float lineHeight = mesh.characterSize * std::fabs(pose.scale.y) * pixelsPerUnit_;
         const Vec2 anchor = WorldToFramePixel(camera_, pose.position.xy());
         TextItem item;
-        item.text = mesh.text;
+        // Brick numbers and ball counts have no words: only texts with letters are looked up.
+        item.text = HasLetters(mesh.text) ? MessageCatalogue::Translate(mesh.text, false) : mesh.text;
         item.color = mesh.color;
         item.box = {anchor.x, anchor.y - lineHeight * 0.5f, 0.0f, lineHeight};
         item.lineHeight = lineHeight;
@@ -194,7 +202,7 @@ void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, st
             item.clipped = true;
             item.clip = *clip;
         }
-        item.text = text->text;
+        item.text = MessageCatalogue::Translate(text->text);
         item.color = text->color;
         item.box = rect;
         // A pop-up that scales in shrinks its labels with it.
@@ -202,6 +210,8 @@ void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, st
         item.align = text->align;
         item.bold = text->bold;
         item.wrap = text->wrap;
+        // A line longer than its box (a longer word in another language) shrinks, as brick numbers do.
+        if (!text->wrap && rect.width > 0.0f) item.maxWidth = rect.width;
         out.emplace_back(std::move(item));
     }
 }
@@ -234,10 +244,11 @@ void CollectNotice(std::vector<DrawItem>& out) {
     const std::optional<std::string> text = NoticeOverlay::Current();
     const float opacity = NoticeOverlay::CurrentOpacity();
     if (!text || text->empty() || opacity <= 0.0f) return;
+    const std::string shown = MessageCatalogue::Translate(*text);
     constexpr float kLineHeight = 34.0f;
     constexpr float kPadding = 28.0f;
     constexpr float kMaxTextWidth = Camera::kFrameWidth - 4.0f * kPadding;
-    const float estimate = static_cast<float>(text->size()) * kLineHeight * 0.56f;
+    const float estimate = static_cast<float>(shown.size()) * kLineHeight * 0.56f;
     const float lines = estimate > kMaxTextWidth ? 2.0f : 1.0f;
     const float textWidth = std::min(estimate, kMaxTextWidth);
     const float width = textWidth + 2.0f * kPadding;
@@ -253,7 +264,7 @@ void CollectNotice(std::vector<DrawItem>& out) {
     out.emplace_back(std::move(band));
 
     TextItem label;
-    label.text = *text;
+    label.text = shown;
     label.color = {1.0f, 1.0f, 1.0f, opacity};
     label.box = {center.x - textWidth * 0.5f - kPadding * 0.5f, center.y - height * 0.5f, textWidth + kPadding,
                  height};
