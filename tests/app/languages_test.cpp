@@ -1,7 +1,12 @@
 // The game in other languages: every catalogue complete against the English the screens show, no
 // text of any language overflowing its box in the menu, pause, end and continue panels, and the
 // language picked from the environment, the command line and the settings card.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <tuple>
 #include <cstdlib>
 #include <set>
 #include <variant>
@@ -145,9 +150,9 @@ protected:
 TEST_F(LanguagesTest, EveryCatalogueTranslatesEveryTextTheScreensShow) {
     WalkTheScreens();
     ASSERT_GT(english.size(), 30u) << "the walk should see the game's screens";
-    if (std::getenv("BRICKVOLLEY_PRINT_TEXTS") != nullptr) {
-        for (const std::string& text : english) std::printf("TEXT\t%s\n", text.c_str());
-    }
+    // The ad stand-in's unit id is a code, not a text; each language's name is written in that language.
+    english.erase("pub-{}/{}");
+    for (const auto& language : MessageCatalogue::languages()) english.erase(language.name);
     for (const std::string& code : kLanguages) {
         if (code == "en") continue;
         SCOPED_TRACE(code);
@@ -160,6 +165,93 @@ TEST_F(LanguagesTest, EveryCatalogueTranslatesEveryTextTheScreensShow) {
         }
         for (const auto& [id, translated] : entries) EXPECT_TRUE(translated) << "\"" << id << "\" has no translation";
     }
+}
+
+// Each language walks the same screens; every line of the interface must fit its box without shrinking
+// below two thirds of its size, and a wrapped text must fit its box's height.
+class LanguageFits : public LanguagesTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(LanguageFits, NoTextOverflowsItsBoxInTheMenuPauseEndAndContinuePanels) {
+    ASSERT_TRUE(MessageCatalogue::Select(GetParam()));
+    WalkTheScreens();
+    const engine::GlyphCache glyphs;
+    ASSERT_TRUE(glyphs.available());
+    int measured = 0;
+    for (const Shown& text : shown) {
+        const engine::TextItem& item = text.item;
+        if (!(item.box.width > 0.0f) || !HasLetters(item.text)) continue;  // world texts sit at a point
+        ++measured;
+        const float fitted = glyphs.FittedLineHeight(item);
+        const auto measure = [&](std::string_view line) { return glyphs.LineWidth(line, item.bold, fitted); };
+        const auto lines = engine::LayoutLines(item.text, item.wrap, item.box.width, measure);
+        float widest = 0.0f;
+        for (const std::string_view line : lines) widest = std::max(widest, measure(line));
+        const std::string where = text.where + ": \"" + item.text + "\"";
+        EXPECT_LE(widest, item.box.width + 1.0f) << where << " is wider than its box";
+        EXPECT_GE(fitted, item.lineHeight * 0.66f) << where << " has to shrink too far to fit";
+        if (item.wrap) {
+            EXPECT_LE(static_cast<float>(lines.size()) * fitted, item.box.height * 1.1f)
+                << where << " runs past the bottom of its box in " << lines.size() << " lines";
+        }
+    }
+    EXPECT_GT(measured, 60) << "the walk should measure the texts of every screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, LanguageFits, ::testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return info.param; });
+
+// The language a run shows: --lang, else the choice made in the settings card (kept in the profile), else
+// the environment's; an unknown --lang is refused.
+TEST(LanguageChoice, CommandLineThenTheSettingsCardThenTheEnvironment) {
+    const std::filesystem::path profile =
+        std::filesystem::temp_directory_path() / ("brickvolley-language-" + std::to_string(getpid()));
+    std::filesystem::remove_all(profile);
+    const auto run = [&profile](const std::string& prefix, const std::string& arguments, const std::string& script) {
+        const std::filesystem::path file = profile.string() + ".script";
+        std::ofstream(file) << script;
+        const std::string command = prefix + " " + BRICKVOLLEY_BINARY + " " + arguments + " script " + file.string() + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        std::string output;
+        char buffer[4096];
+        while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+        const int status = pipe != nullptr ? pclose(pipe) : -1;
+        nlohmann::json last;
+        std::istringstream lines(output);
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.starts_with("{\"")) last = nlohmann::json::parse(line);
+        }
+        return std::make_tuple(WIFEXITED(status) ? WEXITSTATUS(status) : -1, output, last);
+    };
+    const auto shows = [](const nlohmann::json& dump, const std::string& text) {
+        return std::find(dump["texts"].begin(), dump["texts"].end(), text) != dump["texts"].end();
+    };
+    const std::string menu = "start\nframes 60\ndump\n";
+
+    auto [code, output, dump] = run("env LANGUAGE= LC_ALL= LANG=pt_BR.UTF-8", "", menu);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(dump["language"], "pt_BR");
+    EXPECT_TRUE(shows(dump, "Jogar")) << dump["texts"];
+    std::tie(code, output, dump) = run("env LANGUAGE= LC_ALL= LANG=pt_BR.UTF-8", "--lang de", menu);
+    EXPECT_EQ(dump["language"], "de") << "--lang overrides the environment";
+    EXPECT_TRUE(shows(dump, "Spielen")) << dump["texts"];
+
+    // The settings card goes from English to the next language and keeps it in the profile.
+    std::tie(code, output, dump) =
+        run("env LANGUAGE= LC_ALL= LANG=C", "--profile " + profile.string(),
+            "start\nclick SettingStart.Show\nframes 60\nclick SettingLanguage.ButtonLanguage\nframes 5\ndump\n");
+    ASSERT_EQ(code, 0) << output;
+    const std::string picked = dump["language"];
+    EXPECT_NE(picked, "en");
+    EXPECT_EQ(dump["prefs"]["language"], picked);
+    std::tie(code, output, dump) = run("env LANGUAGE= LC_ALL= LANG=fr_FR.UTF-8", "--profile " + profile.string(), menu);
+    EXPECT_EQ(dump["language"], picked) << "the player's choice beats the environment at the next start";
+
+    std::tie(code, output, dump) = run("", "--lang xx", menu);
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(output.find("--lang: the game does not speak \"xx\""), std::string::npos) << output;
+    std::filesystem::remove_all(profile);
+    std::filesystem::remove(profile.string() + ".script");
 }
 
 }  // namespace
