@@ -65,6 +65,12 @@ TEST_F(GameTest, ScriptsStopAtQuitAndAtTheFirstBadLine) {
         {"scroll in a level", "start 1\nscroll 2\n", 1, "test.script:2: scroll: there is no scrolling list", 0},
         {"minimise with an argument", "minimise now\n", 1, "test.script:1: minimise takes no arguments", 0},
         {"restore with an argument", "restore it\n", 1, "test.script:1: restore takes no arguments", 0},
+        // commands of several forms: a leading word picks its form, so a bad rest is no other form
+        {"remote forms that fit", "remote ball_bonus 2\nremote drop ball_bonus\nremote wait\nads fill on\n", 0, "", 0},
+        {"remote wait with an argument", "remote wait 5\n", 1,
+         "test.script:1: remote needs: remote KEY VALUE, remote drop KEY or remote wait", 0},
+        {"ads fill neither on nor off", "ads fill maybe\n", 1, "test.script:1: ads needs: ads fill on|off", 0},
+        {"ads delay of a word", "ads delay soon\n", 1, "test.script:1: ads delay: SECONDS must be a number", 0},
     };
     for (const ScriptCase& entry : cases) {
         SCOPED_TRACE(entry.what);
