@@ -44,6 +44,7 @@
 #include "game/ball_controll.h"
 #include "game/check_game_end_fail.h"
 #include "game/effect_star.h"
+#include "game/fast_forward.h"
 #include "game/game_controll.h"
 #include "game/item.h"
 #include "game/item_laser.h"
@@ -335,6 +336,7 @@ json DumpState() {
         {"frame", engine::Time::frameCount()},
         {"time", engine::Time::time()},
         {"timeScale", engine::Time::timeScale()},
+        {"fastForward", brickvolley::FastForward::instance && brickvolley::FastForward::instance->on()},
         {"game", GameFields(game)},
         {"keysDim", *GameControll::keysDim},
         {"valuesDim", *GameControll::valuesDim},

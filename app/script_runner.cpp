@@ -310,6 +310,17 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands() {
              runner.RunFrames(1);
              return true;
          }, "back takes no arguments"},
+        {"key", "NAME", [](ScriptRunner& runner, Arguments arguments) {
+             const std::optional<engine::Key> key = engine::Input::KeyNamed(arguments[0]);
+             if (!key) {
+                 return runner.Fail("key: unknown key \"" + arguments[0] +
+                                    "\" (Left, Right, Space, Return, r, f, Escape, F11)");
+             }
+             // As the window's keyboard hands it over; one frame shows what it did.
+             engine::Input::PressKey(*key);
+             runner.RunFrames(1);
+             return true;
+         }, "key needs NAME (Left, Right, Space, Return, r, f, Escape, F11)"},
         {"focus", "on|off", [](ScriptRunner&, Arguments arguments) {
              engine::FrameLoop::SendApplicationFocus(arguments[0] == "on");
              return true;
