@@ -169,6 +169,8 @@ json Panels(const GameControll* game) {
         {"panelContinue", ActiveOf(game->panelContinue)},
         {"tutorial", ActiveOf(game->tutorial)},
         {"x2", ActiveOf(game->x2)},
+        {"fastForward",
+         ActiveOf(brickvolley::FastForward::instance ? brickvolley::FastForward::instance->indicator : nullptr)},
         {"dangreous", ActiveOf(game->dangreous)},
         {"groupShootBall", ActiveOf(game->groupShootBall)},
         {"groupBallComeBack", ActiveOf(game->groupBallComeBack)},

@@ -22,12 +22,17 @@ void FastForward::Awake() {
     if (!instance) instance = this;
 }
 
+// The scene going away takes the badge and the button with it: only the engine's speed is put back.
 void FastForward::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
-    SetOn(false);
+    on_ = false;
+    ApplySpeed();
 }
 
-void FastForward::OnDisable() { SetOn(false); }
+void FastForward::OnDisable() {
+    on_ = false;
+    ApplySpeed();
+}
 
 void FastForward::Toggle() {
     if (!VolleyUnderWay()) return;
