@@ -45,6 +45,7 @@
 #include "game/ball_controll.h"
 #include "game/check_game_end_fail.h"
 #include "game/effect_star.h"
+#include "game/fast_forward.h"
 #include "game/game_controll.h"
 #include "game/item.h"
 #include "game/item_laser.h"
@@ -169,6 +170,8 @@ json Panels(const GameControll* game) {
         {"panelContinue", ActiveOf(game->panelContinue)},
         {"tutorial", ActiveOf(game->tutorial)},
         {"x2", ActiveOf(game->x2)},
+        {"fastForward",
+         ActiveOf(brickvolley::FastForward::instance ? brickvolley::FastForward::instance->indicator : nullptr)},
         {"dangreous", ActiveOf(game->dangreous)},
         {"groupShootBall", ActiveOf(game->groupShootBall)},
         {"groupBallComeBack", ActiveOf(game->groupBallComeBack)},
@@ -354,6 +357,7 @@ json DumpState() {
         {"frame", engine::Time::frameCount()},
         {"time", engine::Time::time()},
         {"timeScale", engine::Time::timeScale()},
+        {"fastForward", brickvolley::FastForward::instance && brickvolley::FastForward::instance->on()},
         {"game", GameFields(game)},
         {"keysDim", *GameControll::keysDim},
         {"valuesDim", *GameControll::valuesDim},

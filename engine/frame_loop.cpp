@@ -1,5 +1,6 @@
 #include "engine/frame_loop.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -109,19 +110,21 @@ void RunPendingStarts() {
         [](const GameObject& object) { return object.componentsWaitingForStart() != 0; });
 }
 
-}  // namespace
+int& FramesPerFrame() {
+    static int frames = 1;
+    return frames;
+}
 
-void FrameLoop::RunFrame(float unscaledSeconds) {
+void RunOneFrame(float unscaledSeconds) {
     Time::BeginFrame(unscaledSeconds);
     // Results of worker threads and the ad networks' callbacks, between frames on the main thread.
     MainThread::RunDue();
     FrameStatistics& statistics = Statistics();
-    statistics = {};
 
     float& accumulator = Accumulator();
     accumulator += Time::deltaTime();
     int steps = 0;
-    while (accumulator + 1e-6f >= Time::fixedDeltaTime() && steps < kMaxFixedStepsPerFrame) {
+    while (accumulator + 1e-6f >= Time::fixedDeltaTime() && steps < FrameLoop::kMaxFixedStepsPerFrame) {
         accumulator -= Time::fixedDeltaTime();
         ++steps;
         Time::AdvanceFixedStep();
@@ -142,7 +145,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
         Time::SetInFixedStep(false);
     }
     // A frame that hit the step limit drops the backlog instead of spiralling.
-    if (steps == kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
+    if (steps == FrameLoop::kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
     // Drawing shows moving bodies this far between their last two steps.
     Physics2D::SetDrawFraction(accumulator / Time::fixedDeltaTime());
 
@@ -163,6 +166,18 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     Preferences::CommitFrame();
     Input::EndFrame();
 }
+
+}  // namespace
+
+void FrameLoop::RunFrame(float unscaledSeconds) {
+    Statistics() = {};
+    // Read again after each frame: a frame may end the fast-forward (or start it).
+    for (int frame = 0; frame < FramesPerFrame(); ++frame) RunOneFrame(unscaledSeconds);
+}
+
+void FrameLoop::SetFramesPerFrame(int frames) { FramesPerFrame() = std::clamp(frames, 1, kMaxFramesPerFrame); }
+
+int FrameLoop::framesPerFrame() { return FramesPerFrame(); }
 
 const FrameStatistics& FrameLoop::lastFrameStatistics() { return Statistics(); }
 
@@ -201,6 +216,7 @@ void FrameLoop::ResetAll() {
     NoticeOverlay::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
+    FramesPerFrame() = 1;
     Statistics() = {};
     QuitSent() = false;
 }

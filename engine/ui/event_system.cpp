@@ -303,7 +303,12 @@ void EventSystem::Process() {
                 UpdateHover(event.point);
                 break;
             case PointerKind::Wheel:
-                if (DragHandler* handler = DragHandlerFrom(Raycast(event.point))) handler->OnScroll(event.notches);
+                // What no list takes is the game's (a level turns the aim with it).
+                if (DragHandler* handler = DragHandlerFrom(Raycast(event.point))) {
+                    handler->OnScroll(event.notches);
+                } else {
+                    Input::AddWheelNotches(event.notches);
+                }
                 break;
         }
     }
