@@ -8,6 +8,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/message_catalogue.h"
+#include "engine/input/gamepad.h"
+#include "engine/ui/button.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/gfx/text_mesh.h"
@@ -400,6 +403,9 @@ json DumpState() {
     state["notice"] = {{"text", notice ? json(*notice) : json(nullptr)},
                        {"waiting", engine::NoticeOverlay::WaitingCount()}};
     state["saving"] = engine::Preferences::Store().health().saving;
+    const engine::Button* focused = engine::FocusNavigator::focused();
+    state["gamepad"] = {{"connected", engine::Gamepad::connected()},
+                        {"focused", focused != nullptr ? json(focused->binding) : json(nullptr)}};
     state["language"] = engine::MessageCatalogue::language();
     state["texts"] = ShownTexts();
     return state;

@@ -161,7 +161,7 @@ int Run(const Options& options) {
         engine::log::OpenFile(StateFolder() / "brickvolley.log");
     }
     engine::Resources::SetDataFolder(DataFolder(options));
-    engine::MessageCatalogue::LoadFolder(DataFolder(options) / "locale");
+    engine::MessageCatalogue::LoadFolder(GameDataFolder() / "locale");
     if (!options.language.empty() && engine::MessageCatalogue::Match(options.language).empty()) {
         std::string known;
         for (const auto& language : engine::MessageCatalogue::languages()) known += (known.empty() ? "" : ", ") + language.code;

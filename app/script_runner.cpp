@@ -15,6 +15,7 @@
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
+#include "engine/input/gamepad_sdl.h"
 #include "engine/input/input.h"
 #include "engine/core/main_thread.h"
 #include "engine/os/local_clock.h"
@@ -157,6 +158,13 @@ int ScriptRunner::Run(const std::string& text, const std::string& sourceName) {
         if (frameBudget >= 0 && framesRun_ >= frameBudget) break;
     }
     return 0;
+}
+
+bool ScriptRunner::PlugInPad() {
+    if (engine::GamepadSdl::virtualAttached()) return true;
+    std::string problem;
+    if (!engine::GamepadSdl::AttachVirtual(problem)) return Fail("pad: " + problem);
+    return true;
 }
 
 bool ScriptRunner::Execute(const std::vector<std::string>& words) {
@@ -321,6 +329,42 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands() {
              runner.RunFrames(1);
              return true;
          }, "key needs NAME (Left, Right, Space, Return, r, f, Escape, F11)"},
+        // Through SDL's virtual pad, plugged in at the first pad line, as a real pad reaches the game.
+        {"pad",
+         {{"axis X Y", [](ScriptRunner& runner, Arguments arguments) {
+               const auto x = Number(arguments[1]);
+               const auto y = Number(arguments[2]);
+               if (!x || !y || std::fabs(*x) > 1.0 || std::fabs(*y) > 1.0) {
+                   return runner.Fail("pad axis: X and Y must be numbers from -1 to 1");
+               }
+               if (!runner.PlugInPad()) return false;
+               engine::GamepadSdl::SetVirtualStick({static_cast<float>(*x), static_cast<float>(*y)});
+               engine::GamepadSdl::Pump();
+               runner.RunFrames(1);
+               return true;
+           }},
+          {"unplug", [](ScriptRunner& runner, Arguments) {
+               engine::GamepadSdl::DetachVirtual();
+               runner.RunFrames(1);
+               return true;
+           }},
+          {"BUTTON", [](ScriptRunner& runner, Arguments arguments) {
+               const std::optional<engine::PadButton> button = engine::Gamepad::ButtonNamed(arguments[0]);
+               if (!button) {
+                   return runner.Fail("pad: unknown button \"" + arguments[0] +
+                                      "\" (a, b, x, y, back, start, up, down, left, right)");
+               }
+               if (!runner.PlugInPad()) return false;
+               // Down for one frame, then up, as a quick press.
+               engine::GamepadSdl::SetVirtualButton(*button, true);
+               engine::GamepadSdl::Pump();
+               runner.RunFrames(1);
+               engine::GamepadSdl::SetVirtualButton(*button, false);
+               engine::GamepadSdl::Pump();
+               runner.RunFrames(1);
+               return true;
+           }}},
+         "pad needs: pad BUTTON, pad axis X Y or pad unplug"},
         {"focus", "on|off", [](ScriptRunner&, Arguments arguments) {
              engine::FrameLoop::SendApplicationFocus(arguments[0] == "on");
              return true;

@@ -44,6 +44,8 @@ private:
     /// Every command a script may give, with the shapes of its arguments.
     static const std::vector<ScriptCommand>& Commands();
     bool Execute(const std::vector<std::string>& words);
+    /// Plugs SDL's virtual pad in for the `pad` lines, once.
+    bool PlugInPad();
     bool Pointer(PointerAction action, ScriptArguments arguments);
 
     std::ostream& out_;

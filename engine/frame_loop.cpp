@@ -1,4 +1,6 @@
 #include "engine/frame_loop.h"
+#include "engine/input/gamepad.h"
+#include "engine/ui/focus_navigator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -171,8 +173,12 @@ void RunOneFrame(float unscaledSeconds) {
 
 void FrameLoop::RunFrame(float unscaledSeconds) {
     Statistics() = {};
+    // The pads once per frame drawn, before the frame: their presses become the keys and clicks it reads.
+    Gamepad::Update(unscaledSeconds);
+    FocusNavigator::ApplyGamepad(unscaledSeconds);
     // Read again after each frame: a frame may end the fast-forward (or start it).
     for (int frame = 0; frame < FramesPerFrame(); ++frame) RunOneFrame(unscaledSeconds);
+    Gamepad::EndFrame();
 }
 
 void FrameLoop::SetFramesPerFrame(int frames) { FramesPerFrame() = std::clamp(frames, 1, kMaxFramesPerFrame); }
@@ -210,6 +216,8 @@ void FrameLoop::ResetAll() {
     Physics2D::Reset();
     EventSystem::Reset();
     Input::Reset();
+    Gamepad::Reset();
+    FocusNavigator::Clear();
     MainThread::Reset();
     LocalClock::Reset();
     Toast::Reset();

@@ -9,6 +9,7 @@
 #include "engine/sdk/ad_screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/slider.h"
 #include "flow/back_device_game.h"
 #include "flow/control_endgame.h"
@@ -53,6 +54,17 @@ float KeyboardPlay::SliderValueForAngle(float degrees) {
     }
     return 0.5f * (low + high);
 }
+
+void KeyboardPlay::OnEnable() {
+    // A pad aims while the level is played; on a panel, the pause or the end, it walks the buttons.
+    engine::FocusNavigator::SetAimingCheck([] {
+        const GameControll* game = GameControll::instane.get();
+        return BackDeviceGame::status == kPlaying && game != nullptr && game->isActiveAndEnabled() &&
+               engine::Time::timeScale() > 0.0f && !engine::sdk::AdScreen::covered();
+    });
+}
+
+void KeyboardPlay::OnDisable() { engine::FocusNavigator::SetAimingCheck(nullptr); }
 
 void KeyboardPlay::Update() {
     // Whatever covers the game (a full-screen ad) has the keys.

@@ -22,6 +22,8 @@ public:
 
     ControlEndgame* controlEndgame = nullptr;
 
+    void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     /// The aim's angle above the horizontal, in degrees, for a slider value (the slider's direction).

@@ -20,6 +20,7 @@
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
+#include "engine/input/gamepad_sdl.h"
 #include "engine/gfx/frame_pacer.h"
 #include "engine/gfx/gl_driver_warmup.h"
 #include "engine/gfx/glyph_cache.h"
@@ -158,6 +159,9 @@ public:
         if (!presented_) {
             presented_ = true;
             log::Info("display: first frame presented");
+            // The pads come after the first frame, so the window does not wait for them; pads already
+            // plugged in arrive as plugged-in events.
+            GamepadSdl::Start();
         }
         // Without a vsync that holds it, a window would draw as fast as it can, on every core it can.
         const bool capping = pacer_.capping();
@@ -309,6 +313,13 @@ private:
                     event.window.event == SDL_WINDOWEVENT_SHOWN) {
                     SetMinimised(false);
                 }
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                GamepadSdl::Handle(event);
                 break;
             case SDL_RENDER_DEVICE_RESET:
                 screenshotTarget_.reset();

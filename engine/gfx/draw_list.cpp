@@ -17,6 +17,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/notice_overlay.h"
 
@@ -236,6 +237,22 @@ void CollectCanvasTree(const GameObject& object, bool isRoot, const FrameRect* c
     for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, clip, out);
 }
 
+// The game pad's focus: a gold ring just outside the focused button, above the interface.
+void CollectFocus(std::vector<DrawItem>& out) {
+    const Button* button = FocusNavigator::focused();
+    if (button == nullptr) return;
+    const FrameRect rect = CanvasToFrame(button->gameObject().GetComponent<RectTransform>()->CanvasRect());
+    constexpr float kMargin = 8.0f;
+    ShapeItem ring;
+    ring.shape = Shape::RoundedFrame;
+    ring.cornerRadius = 0.25f;
+    ring.thickness = 0.08f;
+    ring.color = {1.0f, 0.82f, 0.25f, 1.0f};
+    ring.center = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    ring.size = {rect.width + 2.0f * kMargin, rect.height + 2.0f * kMargin};
+    out.emplace_back(std::move(ring));
+}
+
 // The notice overlay, above everything: a dark rounded band high in the frame,
 // clear of a launch point or a slider near the bottom, sized to the text by an
 // estimate of its width (DejaVu Sans Bold runs about 0.6 of its height per
@@ -380,6 +397,7 @@ void Collect(DrawList& list, bool withInterface) {
     for (const auto& [order, index] : canvasOrder) {
         CollectCanvasTree(canvases[index]->gameObject(), true, nullptr, list.items);
     }
+    CollectFocus(list.items);
     CollectNotice(list.items);
 }
 

@@ -338,6 +338,14 @@ Button* EventSystem::FindButton(std::string_view binding) {
     return found;
 }
 
+bool EventSystem::Reachable(const Button& button) {
+    const GameObject& object = button.gameObject();
+    const auto* rect = object.GetComponent<RectTransform>();
+    if (rect == nullptr || !button.interactable || !button.isActiveAndEnabled() || !IsDrawn(object)) return false;
+    const Rect drawn = rect->CanvasRect();
+    return RouteAt({drawn.x + drawn.width * 0.5f, drawn.y + drawn.height * 0.5f}) == &button;
+}
+
 void EventSystem::Reset() {
     RestoreTint();
     State() = SystemState{};
