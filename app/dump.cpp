@@ -9,6 +9,10 @@
 #include "app/service_dump.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/message_catalogue.h"
+#include "engine/input/gamepad.h"
+#include "engine/ui/button.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/gfx/text_mesh.h"
@@ -47,6 +51,7 @@
 #include "game/ball_controll.h"
 #include "game/check_game_end_fail.h"
 #include "game/effect_star.h"
+#include "game/fast_forward.h"
 #include "game/game_controll.h"
 #include "game/item.h"
 #include "game/item_laser.h"
@@ -196,6 +201,8 @@ json Panels(const GameControll* game) {
         {"panelContinue", ActiveOf(game->panelContinue)},
         {"tutorial", ActiveOf(game->tutorial)},
         {"x2", ActiveOf(game->x2)},
+        {"fastForward",
+         ActiveOf(brickvolley::FastForward::instance ? brickvolley::FastForward::instance->indicator : nullptr)},
         {"dangreous", ActiveOf(game->dangreous)},
         {"groupShootBall", ActiveOf(game->groupShootBall)},
         {"groupBallComeBack", ActiveOf(game->groupBallComeBack)},
@@ -354,6 +361,24 @@ json Events() {
 
 }  // namespace
 
+// The texts the open panels, the bar and the board show, in the language they are drawn in.
+static json ShownTexts() {
+    json texts = json::array();
+    engine::SceneManager::ForEachObject([&texts](engine::GameObject& object) {
+        // A pop-up waits active at scale 0: what it holds is not shown.
+        const engine::Vec3 scale = object.transform().lossyScale();
+        if (!object.activeInHierarchy() || scale.x == 0.0f || scale.y == 0.0f) return;
+        const auto* text = object.GetComponent<engine::Text>();
+        if (text != nullptr && text->enabled() && !text->text.empty() && text->color.a > 0.0f) {
+            texts.push_back(engine::MessageCatalogue::Translate(text->text));
+        }
+    });
+    if (const std::optional<std::string> notice = engine::NoticeOverlay::Current()) {
+        texts.push_back(engine::MessageCatalogue::Translate(*notice));
+    }
+    return texts;
+}
+
 json DumpState() {
     const GameControll* game = GameControll::instane.get();
     const ObjectPoolerManager* pools = ObjectPoolerManager::Instance();
@@ -363,6 +388,7 @@ json DumpState() {
         {"frame", engine::Time::frameCount()},
         {"time", engine::Time::time()},
         {"timeScale", engine::Time::timeScale()},
+        {"fastForward", brickvolley::FastForward::instance && brickvolley::FastForward::instance->on()},
         {"game", GameFields(game)},
         {"keysDim", *GameControll::keysDim},
         {"valuesDim", *GameControll::valuesDim},
@@ -406,6 +432,11 @@ json DumpState() {
     state["notice"] = {{"text", notice ? json(*notice) : json(nullptr)},
                        {"waiting", engine::NoticeOverlay::WaitingCount()}};
     state["saving"] = engine::Preferences::Store().health().saving;
+    const engine::Button* focused = engine::FocusNavigator::focused();
+    state["gamepad"] = {{"connected", engine::Gamepad::connected()},
+                        {"focused", focused != nullptr ? json(focused->binding) : json(nullptr)}};
+    state["language"] = engine::MessageCatalogue::language();
+    state["texts"] = ShownTexts();
     return state;
 }
 

@@ -27,6 +27,8 @@ struct Options {
     std::optional<std::filesystem::path> cache;
     /// `play --level N`: that level at once, with preferences in memory.
     std::optional<int> playLevel;
+    /// The language of the texts on screen ("de", "pt_BR"); empty: the player's choice or the system's.
+    std::string language;
     int windowWidth = 450;
     int windowHeight = 800;
 };

@@ -81,6 +81,10 @@ std::optional<std::filesystem::path> FeedPictureCache(const std::optional<std::f
 
 std::filesystem::path DataFolder(const Options& options) {
     if (options.data) return *options.data;
+    return GameDataFolder();
+}
+
+std::filesystem::path GameDataFolder() {
     std::error_code error;
     // An installed game finds its levels beside its binary (bin/../share/brickvolley), so a package
     // unpacked under any prefix plays its own levels, not a source tree's that happens to be there.

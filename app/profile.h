@@ -28,6 +28,9 @@ std::optional<std::filesystem::path> FeedPictureCache(const std::optional<std::f
                                                       bool windowRun, const std::string& feedAddress);
 /// The data folder: --data, else the source tree's data (a developer build), else the installed one.
 std::filesystem::path DataFolder(const Options& options);
+/// The game's own data folder (beside the binary, the source tree's, or the install prefix's), whatever
+/// --data says: the translations are the game's, not a level folder's.
+std::filesystem::path GameDataFolder();
 
 /// Why `folder` can never hold a profile (it is a file, its path is too long for SQLite, its
 /// database is a folder...), or nothing. A disk that is full or read-only is not such a reason:

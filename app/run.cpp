@@ -19,6 +19,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/message_catalogue.h"
 #include "engine/core/random.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
@@ -39,6 +40,7 @@
 #include "engine/ui/notice_overlay.h"
 #include "game/game_controll.h"
 #include "game/level_reader.h"
+#include "flow/setting_language.h"
 #include "scenes/scenes.h"
 #include "services/more_app_controller.h"
 #include "services/platform_services.h"
@@ -162,6 +164,14 @@ int Run(const Options& options) {
         engine::log::OpenFile(StateFolder() / "brickvolley.log");
     }
     engine::Resources::SetDataFolder(DataFolder(options));
+    engine::MessageCatalogue::LoadFolder(GameDataFolder() / "locale");
+    if (!options.language.empty() && engine::MessageCatalogue::Match(options.language).empty()) {
+        std::string known;
+        for (const auto& language : engine::MessageCatalogue::languages()) known += (known.empty() ? "" : ", ") + language.code;
+        std::cerr << "brickvolley: --lang: the game does not speak \"" << options.language << "\" (it speaks " << known
+                  << ")\n";
+        return 1;
+    }
     engine::Random::Seed(options.seed);
     if (options.network == "online") engine::Network::SetMode(engine::Network::Mode::Online);
     if (options.network == "offline") engine::Network::SetMode(engine::Network::Mode::Offline);
@@ -186,6 +196,7 @@ int Run(const Options& options) {
     ProfileStore store(profile);
     // Trying a level of one's own, the rating prompt of a level start past level 7 would only be in the way.
     if (options.playLevel) engine::Preferences::SetInt("hasreviewedd", 1);
+    engine::MessageCatalogue::Select(brickvolley::SettingLanguage::StartLanguage(options.language));
     // A window run reads the real date and time; a script stays on the fixed clock.
     if (!headless) engine::LocalClock::UseSystemClock();
     brickvolley::InstallPlatformServices({profile, !headless});
@@ -244,6 +255,8 @@ int Main(int argc, char** argv) {
     cli.add_option("--network", options.network, "network reachability: system, online or offline")
         ->check(CLI::IsMember({"system", "online", "offline"}));
     cli.add_option("--window", window, "window size WxH in pixels (default 450x800)");
+    cli.add_option("--lang", options.language,
+                   "language of the texts: en, es, de, fr or pt_BR (default: the settings' or the system's)");
     cli.add_option("--remote-settings", options.remoteSettings, "remote settings: an http(s) address or a JSON file");
     cli.add_option("--remote-refresh", options.remoteRefreshMinutes,
                    "minutes between two fetches of the remote settings (default 15)")

@@ -4,14 +4,13 @@
 //   remote KEY VALUE       remote drop KEY          remote wait
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
+
+#include "app/script_command.h"
 
 namespace app {
 
-/// Runs `words` when they are one of these commands: true done, false a bad line (with `error`);
-/// nothing when the command is not theirs.
-std::optional<bool> RunAdsCommand(const std::vector<std::string>& words, std::string& error);
+/// These commands, for the runner's table.
+const std::vector<ScriptCommand>& AdsCommands();
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "app/script_runner.h"
 
+#include <array>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
+#include "engine/input/gamepad_sdl.h"
 #include "engine/input/input.h"
 #include "engine/core/main_thread.h"
 #include "engine/os/local_clock.h"
@@ -110,6 +112,7 @@ engine::Slider* AimSlider() {
 
 }  // namespace
 
+ScriptRunner::ScriptRunner(std::ostream& out) : out_(out) {}
 ScriptRunner::~ScriptRunner() = default;
 
 bool ScriptRunner::Fail(const std::string& message) {
@@ -157,206 +160,283 @@ int ScriptRunner::Run(const std::string& text, const std::string& sourceName) {
     return 0;
 }
 
-bool ScriptRunner::PointerCommand(const std::string& command, const std::vector<std::string>& words) {
-    engine::PointerArea* area = PlayArea();
-    if (area == nullptr) return Fail(command + ": there is no play area in this scene");
-    if (command == "press" || command == "drag") {
-        if (words.size() != 3) return Fail(command + " needs X and Y in world units");
-        const auto x = Number(words[1]);
-        const auto y = Number(words[2]);
-        if (!x || !y) return Fail(command + ": X and Y must be numbers");
-        const engine::Camera* camera = engine::Camera::main();
-        if (camera == nullptr) return Fail(command + ": the scene has no camera");
-        // Clamped like a real pointer at the screen's edge.
-        engine::Input::SetPointerPosition(
-            camera->WorldToScreenPoint({static_cast<float>(*x), static_cast<float>(*y)}));
-    } else if (words.size() != 1) {
-        return Fail(command + " takes no arguments");
-    }
-    const engine::PointerEventData data{engine::Input::pointerPosition()};
-    if (command == "press") {
-        engine::Input::SetPointerHeld(true);
-        area->onPointerDown.Raise(data);
-    } else if (command == "drag") {
-        area->onDrag.Raise(data);
-    } else if (command == "release") {
-        engine::Input::SetPointerHeld(false);
-        area->onPointerUp.Raise(data);
-    } else {
-        area->onPointerExit.Raise(data);
-    }
+bool ScriptRunner::PlugInPad() {
+    if (engine::GamepadSdl::virtualAttached()) return true;
+    std::string problem;
+    if (!engine::GamepadSdl::AttachVirtual(problem)) return Fail("pad: " + problem);
     return true;
 }
 
 bool ScriptRunner::Execute(const std::vector<std::string>& words) {
-    const std::string& command = words[0];
-    if (command == "start") {
-        if (words.size() > 2) return Fail("start takes at most a scene number");
-        long scene = brickvolley::scenes::kBoot;
-        if (words.size() == 2) {
-            const auto parsed = Integer(words[1]);
-            if (!parsed || (*parsed != brickvolley::scenes::kBoot && *parsed != brickvolley::scenes::kPlay &&
-                            *parsed != brickvolley::scenes::kMenu)) {
-                return Fail("start: unknown scene \"" + words[1] + "\" (0 boot, 1 play, 2 menu)");
-            }
-            scene = *parsed;
-        }
-        engine::SceneManager::LoadSceneNow(static_cast<int>(scene));
-        started_ = true;
-        // Run until the scene's start-up is done; the boot scene hands over at the end of its first frame.
-        RunFrames(1);
-        if (scene == brickvolley::scenes::kBoot) RunFrames(1);
-        return true;
+    const std::string& name = words[0];
+    const ScriptArguments arguments = ScriptArguments(words).subspan(1);
+    for (const ScriptCommand& command : Commands()) {
+        if (command.name != name) continue;
+        const ScriptForm* form = command.FormFor(arguments);
+        if (form == nullptr) return Fail(std::string(command.usage));
+        return form->run(*this, arguments);
     }
-    if (command == "wait") {
-        if (words.size() != 2) return Fail("wait needs SECONDS");
-        const auto seconds = Number(words[1]);
-        if (!seconds || *seconds < 0.0 || *seconds > 36000.0) return Fail("wait: SECONDS must be a number from 0 to 36000");
-        RunFrames(std::lround(*seconds / kFrameSeconds));
-        return true;
+    return Fail("unknown command \"" + name + "\"");
+}
+
+bool ScriptRunner::Pointer(PointerAction action, ScriptArguments arguments) {
+    static constexpr std::array<const char*, 4> kNames{"press", "drag", "release", "exit"};
+    const std::string name = kNames[static_cast<std::size_t>(action)];
+    engine::PointerArea* area = PlayArea();
+    if (area == nullptr) return Fail(name + ": there is no play area in this scene");
+    if (!arguments.empty()) {
+        const auto x = Number(arguments[0]);
+        const auto y = Number(arguments[1]);
+        if (!x || !y) return Fail(name + ": X and Y must be numbers");
+        const engine::Camera* camera = engine::Camera::main();
+        if (camera == nullptr) return Fail(name + ": the scene has no camera");
+        // Clamped like a real pointer at the screen's edge.
+        engine::Input::SetPointerPosition(
+            camera->WorldToScreenPoint({static_cast<float>(*x), static_cast<float>(*y)}));
     }
-    if (command == "frames") {
-        if (words.size() != 2) return Fail("frames needs N");
-        const auto count = Integer(words[1]);
-        if (!count || *count < 0 || *count > 2160000) return Fail("frames: N must be a whole number from 0 to 2160000");
-        RunFrames(*count);
-        return true;
+    const engine::PointerEventData data{engine::Input::pointerPosition()};
+    switch (action) {
+        case PointerAction::Press:
+            engine::Input::SetPointerHeld(true);
+            area->onPointerDown.Raise(data);
+            break;
+        case PointerAction::Drag:
+            area->onDrag.Raise(data);
+            break;
+        case PointerAction::Release:
+            engine::Input::SetPointerHeld(false);
+            area->onPointerUp.Raise(data);
+            break;
+        case PointerAction::Exit:
+            area->onPointerExit.Raise(data);
+            break;
     }
-    if (command == "press" || command == "drag" || command == "release" || command == "exit") {
-        return PointerCommand(command, words);
-    }
-    if (command == "slider") {
-        if (words.size() != 2) return Fail("slider needs down, up or a VALUE from 0 to 1");
-        engine::Slider* slider = AimSlider();
-        if (slider == nullptr) return Fail("slider: there is no aim slider in this scene");
-        if (!slider->isActiveAndEnabled()) return Fail("slider: the slider is not shown");
-        if (words[1] == "down") {
-            slider->onPointerDown.Raise();
-        } else if (words[1] == "up") {
-            slider->onPointerUp.Raise();
-        } else {
-            const auto value = Number(words[1]);
-            if (!value || *value < 0.0 || *value > 1.0) return Fail("slider: VALUE must be a number from 0 to 1");
-            slider->SetValue(static_cast<float>(*value));
-        }
-        return true;
-    }
-    if (command == "click") {
-        if (words.size() != 2) return Fail("click needs CLASS.OPERATION or level:N");
-        if (words[1].starts_with("level:")) {
-            const auto level = Integer(words[1].substr(6));
-            if (!level || *level < 1) return Fail("click: level:N needs a level number from 1");
-            engine::Button* button = LevelButton(*level);
-            if (button == nullptr) return Fail("click: no level button a player could tap shows level " + words[1].substr(6));
-            button->Click();
-            return true;
-        }
-        engine::Button* button = engine::EventSystem::FindButton(words[1]);
-        if (button == nullptr) return Fail("click: no shown, interactable button is bound to " + words[1]);
-        button->Click();
-        return true;
-    }
-    if (command == "prefs") {
-        if (words.size() != 4 || words[1] != "set") return Fail("prefs needs: prefs set KEY VALUE");
-        const std::string& key = words[2];
-        const std::string& value = words[3];
-        if (const auto integer = Integer(value); integer && *integer >= INT32_MIN && *integer <= INT32_MAX) {
-            engine::Preferences::SetInt(key, static_cast<std::int32_t>(*integer));
-        } else if (const auto real = Number(value)) {
-            engine::Preferences::SetFloat(key, static_cast<float>(*real));
-        } else {
-            engine::Preferences::SetString(key, value);
-        }
-        return true;
-    }
-    if (command == "screenshot") {
-        if (words.size() != 2) return Fail("screenshot needs FILE");
-        if (!screenshotsAllowed) return Fail("screenshot: not allowed in this run");
-        if (!display_) display_ = engine::Display::OpenOffscreen();
-        if (!display_) return Fail("screenshot: no offscreen display could be opened");
-        if (const auto shot = display_->SaveScreenshot(words[1]); !shot) return Fail("screenshot: " + shot.error);
-        return true;
-    }
-    if (command == "dump") {
-        if (words.size() != 1) return Fail("dump takes no arguments");
-        out_ << DumpState().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        out_.flush();
-        return true;
-    }
-    if (command == "leaderboard") {
-        using Failure = engine::sdk::LeaderboardService::Failure;
-        if (words.size() != 3 || words[1] != "fail" || (words[2] != "signin" && words[2] != "report" && words[2] != "none")) {
-            return Fail("leaderboard needs: leaderboard fail signin|report|none");
-        }
-        const Failure failure = words[2] == "signin" ? Failure::SignIn : words[2] == "report" ? Failure::Report : Failure::None;
-        engine::sdk::LeaderboardService::Instance().FailNext(failure);
-        return true;
-    }
-    if (command == "feed") {
-        if (words.size() != 2 || words[1] != "wait") return Fail("feed needs: feed wait");
-        // The feed and its pictures come from worker threads: wait for their answers in real time, then take
-        // them in; the game's own time does not move meanwhile.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (engine::WebRequest::InFlight() > 0) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return Fail("feed wait: no answer within 30 s");
-            engine::MainThread::WaitForPost(std::min(left, std::chrono::milliseconds(200)));
-            engine::MainThread::RunDue();
-        }
-        return true;
-    }
-    if (command == "clock") {
-        const auto moment = words.size() == 3 ? engine::LocalClock::ParseLocal(words[1] + " " + words[2]) : std::nullopt;
-        if (!moment) return Fail("clock needs a local date and time: clock YYYY-MM-DD HH:MM:SS");
-        engine::LocalClock::UseFixedClock(*moment);
-        return true;
-    }
-    if (command == "back") {
-        if (words.size() != 1) return Fail("back takes no arguments");
-        // The key is read during a frame; one frame shows what it did.
-        engine::Input::PressBack();
-        RunFrames(1);
-        return true;
-    }
-    if (command == "scroll") {
-        if (words.size() != 2) return Fail("scroll needs ROWS");
-        const auto rows = Number(words[1]);
-        if (!rows || std::fabs(*rows) > 100000.0) return Fail("scroll: ROWS must be a number");
-        engine::RecyclingList* list = ShownList();
-        if (list == nullptr) return Fail("scroll: there is no scrolling list in this scene");
-        list->ScrollBy(static_cast<float>(*rows) * list->rowHeight);
-        return true;
-    }
-    if (command == "minimise" || command == "restore") {
-        if (words.size() != 1) return Fail(command + " takes no arguments");
+    return true;
+}
+
+// The commands in the order of the README's table; the ad networks' and remote settings' own are in script_ads.
+const std::vector<ScriptCommand>& ScriptRunner::Commands() {
+    using Arguments = ScriptArguments;
+    static const std::vector<ScriptCommand> commands = [] {
+      std::vector<ScriptCommand> table{
+        {"start", "[SCENE]", [](ScriptRunner& runner, Arguments arguments) {
+             long scene = brickvolley::scenes::kBoot;
+             if (!arguments.empty()) {
+                 const auto parsed = Integer(arguments[0]);
+                 if (!parsed || (*parsed != brickvolley::scenes::kBoot && *parsed != brickvolley::scenes::kPlay &&
+                                 *parsed != brickvolley::scenes::kMenu)) {
+                     return runner.Fail("start: unknown scene \"" + arguments[0] + "\" (0 boot, 1 play, 2 menu)");
+                 }
+                 scene = *parsed;
+             }
+             engine::SceneManager::LoadSceneNow(static_cast<int>(scene));
+             runner.started_ = true;
+             // Run until the scene's start-up is done; the boot scene hands over at the end of its first frame.
+             runner.RunFrames(1);
+             if (scene == brickvolley::scenes::kBoot) runner.RunFrames(1);
+             return true;
+         }, "start takes at most a scene number"},
+        {"wait", "SECONDS", [](ScriptRunner& runner, Arguments arguments) {
+             const auto seconds = Number(arguments[0]);
+             if (!seconds || *seconds < 0.0 || *seconds > 36000.0) {
+                 return runner.Fail("wait: SECONDS must be a number from 0 to 36000");
+             }
+             runner.RunFrames(std::lround(*seconds / kFrameSeconds));
+             return true;
+         }, "wait needs SECONDS"},
+        {"frames", "N", [](ScriptRunner& runner, Arguments arguments) {
+             const auto count = Integer(arguments[0]);
+             if (!count || *count < 0 || *count > 2160000) {
+                 return runner.Fail("frames: N must be a whole number from 0 to 2160000");
+             }
+             runner.RunFrames(*count);
+             return true;
+         }, "frames needs N"},
+        {"press", "X Y", [](ScriptRunner& runner, Arguments arguments) { return runner.Pointer(PointerAction::Press, arguments); },
+         "press needs X and Y in world units"},
+        {"drag", "X Y", [](ScriptRunner& runner, Arguments arguments) { return runner.Pointer(PointerAction::Drag, arguments); },
+         "drag needs X and Y in world units"},
+        {"release", "", [](ScriptRunner& runner, Arguments arguments) { return runner.Pointer(PointerAction::Release, arguments); },
+         "release takes no arguments"},
+        {"exit", "", [](ScriptRunner& runner, Arguments arguments) { return runner.Pointer(PointerAction::Exit, arguments); },
+         "exit takes no arguments"},
+        {"slider", "down|up|VALUE", [](ScriptRunner& runner, Arguments arguments) {
+             engine::Slider* slider = AimSlider();
+             if (slider == nullptr) return runner.Fail("slider: there is no aim slider in this scene");
+             if (!slider->isActiveAndEnabled()) return runner.Fail("slider: the slider is not shown");
+             if (arguments[0] == "down") {
+                 slider->onPointerDown.Raise();
+             } else if (arguments[0] == "up") {
+                 slider->onPointerUp.Raise();
+             } else {
+                 const auto value = Number(arguments[0]);
+                 if (!value || *value < 0.0 || *value > 1.0) return runner.Fail("slider: VALUE must be a number from 0 to 1");
+                 slider->SetValue(static_cast<float>(*value));
+             }
+             return true;
+         }, "slider needs down, up or a VALUE from 0 to 1"},
+        {"click", "CLASS.OPERATION|level:N", [](ScriptRunner& runner, Arguments arguments) {
+             const std::string& target = arguments[0];
+             if (target.starts_with("level:")) {
+                 const auto level = Integer(target.substr(6));
+                 if (!level || *level < 1) return runner.Fail("click: level:N needs a level number from 1");
+                 engine::Button* button = LevelButton(*level);
+                 if (button == nullptr) {
+                     return runner.Fail("click: no level button a player could tap shows level " + target.substr(6));
+                 }
+                 button->Click();
+                 return true;
+             }
+             engine::Button* button = engine::EventSystem::FindButton(target);
+             if (button == nullptr) return runner.Fail("click: no shown, interactable button is bound to " + target);
+             button->Click();
+             return true;
+         }, "click needs CLASS.OPERATION or level:N"},
+        {"scroll", "ROWS", [](ScriptRunner& runner, Arguments arguments) {
+             const auto rows = Number(arguments[0]);
+             if (!rows || std::fabs(*rows) > 100000.0) return runner.Fail("scroll: ROWS must be a number");
+             engine::RecyclingList* list = ShownList();
+             if (list == nullptr) return runner.Fail("scroll: there is no scrolling list in this scene");
+             list->ScrollBy(static_cast<float>(*rows) * list->rowHeight);
+             return true;
+         }, "scroll needs ROWS"},
+        {"prefs", "set KEY VALUE", [](ScriptRunner&, Arguments arguments) {
+             const std::string& key = arguments[1];
+             const std::string& value = arguments[2];
+             if (const auto integer = Integer(value); integer && *integer >= INT32_MIN && *integer <= INT32_MAX) {
+                 engine::Preferences::SetInt(key, static_cast<std::int32_t>(*integer));
+             } else if (const auto real = Number(value)) {
+                 engine::Preferences::SetFloat(key, static_cast<float>(*real));
+             } else {
+                 engine::Preferences::SetString(key, value);
+             }
+             return true;
+         }, "prefs needs: prefs set KEY VALUE"},
+        {"back", "", [](ScriptRunner& runner, Arguments) {
+             // The key is read during a frame; one frame shows what it did.
+             engine::Input::PressBack();
+             runner.RunFrames(1);
+             return true;
+         }, "back takes no arguments"},
+        {"key", "NAME", [](ScriptRunner& runner, Arguments arguments) {
+             const std::optional<engine::Key> key = engine::Input::KeyNamed(arguments[0]);
+             if (!key) {
+                 return runner.Fail("key: unknown key \"" + arguments[0] +
+                                    "\" (Left, Right, Space, Return, r, f, Escape, F11)");
+             }
+             // As the window's keyboard hands it over; one frame shows what it did.
+             engine::Input::PressKey(*key);
+             runner.RunFrames(1);
+             return true;
+         }, "key needs NAME (Left, Right, Space, Return, r, f, Escape, F11)"},
+        // Through SDL's virtual pad, plugged in at the first pad line, as a real pad reaches the game.
+        {"pad",
+         {{"axis X Y", [](ScriptRunner& runner, Arguments arguments) {
+               const auto x = Number(arguments[1]);
+               const auto y = Number(arguments[2]);
+               if (!x || !y || std::fabs(*x) > 1.0 || std::fabs(*y) > 1.0) {
+                   return runner.Fail("pad axis: X and Y must be numbers from -1 to 1");
+               }
+               if (!runner.PlugInPad()) return false;
+               engine::GamepadSdl::SetVirtualStick({static_cast<float>(*x), static_cast<float>(*y)});
+               engine::GamepadSdl::Pump();
+               runner.RunFrames(1);
+               return true;
+           }},
+          {"unplug", [](ScriptRunner& runner, Arguments) {
+               engine::GamepadSdl::DetachVirtual();
+               runner.RunFrames(1);
+               return true;
+           }},
+          {"BUTTON", [](ScriptRunner& runner, Arguments arguments) {
+               const std::optional<engine::PadButton> button = engine::Gamepad::ButtonNamed(arguments[0]);
+               if (!button) {
+                   return runner.Fail("pad: unknown button \"" + arguments[0] +
+                                      "\" (a, b, x, y, back, start, up, down, left, right)");
+               }
+               if (!runner.PlugInPad()) return false;
+               // Down for one frame, then up, as a quick press.
+               engine::GamepadSdl::SetVirtualButton(*button, true);
+               engine::GamepadSdl::Pump();
+               runner.RunFrames(1);
+               engine::GamepadSdl::SetVirtualButton(*button, false);
+               engine::GamepadSdl::Pump();
+               runner.RunFrames(1);
+               return true;
+           }}},
+         "pad needs: pad BUTTON, pad axis X Y or pad unplug"},
+        {"focus", "on|off", [](ScriptRunner&, Arguments arguments) {
+             engine::FrameLoop::SendApplicationFocus(arguments[0] == "on");
+             return true;
+         }, "focus needs on or off"},
         // As a window manager does it: the focus goes before the window hides, and comes back after it shows.
-        const bool minimise = command == "minimise";
-        if (minimise) engine::FrameLoop::SendApplicationFocus(false);
-        engine::FrameLoop::SendApplicationPause(minimise);
-        if (!minimise) engine::FrameLoop::SendApplicationFocus(true);
-        return true;
-    }
-    if (command == "focus") {
-        if (words.size() != 2 || (words[1] != "on" && words[1] != "off")) return Fail("focus needs on or off");
-        engine::FrameLoop::SendApplicationFocus(words[1] == "on");
-        return true;
-    }
-    if (command == "network") {
-        if (words.size() != 2 || (words[1] != "online" && words[1] != "offline")) {
-            return Fail("network needs online or offline");
-        }
-        engine::Network::SetMode(words[1] == "online" ? engine::Network::Mode::Online : engine::Network::Mode::Offline);
-        return true;
-    }
-    if (command == "quit") {
-        if (words.size() != 1) return Fail("quit takes no arguments");
-        engine::FrameLoop::SendApplicationQuit();
-        engine::Application::Quit(0);
-        return true;
-    }
-    if (const std::optional<bool> done = RunAdsCommand(words, error_)) return *done;
-    return Fail("unknown command \"" + command + "\"");
+        {"minimise", "", [](ScriptRunner&, Arguments) {
+             engine::FrameLoop::SendApplicationFocus(false);
+             engine::FrameLoop::SendApplicationPause(true);
+             return true;
+         }, "minimise takes no arguments"},
+        {"restore", "", [](ScriptRunner&, Arguments) {
+             engine::FrameLoop::SendApplicationPause(false);
+             engine::FrameLoop::SendApplicationFocus(true);
+             return true;
+         }, "restore takes no arguments"},
+        {"quit", "", [](ScriptRunner&, Arguments) {
+             engine::FrameLoop::SendApplicationQuit();
+             engine::Application::Quit(0);
+             return true;
+         }, "quit takes no arguments"},
+        {"network", "online|offline", [](ScriptRunner&, Arguments arguments) {
+             engine::Network::SetMode(arguments[0] == "online" ? engine::Network::Mode::Online
+                                                               : engine::Network::Mode::Offline);
+             return true;
+         }, "network needs online or offline"},
+        {"leaderboard", "fail signin|report|none", [](ScriptRunner&, Arguments arguments) {
+             using Failure = engine::sdk::LeaderboardService::Failure;
+             const Failure failure = arguments[1] == "signin"   ? Failure::SignIn
+                                     : arguments[1] == "report" ? Failure::Report
+                                                                : Failure::None;
+             engine::sdk::LeaderboardService::Instance().FailNext(failure);
+             return true;
+         }, "leaderboard needs: leaderboard fail signin|report|none"},
+        {"feed", "wait", [](ScriptRunner& runner, Arguments) {
+             // The feed and its pictures come from worker threads: wait for their answers in real time, then
+             // take them in; the game's own time does not move meanwhile.
+             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             while (engine::WebRequest::InFlight() > 0) {
+                 const auto left =
+                     std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                 if (left.count() <= 0) return runner.Fail("feed wait: no answer within 30 s");
+                 engine::MainThread::WaitForPost(std::min(left, std::chrono::milliseconds(200)));
+                 engine::MainThread::RunDue();
+             }
+             return true;
+         }, "feed needs: feed wait"},
+        {"clock", "YYYY-MM-DD HH:MM:SS", [](ScriptRunner& runner, Arguments arguments) {
+             const auto moment = engine::LocalClock::ParseLocal(arguments[0] + " " + arguments[1]);
+             if (!moment) return runner.Fail("clock needs a local date and time: clock YYYY-MM-DD HH:MM:SS");
+             engine::LocalClock::UseFixedClock(*moment);
+             return true;
+         }, "clock needs a local date and time: clock YYYY-MM-DD HH:MM:SS"},
+        {"screenshot", "FILE", [](ScriptRunner& runner, Arguments arguments) {
+             if (!runner.screenshotsAllowed) return runner.Fail("screenshot: not allowed in this run");
+             if (!runner.display_) runner.display_ = engine::Display::OpenOffscreen();
+             if (!runner.display_) return runner.Fail("screenshot: no offscreen display could be opened");
+             if (const auto shot = runner.display_->SaveScreenshot(arguments[0]); !shot) {
+                 return runner.Fail("screenshot: " + shot.error);
+             }
+             return true;
+         }, "screenshot needs FILE"},
+        {"dump", "", [](ScriptRunner& runner, Arguments) {
+             runner.out_ << DumpState().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+             runner.out_.flush();
+             return true;
+         }, "dump takes no arguments"},
+      };
+      const std::vector<ScriptCommand>& ads = AdsCommands();
+      table.insert(table.end(), ads.begin(), ads.end());
+      return table;
+    }();
+    return commands;
 }
 
 }  // namespace app

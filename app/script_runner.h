@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/script_command.h"
+
 namespace engine {
 class Display;
 }
@@ -17,7 +19,7 @@ class ScriptRunner {
 public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
-    explicit ScriptRunner(std::ostream& out) : out_(out) {}
+    explicit ScriptRunner(std::ostream& out);
     ~ScriptRunner();
 
     /// Runs the script text; returns the exit code (0 ok, 1 a bad line, 2 a failure of the game's data).
@@ -28,15 +30,23 @@ public:
     /// Runs `count` frames of the fixed frame time; stops early when the game asks to end.
     bool RunFrames(long count);
 
+    /// Sets the message of a bad line; returns false, so a handler can end with `return runner.Fail(...)`.
+    bool Fail(const std::string& message);
+
     /// Frames the whole run may take; once spent the run ends as if the script did. Negative: no limit.
     long frameBudget = -1;
     /// Whether `screenshot` may write files; runs over untrusted scripts (fuzzing) turn it off.
     bool screenshotsAllowed = true;
 
 private:
+    enum class PointerAction { Press, Drag, Release, Exit };
+
+    /// Every command a script may give, with the shapes of its arguments.
+    static const std::vector<ScriptCommand>& Commands();
     bool Execute(const std::vector<std::string>& words);
-    bool Fail(const std::string& message);
-    bool PointerCommand(const std::string& command, const std::vector<std::string>& words);
+    /// Plugs SDL's virtual pad in for the `pad` lines, once.
+    bool PlugInPad();
+    bool Pointer(PointerAction action, ScriptArguments arguments);
 
     std::ostream& out_;
     std::string error_;

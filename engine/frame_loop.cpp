@@ -1,5 +1,8 @@
 #include "engine/frame_loop.h"
+#include "engine/input/gamepad.h"
+#include "engine/ui/focus_navigator.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -109,19 +112,21 @@ void RunPendingStarts() {
         [](const GameObject& object) { return object.componentsWaitingForStart() != 0; });
 }
 
-}  // namespace
+int& FramesPerFrame() {
+    static int frames = 1;
+    return frames;
+}
 
-void FrameLoop::RunFrame(float unscaledSeconds) {
+void RunOneFrame(float unscaledSeconds) {
     Time::BeginFrame(unscaledSeconds);
     // Results of worker threads and the ad networks' callbacks, between frames on the main thread.
     MainThread::RunDue();
     FrameStatistics& statistics = Statistics();
-    statistics = {};
 
     float& accumulator = Accumulator();
     accumulator += Time::deltaTime();
     int steps = 0;
-    while (accumulator + 1e-6f >= Time::fixedDeltaTime() && steps < kMaxFixedStepsPerFrame) {
+    while (accumulator + 1e-6f >= Time::fixedDeltaTime() && steps < FrameLoop::kMaxFixedStepsPerFrame) {
         accumulator -= Time::fixedDeltaTime();
         ++steps;
         Time::AdvanceFixedStep();
@@ -142,7 +147,7 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
         Time::SetInFixedStep(false);
     }
     // A frame that hit the step limit drops the backlog instead of spiralling.
-    if (steps == kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
+    if (steps == FrameLoop::kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
     // Drawing shows moving bodies this far between their last two steps.
     Physics2D::SetDrawFraction(accumulator / Time::fixedDeltaTime());
 
@@ -163,6 +168,22 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
     Preferences::CommitFrame();
     Input::EndFrame();
 }
+
+}  // namespace
+
+void FrameLoop::RunFrame(float unscaledSeconds) {
+    Statistics() = {};
+    // The pads once per frame drawn, before the frame: their presses become the keys and clicks it reads.
+    Gamepad::Update(unscaledSeconds);
+    FocusNavigator::ApplyGamepad(unscaledSeconds);
+    // Read again after each frame: a frame may end the fast-forward (or start it).
+    for (int frame = 0; frame < FramesPerFrame(); ++frame) RunOneFrame(unscaledSeconds);
+    Gamepad::EndFrame();
+}
+
+void FrameLoop::SetFramesPerFrame(int frames) { FramesPerFrame() = std::clamp(frames, 1, kMaxFramesPerFrame); }
+
+int FrameLoop::framesPerFrame() { return FramesPerFrame(); }
 
 const FrameStatistics& FrameLoop::lastFrameStatistics() { return Statistics(); }
 
@@ -195,12 +216,15 @@ void FrameLoop::ResetAll() {
     Physics2D::Reset();
     EventSystem::Reset();
     Input::Reset();
+    Gamepad::Reset();
+    FocusNavigator::Clear();
     MainThread::Reset();
     LocalClock::Reset();
     Toast::Reset();
     NoticeOverlay::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
+    FramesPerFrame() = 1;
     Statistics() = {};
     QuitSent() = false;
 }

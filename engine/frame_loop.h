@@ -25,8 +25,13 @@ struct FrameStatistics {
 
 class FrameLoop {
 public:
-    /// Runs one frame that lasted `unscaledSeconds` of real time.
+    /// Runs one frame that lasted `unscaledSeconds` of real time: `framesPerFrame()` whole frames of that length.
     static void RunFrame(float unscaledSeconds);
+    /// How many frames each RunFrame runs: 1, or more to fast-forward. The game goes through exactly the
+    /// frames and physics steps it would at 1, only more of them for each one drawn, so what it does cannot
+    /// depend on the speed. Input collected before a RunFrame reaches its first frame.
+    static void SetFramesPerFrame(int frames);
+    static int framesPerFrame();
     /// Sends the focus hook to every active component.
     static void SendApplicationFocus(bool focused);
     static void SendApplicationPause(bool paused);
@@ -38,6 +43,7 @@ public:
     static const FrameStatistics& lastFrameStatistics();
 
     static constexpr int kMaxFixedStepsPerFrame = 8;
+    static constexpr int kMaxFramesPerFrame = 8;
 };
 
 }  // namespace engine

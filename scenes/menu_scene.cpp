@@ -30,6 +30,7 @@
 #include "flow/pulsate.h"
 #include "flow/rotate.h"
 #include "flow/select_level.h"
+#include "flow/setting_language.h"
 #include "flow/setting_start.h"
 #include "flow/sort_layer.h"
 #include "flow/start_game.h"
@@ -339,13 +340,21 @@ SettingStart& BuildSettings(GameObject& canvas) {
 
     settings.soundOn = kit::Shape(Shape::IconSound);
     settings.soundOff = kit::Shape(Shape::IconSoundOff);
-    engine::Button& sound = kit::MakeButton(card, "ButtonSound", {0.5f, 0.5f}, {0.0f, 10.0f}, {340.0f, 100.0f},
+    engine::Button& sound = kit::MakeButton(card, "ButtonSound", {0.5f, 0.5f}, {0.0f, 70.0f}, {340.0f, 100.0f},
                                             palette::kPanelLight, Shape::None, "", "SettingStart.ButtonSound",
                                             [&settings] { settings.ButtonSound(); });
     GameObject& icon = kit::Ui("imgSound", sound.gameObject(), {0.0f, 0.5f}, {62.0f, 0.0f}, {56.0f, 56.0f});
     settings.imgSound = &kit::AddImage(icon, Shape::IconSound, palette::kText);
     GameObject& label = kit::Ui("textSound", sound.gameObject(), {0.5f, 0.5f}, {36.0f, 0.0f}, {240.0f, 60.0f});
     settings.textSound = &kit::AddText(label, "Sound On", 40.0f, palette::kText);
+
+    // The language button shows the language in use, by its own name; a tap goes to the next.
+    auto& language = card.AddComponent<SettingLanguage>();
+    engine::Button& languageButton =
+        kit::MakeButton(card, "ButtonLanguage", {0.5f, 0.5f}, {0.0f, -40.0f}, {340.0f, 90.0f}, palette::kPanelLight,
+                        Shape::None, "", "SettingLanguage.ButtonLanguage", [&language] { language.ButtonLanguage(); });
+    GameObject& languageLabel = kit::Ui("textLanguage", languageButton.gameObject(), {0.5f, 0.5f}, {}, {300.0f, 56.0f});
+    language.textLanguage = &kit::AddText(languageLabel, "English", 36.0f, palette::kText);
 
     kit::MakeButton(card, "ButtonClose", {0.5f, 0.0f}, {0.0f, 80.0f}, {240.0f, 90.0f}, palette::kAccent, Shape::None,
                     "Done", "PanelSettingMove.Move", [&slide] { slide.Move(); });

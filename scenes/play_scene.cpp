@@ -1,6 +1,6 @@
 // The play scene: camera, walls and floor, the board's controller and its
 // wiring, the launch point pictures, the aim lines, and the interface (top
-// bar with level, score and star bar; slider; come-back and pause buttons;
+// bar with level, score and star bar; slider; come-back, fast-forward and pause buttons;
 // the end and continue panels; the pause panel and the back key come from pause_panel.cpp).
 #include <cmath>
 
@@ -25,9 +25,11 @@
 #include "flow/back_device_game.h"
 #include "flow/control_continue.h"
 #include "flow/control_endgame.h"
+#include "flow/keyboard_play.h"
 #include "game/check_game_end_fail.h"
 #include "game/dangreous.h"
 #include "game/effect_star.h"
+#include "game/fast_forward.h"
 #include "game/game_controll.h"
 #include "game/game_layers.h"
 #include "game/speed_up_indicator.h"
@@ -219,6 +221,27 @@ engine::Slider& BuildSlider(GameObject& group) {
     return slider;
 }
 
+// The fast-forward button beside Recall, and the badge under the top bar that says the volley runs fast.
+void BuildFastForward(GameObject& canvas, GameObject& comeBackGroup) {
+    auto& fast = kit::Object("FastForward").AddComponent<FastForward>();
+    engine::Button& button = kit::MakeButton(
+        comeBackGroup, "ButtonFastForward", {0.5f, 0.0f}, {170.0f, kBottomBarHeight * 0.5f}, {170.0f, 84.0f},
+        palette::kPanelLight, Shape::IconFastForward, "x3", "FastForward.Toggle", [] {
+            if (FastForward* fastForward = FastForward::instance.get()) fastForward->Toggle();
+        });
+    fast.buttonFace = button.targetGraphic;
+    fast.faceOff = palette::kPanelLight;
+    fast.faceOn = palette::kAccent.WithAlpha(0.85f);
+
+    GameObject& badge = kit::Ui("fastForward", canvas, {0.0f, 1.0f}, {80.0f, -kTopBarHeight - 40.0f}, {130.0f, 56.0f}, false);
+    kit::AddImage(badge, Shape::RoundedSquare, palette::kAccent.WithAlpha(0.9f)).sprite.cornerRadius = 0.4f;
+    GameObject& icon = kit::Ui("Icon", badge, {0.5f, 0.5f}, {-30.0f, 0.0f}, {34.0f, 34.0f});
+    kit::AddImage(icon, Shape::IconFastForward, palette::kBackground);
+    GameObject& label = kit::Ui("Text", badge, {0.5f, 0.5f}, {22.0f, 0.0f}, {60.0f, 56.0f});
+    kit::AddText(label, "x3", 36.0f, palette::kBackground);
+    fast.indicator = &badge;
+}
+
 void BuildTopBar(GameObject& canvas, GameControll& controller) {
     GameObject& bar = kit::Ui("TopBar", canvas, {0.5f, 1.0f}, {0.0f, -kTopBarHeight * 0.5f}, {kCanvasWidth, kTopBarHeight});
     kit::AddImage(bar, Shape::Square, palette::kPanel, true);
@@ -272,6 +295,7 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
 
     BackDeviceGame& back = BuildBackKey(controller, pause);
     back.controlEndgame = endPanel.GetComponent<ControlEndgame>();
+    kit::Object("KeyboardPlay").AddComponent<KeyboardPlay>().controlEndgame = back.controlEndgame;
     back.controlContinue = controller.panelContinue->GetComponent<ControlContinue>();
 
     // A level whose text is broken does not start; this says why.
@@ -334,10 +358,12 @@ void BuildInterface(GameControll& controller) {
     GameObject& comeBackGroup =
         kit::Ui("groupBallComeBack", bottom, {0.5f, 0.5f}, {}, {kCanvasWidth, kBottomBarHeight}, false);
     controller.groupBallComeBack = &comeBackGroup;
-    kit::MakeButton(comeBackGroup, "ButtonBallComeBack", {0.5f, 0.0f}, {0.0f, kBottomBarHeight * 0.5f}, {300.0f, 84.0f},
-                    palette::kPanelLight, Shape::IconArrowDown, "Recall", "GameControll.ButtonBallComeBack", [] {
+    kit::MakeButton(comeBackGroup, "ButtonBallComeBack", {0.5f, 0.0f}, {-80.0f, kBottomBarHeight * 0.5f},
+                    {300.0f, 84.0f}, palette::kPanelLight, Shape::IconArrowDown, "Recall",
+                    "GameControll.ButtonBallComeBack", [] {
                         if (GameControll* game = GameControll::instane.get()) game->ButtonBallComeBack();
                     });
+    BuildFastForward(canvas, comeBackGroup);
 
     // The speed-up indicator and the first level's hint.
     GameObject& speedUp = kit::Ui("x2", canvas, {1.0f, 1.0f}, {-70.0f, -kTopBarHeight - 40.0f}, {110.0f, 56.0f}, false);

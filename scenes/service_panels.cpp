@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/message_catalogue.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -149,12 +150,14 @@ void BuildNotificationSystem() {
     system._enableNotify = true;
     system.repeatitionID = 100;
 
+    // Reminders leave the game as they are scheduled: in the language of this start.
+    const auto Translate = [](const char* english) { return engine::MessageCatalogue::Translate(english); };
     NotificationItem daily;
     daily.id = 1;
-    daily.title = "Your bricks are waiting";
-    daily.content = {"A fresh volley is ready. Can you clear the board today?",
-                     "The board moved while you were away. Come and aim!",
-                     "Three stars are still up for grabs. One more level?"};
+    daily.title = Translate("Your bricks are waiting");
+    daily.content = {Translate("A fresh volley is ready. Can you clear the board today?"),
+                     Translate("The board moved while you were away. Come and aim!"),
+                     Translate("Three stars are still up for grabs. One more level?")};
     daily.small_icon = "icon_small";
     daily.big_icon = "icon_large";
     daily.hasSound = true;
@@ -166,9 +169,9 @@ void BuildNotificationSystem() {
 
     NotificationItem weekly;
     weekly.id = 50;
-    weekly.title = "Weekend volley";
-    weekly.content = {"It's the weekend: time to break a few bricks.",
-                      "Saturday means bigger volleys. Jump back in!"};
+    weekly.title = Translate("Weekend volley");
+    weekly.content = {Translate("It's the weekend: time to break a few bricks."),
+                      Translate("Saturday means bigger volleys. Jump back in!")};
     weekly.small_icon = "icon_small";
     weekly.big_icon = "icon_large";
     weekly.notificationType = NotificationType::Repeat;

@@ -20,6 +20,7 @@
 #include "engine/frame_loop.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/display.h"
+#include "engine/input/gamepad_sdl.h"
 #include "engine/gfx/frame_pacer.h"
 #include "engine/gfx/gl_driver_warmup.h"
 #include "engine/gfx/glyph_cache.h"
@@ -158,6 +159,9 @@ public:
         if (!presented_) {
             presented_ = true;
             log::Info("display: first frame presented");
+            // The pads come after the first frame, so the window does not wait for them; pads already
+            // plugged in arrive as plugged-in events.
+            GamepadSdl::Start();
         }
         // Without a vsync that holds it, a window would draw as fast as it can, on every core it can.
         const bool capping = pacer_.capping();
@@ -290,11 +294,15 @@ private:
                 Input::SetPointerHeld(false);
                 EventSystem::QueuePointerUp(ToCanvas(event.button.x, event.button.y));
                 break;
-            case SDL_KEYDOWN:
-                if (event.key.repeat != 0) break;
-                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) Input::PressBack();
-                if (event.key.keysym.sym == SDLK_F11) ToggleFullscreen();
+            case SDL_KEYDOWN: {
+                const std::optional<Key> key = KeyFor(event.key.keysym.sym);
+                // A held arrow keeps turning the aim; every other key acts once per press.
+                if (event.key.repeat != 0 && key != Key::Left && key != Key::Right) break;
+                if (key) Input::PressKey(*key);
+                if (event.key.keysym.sym == SDLK_AC_BACK) Input::PressBack();
+                if (key == Key::F11) ToggleFullscreen();
                 break;
+            }
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
@@ -306,6 +314,13 @@ private:
                     SetMinimised(false);
                 }
                 break;
+            case SDL_CONTROLLERDEVICEADDED:
+            case SDL_CONTROLLERDEVICEREMOVED:
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP:
+            case SDL_CONTROLLERAXISMOTION:
+                GamepadSdl::Handle(event);
+                break;
             case SDL_RENDER_DEVICE_RESET:
                 screenshotTarget_.reset();
                 drawing_->RecreateTextures();
@@ -315,6 +330,21 @@ private:
                 break;
             default:
                 break;
+        }
+    }
+
+    static std::optional<Key> KeyFor(SDL_Keycode code) {
+        switch (code) {
+            case SDLK_LEFT: return Key::Left;
+            case SDLK_RIGHT: return Key::Right;
+            case SDLK_SPACE: return Key::Space;
+            case SDLK_RETURN:
+            case SDLK_KP_ENTER: return Key::Return;
+            case SDLK_r: return Key::R;
+            case SDLK_f: return Key::F;
+            case SDLK_ESCAPE: return Key::Escape;
+            case SDLK_F11: return Key::F11;
+            default: return std::nullopt;
         }
     }
 

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/core/game_object.h"
+#include "engine/core/message_catalogue.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/line_renderer.h"
@@ -16,11 +17,18 @@
 #include "engine/physics/physics2d.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/notice_overlay.h"
 
 namespace engine {
 namespace {
+
+bool HasLetters(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](char character) {
+        return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
+    });
+}
 
 struct SortedItem {
     int layer = 0;
@@ -97,7 +105,8 @@ private:
         const float lineHeight = mesh.characterSize * std::fabs(pose.scale.y) * pixelsPerUnit_;
         const Vec2 anchor = WorldToFramePixel(camera_, pose.position.xy());
         TextItem item;
-        item.text = mesh.text;
+        // Brick numbers and ball counts have no words: only texts with letters are looked up.
+        item.text = HasLetters(mesh.text) ? MessageCatalogue::Translate(mesh.text, false) : mesh.text;
         item.color = mesh.color;
         item.box = {anchor.x, anchor.y - lineHeight * 0.5f, 0.0f, lineHeight};
         item.lineHeight = lineHeight;
@@ -194,7 +203,7 @@ void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, st
             item.clipped = true;
             item.clip = *clip;
         }
-        item.text = text->text;
+        item.text = MessageCatalogue::Translate(text->text);
         item.color = text->color;
         item.box = rect;
         // A pop-up that scales in shrinks its labels with it.
@@ -202,6 +211,8 @@ void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, st
         item.align = text->align;
         item.bold = text->bold;
         item.wrap = text->wrap;
+        // A line longer than its box (a longer word in another language) shrinks, as brick numbers do.
+        if (!text->wrap && rect.width > 0.0f) item.maxWidth = rect.width;
         out.emplace_back(std::move(item));
     }
 }
@@ -226,6 +237,22 @@ void CollectCanvasTree(const GameObject& object, bool isRoot, const FrameRect* c
     for (const GameObject* child : object.children()) CollectCanvasTree(*child, false, clip, out);
 }
 
+// The game pad's focus: a gold ring just outside the focused button, above the interface.
+void CollectFocus(std::vector<DrawItem>& out) {
+    const Button* button = FocusNavigator::focused();
+    if (button == nullptr) return;
+    const FrameRect rect = CanvasToFrame(button->gameObject().GetComponent<RectTransform>()->CanvasRect());
+    constexpr float kMargin = 8.0f;
+    ShapeItem ring;
+    ring.shape = Shape::RoundedFrame;
+    ring.cornerRadius = 0.25f;
+    ring.thickness = 0.08f;
+    ring.color = {1.0f, 0.82f, 0.25f, 1.0f};
+    ring.center = {rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f};
+    ring.size = {rect.width + 2.0f * kMargin, rect.height + 2.0f * kMargin};
+    out.emplace_back(std::move(ring));
+}
+
 // The notice overlay, above everything: a dark rounded band high in the frame,
 // clear of a launch point or a slider near the bottom, sized to the text by an
 // estimate of its width (DejaVu Sans Bold runs about 0.6 of its height per
@@ -234,10 +261,11 @@ void CollectNotice(std::vector<DrawItem>& out) {
     const std::optional<std::string> text = NoticeOverlay::Current();
     const float opacity = NoticeOverlay::CurrentOpacity();
     if (!text || text->empty() || opacity <= 0.0f) return;
+    const std::string shown = MessageCatalogue::Translate(*text);
     constexpr float kLineHeight = 34.0f;
     constexpr float kPadding = 28.0f;
     constexpr float kMaxTextWidth = Camera::kFrameWidth - 4.0f * kPadding;
-    const float estimate = static_cast<float>(text->size()) * kLineHeight * 0.56f;
+    const float estimate = static_cast<float>(shown.size()) * kLineHeight * 0.56f;
     const float lines = estimate > kMaxTextWidth ? 2.0f : 1.0f;
     const float textWidth = std::min(estimate, kMaxTextWidth);
     const float width = textWidth + 2.0f * kPadding;
@@ -253,7 +281,7 @@ void CollectNotice(std::vector<DrawItem>& out) {
     out.emplace_back(std::move(band));
 
     TextItem label;
-    label.text = *text;
+    label.text = shown;
     label.color = {1.0f, 1.0f, 1.0f, opacity};
     label.box = {center.x - textWidth * 0.5f - kPadding * 0.5f, center.y - height * 0.5f, textWidth + kPadding,
                  height};
@@ -369,6 +397,7 @@ void Collect(DrawList& list, bool withInterface) {
     for (const auto& [order, index] : canvasOrder) {
         CollectCanvasTree(canvases[index]->gameObject(), true, nullptr, list.items);
     }
+    CollectFocus(list.items);
     CollectNotice(list.items);
 }
 

@@ -161,13 +161,14 @@ void GlyphCache::Load(Face& face, const std::filesystem::path& file) {
         SdlPtr<SDL_Surface> surface;
         SDL_Rect place{};
     };
-    std::array<Cell, kLastChar - kFirstChar + 1> cells;
+    std::array<Cell, kGlyphCount> cells;
     int x = kAtlasPadding;
     int y = kAtlasPadding;
     int rowHeight = 0;
-    for (int character = kFirstChar; character <= kLastChar; ++character) {
-        Glyph& glyph = face.glyphs[static_cast<std::size_t>(character - kFirstChar)];
-        Cell& cell = cells[static_cast<std::size_t>(character - kFirstChar)];
+    for (int slot = 0; slot < kGlyphCount; ++slot) {
+        const char32_t character = CharacterOfSlot(slot);
+        Glyph& glyph = face.glyphs[static_cast<std::size_t>(slot)];
+        Cell& cell = cells[static_cast<std::size_t>(slot)];
         int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
         if (ttf_->GlyphMetrics32(font.get(), static_cast<Uint32>(character), &minX, &maxX, &minY, &maxY, &advance) != 0) {
             continue;
@@ -250,15 +251,39 @@ const GlyphCache::Face& GlyphCache::FaceFor(bool bold) const {
 
 SDL_Texture* GlyphCache::Texture(bool bold) const { return FaceFor(bold).texture.get(); }
 
-const GlyphCache::Glyph& GlyphCache::GlyphFor(const Face& face, std::string_view text, std::size_t& index) {
-    const auto byte = static_cast<unsigned char>(text[index]);
-    ++index;
-    if (byte >= kFirstChar && byte <= kLastChar) return face.glyphs[byte - kFirstChar];
-    // One '?' per UTF-8 character, not per byte.
-    if (byte >= 0xC0) {
-        while (index < text.size() && (static_cast<unsigned char>(text[index]) & 0xC0) == 0x80) ++index;
+char32_t GlyphCache::CharacterOfSlot(int slot) {
+    if (slot < kAsciiCount) return static_cast<char32_t>(32 + slot);
+    if (slot < kAsciiCount + kLatinCount) return static_cast<char32_t>(0xA0 + slot - kAsciiCount);
+    return kMarks[static_cast<std::size_t>(slot - kAsciiCount - kLatinCount)];
+}
+
+int GlyphCache::SlotOf(char32_t character) {
+    if (character >= 32 && character <= 126) return static_cast<int>(character) - 32;
+    if (character >= 0xA0 && character <= 0x17F) return kAsciiCount + static_cast<int>(character) - 0xA0;
+    for (std::size_t mark = 0; mark < kMarks.size(); ++mark) {
+        if (kMarks[mark] == character) return kAsciiCount + kLatinCount + static_cast<int>(mark);
     }
-    return face.glyphs['?' - kFirstChar];
+    return -1;
+}
+
+const GlyphCache::Glyph& GlyphCache::GlyphFor(const Face& face, std::string_view text, std::size_t& index) {
+    const auto lead = static_cast<unsigned char>(text[index]);
+    ++index;
+    // Decode one UTF-8 character; anything the atlas lacks, or a broken sequence, draws one '?'.
+    char32_t character = lead;
+    int following = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    if (lead >= 0x80 && following == 0) character = U'?';  // a stray continuation byte
+    if (following > 0) character = lead & (0x3F >> following);
+    for (; following > 0; --following) {
+        if (index >= text.size() || (static_cast<unsigned char>(text[index]) & 0xC0) != 0x80) {
+            character = U'?';
+            break;
+        }
+        character = (character << 6) | (static_cast<unsigned char>(text[index]) & 0x3F);
+        ++index;
+    }
+    const int slot = SlotOf(character);
+    return face.glyphs[static_cast<std::size_t>(slot >= 0 ? slot : SlotOf(U'?'))];
 }
 
 float GlyphCache::LineWidth(std::string_view line, bool bold, float lineHeight) const {

@@ -1,5 +1,7 @@
-// Text through a glyph atlas: the printable ASCII of the bold and the regular
-// font are rendered once into one texture per font; text becomes textured quads.
+// Text through a glyph atlas: the printable ASCII and the Latin letters of the
+// languages the game speaks (Latin-1 and Latin Extended-A, a few typographic marks)
+// of the bold and the regular font are rendered once into one texture per font;
+// text (UTF-8) becomes textured quads.
 #pragma once
 
 #include <SDL.h>
@@ -84,12 +86,18 @@ private:
         float advance = 0.0f;
         bool ink = false;      ///< false for the space
     };
-    static constexpr int kFirstChar = 32;
-    static constexpr int kLastChar = 126;
+    /// The characters in the atlas: printable ASCII, then U+00A0 to U+017F, then a few marks.
+    static constexpr int kAsciiCount = 126 - 32 + 1;
+    static constexpr int kLatinCount = 0x17F - 0xA0 + 1;
+    static constexpr std::array<char32_t, 8> kMarks = {0x2013, 0x2014, 0x2018, 0x2019, 0x201C, 0x201D, 0x2026, 0x202F};
+    static constexpr int kGlyphCount = kAsciiCount + kLatinCount + static_cast<int>(kMarks.size());
+    /// The character in atlas slot `slot`, and the slot of a character (-1 when it has none).
+    static char32_t CharacterOfSlot(int slot);
+    static int SlotOf(char32_t character);
     struct Face {
         bool loaded = false;
         float lineHeight = 1.0f;
-        std::array<Glyph, kLastChar - kFirstChar + 1> glyphs{};
+        std::array<Glyph, kGlyphCount> glyphs{};
         SdlPtr<SDL_Surface> atlas;
         SdlPtr<SDL_Texture> texture;
     };

@@ -276,6 +276,10 @@ void BuildIcon(MeshBuilder& builder, Shape shape) {
         case Shape::IconPlay:
             builder.Triangle({-0.28f, -0.38f}, {0.38f, 0.0f}, {-0.28f, 0.38f});
             break;
+        case Shape::IconFastForward:
+            builder.Triangle({-0.44f, -0.34f}, {0.0f, 0.0f}, {-0.44f, 0.34f});
+            builder.Triangle({0.0f, -0.34f}, {0.44f, 0.0f}, {0.0f, 0.34f});
+            break;
         case Shape::IconArrowDown:
             builder.Rect(-0.1f, -0.04f, 0.1f, 0.44f);
             builder.Triangle({-0.32f, -0.04f}, {0.0f, -0.3f}, {0.32f, -0.04f});

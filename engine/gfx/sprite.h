@@ -45,6 +45,7 @@ enum class Shape {
     IconGrid,             ///< four squares (more games)
     IconPower,            ///< a power symbol (quit)
     IconQuestion,         ///< a question mark (how to play)
+    IconFastForward,      ///< two right-pointing triangles (the volley at a higher speed)
 };
 
 /// What a SpriteRenderer or an Image draws.

@@ -2,9 +2,17 @@
 // runner feed it; the interface event system routes the pointer to elements.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
 #include "engine/core/math.h"
 
 namespace engine {
+
+/// The keys the game reads. Escape is also the back key.
+enum class Key { Left, Right, Space, Return, R, F, Escape, F11 };
 
 class Input {
 public:
@@ -17,6 +25,22 @@ public:
     static bool pointerHeld() { return held_; }
     static void SetPointerHeld(bool held) { held_ = held; }
 
+    /// Times `key` went down during this frame (a held key's repeats count as presses).
+    static int keyPresses(Key key) { return keyPresses_[static_cast<std::size_t>(key)]; }
+    static bool keyPressed(Key key) { return keyPresses(key) > 0; }
+    /// The one way a key reaches the game: the window's keyboard and a script's `key` both come through here.
+    static void PressKey(Key key) {
+        ++keyPresses_[static_cast<std::size_t>(key)];
+        if (key == Key::Escape) PressBack();
+    }
+    /// The key with this name as a script writes it (Left, Right, Space, Return, r, f, Escape, F11).
+    static std::optional<Key> KeyNamed(std::string_view name);
+
+    /// Mouse-wheel notches during this frame that no interface element took (positive: turned away from the
+    /// player).
+    static float wheelNotches() { return wheel_; }
+    static void AddWheelNotches(float notches) { wheel_ += notches; }
+
     /// The back key (Escape) went down during this frame.
     static bool backPressed() { return backPressed_; }
     static void PressBack() { backPressed_ = true; }
@@ -24,17 +48,23 @@ public:
     /// under it sees it.
     static void ConsumeBack() { backPressed_ = false; }
     /// The loop clears per-frame key state at the end of each frame.
-    static void EndFrame() { backPressed_ = false; }
+    static void EndFrame() {
+        backPressed_ = false;
+        keyPresses_ = {};
+        wheel_ = 0.0f;
+    }
     static void Reset() {
         pointer_ = {};
         held_ = false;
-        backPressed_ = false;
+        EndFrame();
     }
 
 private:
     static inline Vec2 pointer_{};
     static inline bool held_ = false;
     static inline bool backPressed_ = false;
+    static inline std::array<int, static_cast<std::size_t>(Key::F11) + 1> keyPresses_{};
+    static inline float wheel_ = 0.0f;
 };
 
 }  // namespace engine

@@ -303,7 +303,12 @@ void EventSystem::Process() {
                 UpdateHover(event.point);
                 break;
             case PointerKind::Wheel:
-                if (DragHandler* handler = DragHandlerFrom(Raycast(event.point))) handler->OnScroll(event.notches);
+                // What no list takes is the game's (a level turns the aim with it).
+                if (DragHandler* handler = DragHandlerFrom(Raycast(event.point))) {
+                    handler->OnScroll(event.notches);
+                } else {
+                    Input::AddWheelNotches(event.notches);
+                }
                 break;
         }
     }
@@ -331,6 +336,14 @@ Button* EventSystem::FindButton(std::string_view binding) {
         }
     });
     return found;
+}
+
+bool EventSystem::Reachable(const Button& button) {
+    const GameObject& object = button.gameObject();
+    const auto* rect = object.GetComponent<RectTransform>();
+    if (rect == nullptr || !button.interactable || !button.isActiveAndEnabled() || !IsDrawn(object)) return false;
+    const Rect drawn = rect->CanvasRect();
+    return RouteAt({drawn.x + drawn.width * 0.5f, drawn.y + drawn.height * 0.5f}) == &button;
 }
 
 void EventSystem::Reset() {

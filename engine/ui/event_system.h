@@ -33,6 +33,9 @@ public:
     /// The active, interactable button bound to `binding` ("Class.Operation") that is on screen (not inside
     /// a window scaled to nothing), or nullptr.
     static Button* FindButton(std::string_view binding);
+    /// Whether a tap at the middle of the button would reach it now: shown, active, interactable and not
+    /// covered by anything on top of it (a pop-up's backdrop, another window).
+    static bool Reachable(const Button& button);
 
     static void Reset();
 };

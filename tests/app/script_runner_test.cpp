@@ -50,6 +50,9 @@ TEST_F(GameTest, ScriptsStopAtQuitAndAtTheFirstBadLine) {
         {"prefs get", "prefs get b 1\n", 1, "test.script:1: prefs needs: prefs set KEY VALUE", 0},
         {"screenshot without a file", "screenshot\n", 1, "test.script:1: screenshot needs FILE", 0},
         {"dump with an argument", "dump all\n", 1, "test.script:1: dump takes no arguments", 0},
+        {"key of no key the game reads", "key Up\n", 1,
+         "test.script:1: key: unknown key \"Up\" (Left, Right, Space, Return, r, f, Escape, F11)", 0},
+        {"key without a name", "key\n", 1, "test.script:1: key needs NAME", 0},
         {"focus neither on nor off", "focus maybe\n", 1, "test.script:1: focus needs on or off", 0},
         {"network neither online nor offline", "network maybe\n", 1, "test.script:1: network needs online or offline", 0},
         {"back with an argument", "back twice\n", 1, "test.script:1: back takes no arguments", 0},
@@ -65,8 +68,14 @@ TEST_F(GameTest, ScriptsStopAtQuitAndAtTheFirstBadLine) {
         {"scroll in a level", "start 1\nscroll 2\n", 1, "test.script:2: scroll: there is no scrolling list", 0},
         {"minimise with an argument", "minimise now\n", 1, "test.script:1: minimise takes no arguments", 0},
         {"restore with an argument", "restore it\n", 1, "test.script:1: restore takes no arguments", 0},
-        {"remote wait with seconds", "remote wait 5\n", 1, "test.script:1: remote wait takes no arguments", 0},
-        {"remote drop of two keys", "remote drop ball_bonus admob_ratio\n", 1, "test.script:1: remote drop needs one KEY", 0},
+        // commands of several forms: a leading word picks its form, so a bad rest is no other form
+        {"remote forms that fit", "remote ball_bonus 2\nremote drop ball_bonus\nremote wait\nads fill on\n", 0, "", 0},
+        {"remote wait with an argument", "remote wait 5\n", 1,
+         "test.script:1: remote needs: remote KEY VALUE, remote drop KEY or remote wait", 0},
+        {"ads fill neither on nor off", "ads fill maybe\n", 1, "test.script:1: ads needs: ads fill on|off", 0},
+        {"ads delay of a word", "ads delay soon\n", 1, "test.script:1: ads delay: SECONDS must be a number", 0},
+        {"remote drop of two keys", "remote drop ball_bonus admob_ratio\n", 1,
+         "test.script:1: remote needs: remote KEY VALUE, remote drop KEY or remote wait", 0},
     };
     for (const ScriptCase& entry : cases) {
         SCOPED_TRACE(entry.what);

@@ -265,7 +265,7 @@ TEST_F(DrawListTest, InterfaceFollowsCanvasOrderThenHierarchyAndSkipsInactive) {
 // ---- shapes ------------------------------------------------------------------
 
 constexpr Shape kFirstShape = Shape::Square;
-constexpr Shape kLastShape = Shape::IconQuestion;
+constexpr Shape kLastShape = Shape::IconFastForward;
 
 Sprite MakeSprite(Shape shape, float cornerRadius = 0.18f, float thickness = 0.2f) {
     Sprite sprite;
