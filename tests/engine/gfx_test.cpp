@@ -450,10 +450,17 @@ TEST(GfxTextTest, GlyphCacheMeasuresAlignsAndFallsBackToQuestionMarks) {
     EXPECT_NEAR(glyphs.LineWidth("ab", true, 40.0f),
                 glyphs.LineWidth("a", true, 40.0f) + glyphs.LineWidth("b", true, 40.0f), 1e-3f);
     EXPECT_NEAR(glyphs.LineWidth("ab", true, 80.0f), 2.0f * glyphs.LineWidth("ab", true, 40.0f), 1e-3f);
-    EXPECT_FLOAT_EQ(glyphs.LineWidth("\xc3\xa9", true, 40.0f), glyphs.LineWidth("?", true, 40.0f));
+    // The Latin letters of the game's languages have glyphs of their own: an accent keeps its letter's width.
+    EXPECT_FLOAT_EQ(glyphs.LineWidth("\xc3\xa9", true, 40.0f), glyphs.LineWidth("e", true, 40.0f));
+    EXPECT_FLOAT_EQ(glyphs.LineWidth("\xc3\xa7", true, 40.0f), glyphs.LineWidth("c", true, 40.0f));
+    EXPECT_NE(glyphs.LineWidth("\xe2\x80\xa6", true, 40.0f), glyphs.LineWidth("?", true, 40.0f)) << "an ellipsis";
+    // A character outside the atlas, and a broken sequence, draw one '?' each.
+    EXPECT_FLOAT_EQ(glyphs.LineWidth("\xd0\xb6", true, 40.0f), glyphs.LineWidth("?", true, 40.0f));
+    EXPECT_FLOAT_EQ(glyphs.LineWidth("\xc3", true, 40.0f), glyphs.LineWidth("?", true, 40.0f));
+    EXPECT_FLOAT_EQ(glyphs.LineWidth("\xa9x", true, 40.0f), glyphs.LineWidth("?x", true, 40.0f));
 
     TextItem item;
-    item.text = "\xc3\xa9";  // one character outside the atlas: one '?' quad, not one per byte
+    item.text = "\xd0\xb6";  // one character outside the atlas: one '?' quad, not one per byte
     item.lineHeight = 40.0f;
     item.box = {0.0f, 0.0f, 100.0f, 40.0f};
     std::vector<SDL_Vertex> vertices;
