@@ -14,9 +14,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBallRadius = 0.15f;
 constexpr float kBrickHalf = 0.5f;
 // A brick this close to the danger line (in rows of the board) is the one to deal with first.
-constexpr float kUrgentRows = 2.0f;
-// A bank shot meets the wall this many rows under the lowest bricks, so it comes off the wall up into them.
-constexpr float kBankRowsUnder = 2.0f;
+constexpr float kUrgentRows = 1.0f;
+// The bank shot's angle above the horizontal: flat enough to zigzag under the bricks, steep enough to climb.
+constexpr float kBankDegrees = 12.0f;
 
 float Degrees(engine::Vec2 from, engine::Vec2 to) { return std::atan2(to.y - from.y, to.x - from.x) * 180.0f / kPi; }
 
@@ -98,28 +98,31 @@ std::optional<HumanCandidate> ThroughAGap(const BoardView& board) {
     return HumanCandidate{HumanAimKind::Gap, Degrees(board.launch, *best)};
 }
 
-// A bank shot: the highest point of either side wall, a little under the lowest bricks, that a ball reaches in a
-// straight line; of the two sides, the steeper shot.
+// The bank shot: off the side wall across from the lowest bricks, flat, so that the balls meet the wall nearly
+// head-on, the steepest bounce a wall gives, and come off it in a long zigzag under the bricks; flatter where a
+// brick stands in the way.
 std::optional<HumanCandidate> OffTheWall(const BoardView& board) {
-    std::optional<HumanCandidate> steepest;
-    float steepness = -1.0f;
-    const float top = board.topInner - kBallRadius;
-    const float highest = board.bricks.empty() ? top : std::min(top, LowestY(board) - kBankRowsUnder * board.pitch);
-    for (const float side : {-1.0f, 1.0f}) {
-        const float x = side * (board.wallInner - kBallRadius);
-        for (float y = highest; y > board.launch.y + 0.3f; y -= 0.1f) {
-            const engine::Vec2 point{x, y};
-            if (!Clear(board, point)) continue;
-            const float degrees = Degrees(board.launch, point);
-            const float above = std::min(degrees, 180.0f - degrees);
-            if (above > steepness) {
-                steepness = above;
-                steepest = HumanCandidate{HumanAimKind::WallBounce, degrees};
-            }
-            break;
+    float lowestX = 0.0f;
+    if (!board.bricks.empty()) {
+        const float lowest = LowestY(board);
+        int count = 0;
+        for (const engine::Vec2& brick : board.bricks) {
+            if (!SameRow(brick.y, lowest, board)) continue;
+            lowestX += brick.x;
+            ++count;
         }
+        lowestX /= static_cast<float>(count);
     }
-    return steepest;
+    float side = lowestX > 0.0f ? -1.0f : 1.0f;
+    if (lowestX == 0.0f) side = board.launch.x > 0.0f ? -1.0f : 1.0f;
+    float x = side * (board.wallInner - kBallRadius);
+    // Balls lying against that wall would only roll along it: the other one.
+    if (std::abs(x - board.launch.x) < board.pitch) x = -x;
+    for (float degrees = kBankDegrees; degrees > 1.0f; degrees -= 0.5f) {
+        const float y = board.launch.y + std::tan(degrees * kPi / 180.0f) * std::abs(x - board.launch.x);
+        if (Clear(board, {x, y})) return HumanCandidate{HumanAimKind::WallBounce, x < 0.0f ? 180.0f - degrees : degrees};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -159,7 +162,7 @@ HumanCandidate PickHumanAim(const BoardView& board, const std::vector<HumanCandi
         !board.bricks.empty() && LowestY(board) - kBrickHalf - board.dangerY < kUrgentRows * board.pitch;
     const std::array<HumanAimKind, 3> order =
         urgent ? std::array{HumanAimKind::LowestBrick, HumanAimKind::Gap, HumanAimKind::WallBounce}
-               : std::array{HumanAimKind::Gap, HumanAimKind::WallBounce, HumanAimKind::LowestBrick};
+               : std::array{HumanAimKind::WallBounce, HumanAimKind::Gap, HumanAimKind::LowestBrick};
     for (const HumanAimKind kind : order) {
         if (const auto found = offered(kind); found != candidates.end()) return *found;
     }

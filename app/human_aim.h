@@ -3,9 +3,10 @@
 //
 // Each turn offers the three aims a player reaches for: straight at the lowest
 // brick, up through a gap in the lowest row of bricks (to get behind them), or
-// off the side wall as steeply as a clear line under them allows. The pick is a rule of
-// thumb: the lowest brick when it is close to the danger line, else the gap,
-// else the wall; a turn that broke nothing makes the player try the next kind.
+// a flat bank shot off the side wall across from the lowest bricks. The pick is a rule of
+// thumb: the lowest brick when it is close to the danger line, else the bank
+// shot off the wall (the long zigzag under the bricks hits the most), else the
+// gap; a turn that broke nothing makes the player try the next kind.
 // The hand is not exact: every shot leaves up to 1.5 degrees off the aim,
 // drawn from the seed, the level and the turn.
 #pragma once
