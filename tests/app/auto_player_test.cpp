@@ -167,9 +167,16 @@ TEST_F(AutoPlayTest, ALevelThatCannotStartIsAnErrorAndABadRangeIsRefused) {
 }
 
 TEST_F(AutoPlayTest, TheHumanPlayerAimsOnceATurnAtOneOfThreeAimsWithASeededHand) {
+    // Hard bricks in the lowest row, with a hole under one more: the lowest brick is the threat, the hole a way
+    // behind the row, and a turn that breaks nothing sends the player to the next kind of aim.
     Write("ball_starting.txt", "5\n");
-    Level(1, {"1,1,1,0,1,1,1,1,1", "0,0,0,0,1,0,0,0,0", kEmptyRow, "1,0,1,1,0,1,1,0,1", kEmptyRow, kEmptyRow},
-          {"3,3,3,0,3,3,3,3,3", "0,0,0,0,4,0,0,0,0", kEmptyRow, "4,0,4,4,0,4,4,0,4", kEmptyRow, kEmptyRow});
+    std::vector<std::string> codes(7, kEmptyRow);
+    std::vector<std::string> numbers(7, kEmptyRow);
+    codes[6] = "1,1,1,0,1,1,1,1,1";
+    numbers[6] = "40,40,40,0,40,40,40,40,40";
+    codes[4] = "0,0,0,1,0,0,0,0,0";
+    numbers[4] = "0,0,0,40,0,0,0,0,0";
+    Level(1, codes, numbers);
     const auto play = [&](int seed) {
         const Outcome played = RunBinary(Data() + " --seed " + std::to_string(seed) + " autoplay --level 1 --policy human");
         EXPECT_EQ(played.code, 0) << played.text;
@@ -191,9 +198,7 @@ TEST_F(AutoPlayTest, TheHumanPlayerAimsOnceATurnAtOneOfThreeAimsWithASeededHand)
         EXPECT_LE(std::abs(off), 1.5 + 0.01) << "the ball leaves within the hand's error of the aim";
         EXPECT_NEAR(off, shot["errorDegrees"].get<double>(), 0.01);
     }
-    for (const std::string& kind : kinds) {
-        EXPECT_TRUE(kind == "lowest-brick" || kind == "gap" || kind == "wall-bounce") << kind;
-    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"lowest-brick", "gap", "wall-bounce"})) << shots.dump();
     EXPECT_EQ(play(3), first) << "the same seed plays the same level again";
     EXPECT_NE(play(4)["shots"], shots) << "another seed, another hand";
 }
