@@ -8,8 +8,9 @@ A level fits when
 * the auto-player wins it, with seed 1 and with seed 2, levels 1 to 30 without a continue and later
   levels with at most one (two on a boss): the promise is at most three, the margin and the second
   seed keep the set honest when the game changes a little;
-* the human player (one aim a turn, as a person aims) breaks a brick in at least half its turns, and
-  from level 31 on wins it with at most three continues;
+* the human player (one aim a turn, as a person aims), with seed 1 and with seed 2 (two hands, off
+  in their own ways), breaks a brick in at least half its turns, and from level 31 on wins it with at
+  most three continues;
 * from level 31 on, both blind baselines lose it.
 
 Levels 1 to 30 that already fit are left as they are. For a later level the tuner tries a few
@@ -75,12 +76,15 @@ def explore(level, binary, scratch, start, variant):
         for share in SHARES:
             strength = round(start * share, 3)
             make_levels.write_level(folder, level, strength, layout)
-            human = levels_report.autoplay(binary, folder, level, "human")
+            # Two hands, each a little off in its own way: a level one of them wins by luck does not count.
+            humans = [levels_report.autoplay(binary, folder, level, "human", seed) for seed in SEEDS]
+            wins = all(human_wins(human) for human in humans)
+            busy = all(lively(human) for human in humans)
             blinds_lose = level <= 30 or not any(
                 levels_report.autoplay(binary, folder, level, policy)["won"] for policy in BLINDS)
-            tried.append((layout, strength, human_wins(human), lively(human), blinds_lose))
+            tried.append((layout, strength, wins, busy, blinds_lose))
             # Softer numbers only help the blind players more.
-            if (human_wins(human) or level <= 30) and lively(human):
+            if (wins or level <= 30) and busy:
                 break
     return folder, tried
 
@@ -112,7 +116,8 @@ def main():
         # Early levels that already fit stay as they are.
         todo = []
         for level in levels:
-            if level <= 30 and lively(levels_report.autoplay(args.binary, data, level, "human")):
+            if level <= 30 and all(lively(levels_report.autoplay(args.binary, data, level, "human", seed))
+                                   for seed in SEEDS):
                 continue
             todo.append(level)
         futures = {}
