@@ -26,7 +26,7 @@ package: build
 bench: build
 	$(BUILD_DIR)/bench/brickvolley_bench
 
-# The full proof of the level set: every level played by the auto-player and both blind baselines,
+# The full proof of the level set: every level played by the auto-player, the human player and both blind baselines,
 # PROOF_JOBS processes at once; writes data/levels-report.md and docs/levels-difficulty.png and fails
 # when a promise of the set does not hold.
 PROOF_JOBS ?= 6

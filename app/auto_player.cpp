@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <sstream>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/human_aim.h"
 #include "app/script_runner.h"
 #include "engine/gfx/display.h"
 #include "engine/core/game_object.h"
@@ -87,6 +89,7 @@ const char* PolicyName(AutoPlayOptions::Policy policy) {
         case AutoPlayOptions::Policy::Best: return "best";
         case AutoPlayOptions::Policy::BlindShallow: return "blind-shallow";
         case AutoPlayOptions::Policy::BlindSteep: return "blind-steep";
+        case AutoPlayOptions::Policy::Human: return "human";
     }
     return "?";
 }
@@ -113,21 +116,29 @@ BoardSummary Summarize() {
     return summary;
 }
 
-// Whole rows between the lowest brick on the board and the danger line; negative once one is past it.
-std::int32_t LowestRow() {
+// The centres of the bricks standing on the board.
+std::vector<engine::Vec2> BrickCentres() {
+    std::vector<engine::Vec2> centres;
     const brickvolley::ObjectPoolerManager* pools = brickvolley::ObjectPoolerManager::Instance();
-    if (pools == nullptr) return 9;
-    float lowest = 1e9f;
+    if (pools == nullptr) return centres;
     for (const auto& entry : brickvolley::ObjectPoolerManager::PoolTable()) {
         const brickvolley::ObjectPooler* pool = pools->*entry.pool;
         if (pool == nullptr || !entry.boardPiece) continue;
         for (const engine::GameObject* copy : pool->pooledObjects()) {
             if (copy->activeInHierarchy() && copy->GetComponent<brickvolley::Item>() != nullptr) {
-                lowest = std::min(lowest, copy->transform().position().y);
+                centres.push_back(copy->transform().position().xy());
             }
         }
     }
-    if (lowest > 1e8f) return 9;
+    return centres;
+}
+
+// Whole rows between the lowest brick on the board and the danger line; negative once one is past it.
+std::int32_t LowestRow() {
+    const std::vector<engine::Vec2> centres = BrickCentres();
+    if (centres.empty()) return 9;
+    float lowest = 1e9f;
+    for (const engine::Vec2& centre : centres) lowest = std::min(lowest, centre.y);
     const float bottomEdge = lowest - 0.5f;
     return static_cast<std::int32_t>(std::floor((bottomEdge - layout::kDangerY) / layout::kPitch));
 }
@@ -160,6 +171,7 @@ public:
         const double wall = std::chrono::duration<double>(Clock::now() - started).count();
         result["wallSeconds"] = std::round(wall * 1000.0) / 1000.0;
         result["gameSeconds"] = std::round(static_cast<double>(engine::Time::time()) * 100.0) / 100.0;
+        result["turnsWithoutBreak"] = turnsWithoutBreak_;
         result["framesSimulated"] = framesSimulated_;
         result["seed"] = options_.seed;
         if (options_.policy == AutoPlayOptions::Policy::Best) {
@@ -167,6 +179,7 @@ public:
             result["candidatesPlayed"] = candidatesPlayed_;
             result["replayMismatches"] = replayMismatches_;
         }
+        if (options_.policy == AutoPlayOptions::Policy::Human) result["shots"] = shots_;
         return result;
     }
 
@@ -192,6 +205,8 @@ private:
             const TurnOutcome outcome = PlayTurn(aim);
             framesSimulated_ += outcome.frames;
             ++turns_;
+            lastBroke_ = outcome.bricksBroken > 0;
+            if (!lastBroke_) ++turnsWithoutBreak_;
             if (options_.policy == AutoPlayOptions::Policy::Best && !(outcome == chosen_)) ++replayMismatches_;
             switch (outcome.status) {
                 case TurnOutcome::Aiming: break;
@@ -221,6 +236,7 @@ private:
         switch (options_.policy) {
             case AutoPlayOptions::Policy::BlindShallow: return turns_ % 2 == 0 ? 0.03f : 0.97f;
             case AutoPlayOptions::Policy::BlindSteep: return turns_ % 2 == 0 ? 0.42f : 0.58f;
+            case AutoPlayOptions::Policy::Human: return HumanAim();
             case AutoPlayOptions::Policy::Best: break;
         }
         const std::vector<float> aims = CandidateAims();
@@ -231,6 +247,26 @@ private:
         }
         chosen_ = outcomes[best];
         return aims[best];
+    }
+
+    // One look at the board, one of the three aims a person tries, and a hand that is not exact.
+    float HumanAim() {
+        const GameControll* game = GameControll::instane.get();
+        BoardView board;
+        board.launch = game != nullptr ? game->posBallFirst : engine::Vec2{};
+        board.bricks = BrickCentres();
+        board.wallInner = layout::kWallInner;
+        board.topInner = layout::kTopWallInner;
+        board.dangerY = layout::kDangerY;
+        board.pitch = layout::kPitch;
+        const HumanCandidate pick = PickHumanAim(board, HumanCandidates(board), lastKind_, lastBroke_);
+        lastKind_ = pick.kind;
+        const float error = HumanAimError(options_.seed, level_, turns_);
+        const float value = SliderValueForDegrees(pick.degrees + error);
+        const auto rounded = [](float number) { return std::round(static_cast<double>(number) * 1000.0) / 1000.0; };
+        shots_.push_back({{"kind", std::string(HumanAimName(pick.kind))}, {"aimDegrees", rounded(pick.degrees)},
+                          {"errorDegrees", rounded(error)}, {"firedDegrees", rounded(DegreesOfSliderValue(value))}});
+        return value;
     }
 
     // K slider values spread over the whole fan, each moved within its share by a seeded jitter.
@@ -409,6 +445,10 @@ private:
     int continues_ = 0;
     int candidatesPlayed_ = 0;
     int replayMismatches_ = 0;
+    int turnsWithoutBreak_ = 0;     ///< turns in which no brick broke
+    bool lastBroke_ = true;
+    std::optional<HumanAimKind> lastKind_;
+    Json shots_ = Json::array();    ///< the human policy's aims, turn by turn
     long framesSimulated_ = 0;  ///< frames of every turn played, the candidates' included
     std::string failure_;       ///< why the candidates could not be tried
     TurnOutcome chosen_;

@@ -12,7 +12,8 @@
 // Heuristic, most important first: the level won; no brick reached the danger
 // line; the lowest brick as high as possible (up to four rows above the line,
 // beyond which height buys nothing); then bricks broken, extra balls caught and
-// hits dealt. The blind policies aim without looking, as baselines.
+// hits dealt. The blind policies aim without looking, as baselines; the human
+// policy (app/human_aim.h) aims once a turn as a person would.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@
 namespace app {
 
 struct AutoPlayOptions {
-    enum class Policy { Best, BlindShallow, BlindSteep };
+    enum class Policy { Best, BlindShallow, BlindSteep, Human };
     int firstLevel = 1;
     int lastLevel = 1;
     std::filesystem::path dataFolder;

@@ -304,8 +304,8 @@ int Main(int argc, char** argv) {
         ->check(CLI::Range(1, 256));
     autoplay->add_option("--jobs", autoPlay.jobs, "candidates played at once, each in a process of its own")
         ->check(CLI::Range(1, 256));
-    autoplay->add_option("--policy", policy, "best (the default), blind-shallow or blind-steep")
-        ->check(CLI::IsMember({"best", "blind-shallow", "blind-steep"}));
+    autoplay->add_option("--policy", policy, "best (the default), human, blind-shallow or blind-steep")
+        ->check(CLI::IsMember({"best", "human", "blind-shallow", "blind-steep"}));
     autoplay->add_option("--diamonds", autoPlay.diamonds, "diamonds given for continues (default 50)")
         ->check(CLI::Range(0, 1000000));
     autoplay->add_option("--turn-limit", autoPlay.turnLimit, "turns after which a level counts as lost")
@@ -358,6 +358,7 @@ int Main(int argc, char** argv) {
         autoPlay.seed = options.seed;
         autoPlay.policy = policy == "blind-shallow" ? AutoPlayOptions::Policy::BlindShallow
                           : policy == "blind-steep" ? AutoPlayOptions::Policy::BlindSteep
+                          : policy == "human"       ? AutoPlayOptions::Policy::Human
                                                     : AutoPlayOptions::Policy::Best;
         return RunAutoPlay(autoPlay, std::cout);
     } else if (render->parsed()) {

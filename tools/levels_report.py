@@ -3,13 +3,16 @@
 
     tools/levels_report.py [--binary build/release/brickvolley] [--data data] [--jobs 6]
 
-Every level is played four times, each in its own `brickvolley autoplay` process: by the auto-player
-(the best of --aims candidate aims a turn) twice with the same seed, and by the two blind baselines, which aim without looking
-(blind-shallow: slider 0.03 then 0.97; blind-steep: 0.42 then 0.58). The report lists what each one
-managed and checks what the set promises:
+Every level is played five times, each in its own `brickvolley autoplay` process: by the auto-player
+(the best of --aims candidate aims a turn) twice with the same seed, by the human player (one aim a
+turn, at the lowest brick, through a gap or off the wall, with a hand that is 1.5 degrees off at most),
+and by the two blind baselines, which aim without looking (blind-shallow: slider 0.03 then 0.97;
+blind-steep: 0.42 then 0.58). The report lists what each one managed and checks what the set promises:
 
 * the auto-player wins every level, levels 1 to 30 without a continue and every level with at most 3;
 * each blind baseline wins at most a third of levels 31 to 150;
+* the human player wins at least two thirds of levels 31 to 150 with at most 3 continues, and no level
+  has more than half its turns without a broken brick for it;
 * levels 1 to 5 are won with three stars;
 * the auto-player, run a second time with the same seed, ends every level the same way.
 
@@ -26,7 +29,8 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-POLICIES = ("best", "blind-shallow", "blind-steep")
+POLICIES = ("best", "human", "blind-shallow", "blind-steep")
+BLOCK = 30
 # The auto-player's run once more with the same seed: it must end the same way.
 AGAIN = "again"
 REPEATED = ("won", "turns", "continues", "score", "stars")
@@ -80,6 +84,13 @@ def promises(results, levels):
         wins = [level for level in late if results[policy][level]["won"]]
         checks.append((f"{policy} wins at most a third of levels 31 to 150", len(wins) * 3 <= max(1, len(late)),
                        f"{len(wins)} of {len(late)}"))
+    human = results["human"]
+    won = [level for level in late if human[level]["won"] and human[level].get("continues", 0) <= 3]
+    checks.append(("the human player wins at least two thirds of levels 31 to 150 with at most 3 continues",
+                   len(won) * 3 >= 2 * len(late), f"{len(won)} of {len(late)}"))
+    idle = [level for level in levels if 2 * human[level].get("turnsWithoutBreak", 0) > human[level].get("turns", 0)]
+    checks.append(("no level has more than half its turns without a break for the human player", not idle,
+                   f"more: {idle}" if idle else "none"))
     stars = [level for level in levels if level <= 5 and best[level].get("stars", 0) < 3]
     checks.append(("levels 1 to 5 won with three stars", not stars, f"fewer: {stars}" if stars else "all three"))
     errors = [f"{policy} {level}: {results[policy][level].get('error', '?')}" for policy in (*POLICIES, AGAIN)
@@ -93,6 +104,29 @@ def promises(results, levels):
     checks.append(("every chosen aim replayed exactly as its snapshot played it", mismatches == 0,
                    f"{mismatches} mismatches"))
     return checks
+
+
+def blocks(results, levels, policy="human"):
+    """The policy's figures per block of BLOCK levels: (first, last, played, won, won with at most 3 continues,
+    continues of the won levels, turns, share of turns without a break)."""
+    rows = []
+    for first in range(min(levels), max(levels) + 1, BLOCK):
+        block = [level for level in levels if first <= level < first + BLOCK]
+        played = [results[policy][level] for level in block]
+        won = [result for result in played if result.get("won")]
+        turns = sum(result.get("turns", 0) for result in played)
+        idle = sum(result.get("turnsWithoutBreak", 0) for result in played)
+        rows.append((first, block[-1], len(block), len(won), sum(result.get("continues", 0) <= 3 for result in won),
+                     sum(result.get("continues", 0) for result in won), turns, idle / turns if turns else 0.0))
+    return rows
+
+
+def block_lines(rows):
+    lines = ["| levels | won | won, continues | turns | turns without a break |",
+             "| --- | ---: | ---: | ---: | ---: |"]
+    for first, last, count, won, _, continues, turns, idle in rows:
+        lines.append(f"| {first} to {last} | {won} of {count} | {continues} | {turns} | {idle:.0%} |")
+    return lines
 
 
 def plot(results, levels, picture):
@@ -149,7 +183,8 @@ def write_report(results, levels, data, report, picture, args, checks, rendered)
         f"(`brickvolley autoplay`, seed {args.seed}, {args.aims} candidate aims a turn, each tried in a forked",
         "snapshot of the game) and by the two blind baselines, which aim without looking: `blind-shallow`",
         "(slider 0.03, then 0.97) and `blind-steep` (0.42, then 0.58). Every player may take up to three",
-        "continues, paid with the 50 diamonds it is given.",
+        "continues, paid with the 50 diamonds it is given. The human player aims once a turn as a person would",
+        "(`--policy human`: at the lowest brick, through a gap or off the wall, 1.5 degrees off at most).",
         "",
         "## What the set promises",
         "",
@@ -164,6 +199,10 @@ def write_report(results, levels, data, report, picture, args, checks, rendered)
         f"{args.jobs} levels at once): {sum(wall):.1f} s for the whole set, {sum(wall) / len(wall):.2f} s a level "
         f"on average, {max(wall):.2f} s at most (level {levels[wall.index(max(wall))]}).",
         "",
+        "The human player, block by block (continues: of the levels it won):",
+        "",
+        *block_lines(blocks(results, levels)),
+        "",
         "![turns and continues against the level number](../docs/levels-difficulty.png)",
         "",
         "Levels " + ", ".join(str(level) for level in rendered) + " as `brickvolley levels render` draws them "
@@ -175,10 +214,11 @@ def write_report(results, levels, data, report, picture, args, checks, rendered)
         "",
         "## Every level",
         "",
-        "turns / continues / stars for each player; a dash: not won.",
+        "turns / continues / stars for each player; a dash: not won. The human player's turns without a break",
+        "follow its turns.",
         "",
-        "| level | balls | rows | bricks | auto-player | score | wall s | blind-shallow | blind-steep |",
-        "| ---: | ---: | ---: | ---: | --- | ---: | ---: | --- | --- |",
+        "| level | balls | rows | bricks | auto-player | score | wall s | human | idle | blind-shallow | blind-steep |",
+        "| ---: | ---: | ---: | ---: | --- | ---: | ---: | --- | ---: | --- | --- |",
     ]
 
     def cell(result):
@@ -189,6 +229,7 @@ def write_report(results, levels, data, report, picture, args, checks, rendered)
         result = best[level]
         lines.append(f"| {level} | {facts[level]['balls']} | {facts[level]['rows']} | {facts[level]['bricks']} | "
                      f"{cell(result)} | {result.get('score', 0)} | {result.get('wallSeconds', 0):.2f} | "
+                     f"{cell(results['human'][level])} | {results['human'][level].get('turnsWithoutBreak', 0)} | "
                      f"{cell(results['blind-shallow'][level])} | {cell(results['blind-steep'][level])} |")
     report.write_text("\n".join(lines) + "\n")
 
@@ -213,6 +254,7 @@ def main():
     checks = promises(results, levels)
     for text, holds, detail in checks:
         print(f"{'ok  ' if holds else 'FAIL'} {text}: {detail}")
+    print("\n".join(block_lines(blocks(results, levels))))
     if not args.levels:
         plot(results, levels, args.plot)
         rendered = render_levels(args.binary, args.data, args.plot.parent / "levels", levels)

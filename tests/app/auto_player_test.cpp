@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -162,6 +164,68 @@ TEST_F(AutoPlayTest, ALevelThatCannotStartIsAnErrorAndABadRangeIsRefused) {
         EXPECT_EQ(refused.code, 1);
         EXPECT_NE(refused.text.find("--level must be"), std::string::npos) << refused.text;
     }
+}
+
+TEST_F(AutoPlayTest, TheHumanPlayerAimsOnceATurnAtOneOfThreeAimsWithASeededHand) {
+    // Hard bricks in the lowest row, with a hole under one more: the lowest brick is the threat, the hole a way
+    // behind the row, and a turn that breaks nothing sends the player to the next kind of aim.
+    Write("ball_starting.txt", "5\n");
+    std::vector<std::string> codes(7, kEmptyRow);
+    std::vector<std::string> numbers(7, kEmptyRow);
+    codes[6] = "1,1,1,0,1,1,1,1,1";
+    numbers[6] = "40,40,40,0,40,40,40,40,40";
+    codes[4] = "0,0,0,1,0,0,0,0,0";
+    numbers[4] = "0,0,0,40,0,0,0,0,0";
+    Level(1, codes, numbers);
+    const auto play = [&](int seed) {
+        const Outcome played = RunBinary(Data() + " --seed " + std::to_string(seed) + " autoplay --level 1 --policy human");
+        EXPECT_EQ(played.code, 0) << played.text;
+        EXPECT_EQ(played.lines.size(), 1u) << played.text;
+        nlohmann::json line = played.lines.empty() ? nlohmann::json::object() : played.lines[0];
+        line.erase("wallSeconds");
+        return line;
+    };
+    const nlohmann::json first = play(3);
+    ASSERT_EQ(first["policy"], "human") << first.dump();
+    EXPECT_FALSE(first.contains("candidatesPlayed")) << "a person tries nothing first";
+    const nlohmann::json& shots = first["shots"];
+    ASSERT_EQ(shots.size(), first["turns"].get<std::size_t>()) << "one aim a turn";
+    std::set<std::string> kinds;
+    for (const nlohmann::json& shot : shots) {
+        SCOPED_TRACE(shot.dump());
+        kinds.insert(shot["kind"].get<std::string>());
+        const double off = shot["firedDegrees"].get<double>() - shot["aimDegrees"].get<double>();
+        EXPECT_LE(std::abs(off), 1.5 + 0.01) << "the ball leaves within the hand's error of the aim";
+        EXPECT_NEAR(off, shot["errorDegrees"].get<double>(), 0.01);
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"lowest-brick", "gap", "wall-bounce"})) << shots.dump();
+    EXPECT_EQ(play(3), first) << "the same seed plays the same level again";
+    EXPECT_NE(play(4)["shots"], shots) << "another seed, another hand";
+}
+
+TEST_F(AutoPlayTest, CountsTheTurnsInWhichNoBrickBroke) {
+    Write("ball_starting.txt", "4\n6\n");
+    // Level 1: four bricks of fifty along the left wall, two rows above the danger: four balls a turn hit them
+    // but no turn breaks one.
+    std::vector<std::string> codes(7, kEmptyRow);
+    std::vector<std::string> numbers(7, kEmptyRow);
+    for (int row = 3; row <= 4; ++row) {
+        codes[row] = "1,1,0,0,0,0,0,0,0";
+        numbers[row] = "50,50,0,0,0,0,0,0,0";
+    }
+    Level(1, codes, numbers);
+    // Level 2: a full row of ones right over the launch: every volley breaks some until none is left.
+    Level(2, {kEmptyRow, kEmptyRow, "1,1,1,1,1,1,1,1,1", kEmptyRow, kEmptyRow, kEmptyRow},
+          {kEmptyRow, kEmptyRow, "1,1,1,1,1,1,1,1,1", kEmptyRow, kEmptyRow, kEmptyRow});
+    const Outcome played = RunBinary(Data() + " autoplay --level 1-2 --policy blind-steep --diamonds 0");
+    ASSERT_EQ(played.lines.size(), 2u) << played.text;
+    const nlohmann::json& nothing = played.lines[0];
+    EXPECT_EQ(nothing["won"], false) << nothing.dump();
+    EXPECT_GE(nothing["turns"].get<int>(), 2) << nothing.dump();
+    EXPECT_EQ(nothing["turnsWithoutBreak"], nothing["turns"]) << nothing.dump();
+    const nlohmann::json& always = played.lines[1];
+    EXPECT_EQ(always["won"], true) << always.dump();
+    EXPECT_EQ(always["turnsWithoutBreak"], 0) << always.dump();
 }
 
 // The quick smoke over the shipped set; `make levels-report` plays every level.
