@@ -58,6 +58,8 @@ void RemoteSettingsHandler::HandleRemoteUpdate() {
     richadx_interstitial_id = RemoteConfig::GetString("richadx_interstitial_id", richadx_interstitial_id);
     inters_ads_before_ratio = RemoteConfig::GetInt("inters_ads_before_ratio", inters_ads_before_ratio);
     inters_ads_after_ratio = RemoteConfig::GetInt("inters_ads_after_ratio", inters_ads_after_ratio);
+    // A quiet time is the operator's choice: a service without the key asks for none.
+    delay_after_reward_time = RemoteConfig::GetFloat("delay_after_reward_time", 0.0f);
 }
 
 std::map<std::string, RemoteConfig::Type, std::less<>> RemoteSettingsHandler::ExpectedTypes() {
@@ -73,6 +75,7 @@ std::map<std::string, RemoteConfig::Type, std::less<>> RemoteSettingsHandler::Ex
         {"fan_interstitial_ratio", Type::Int},  {"ball_bonus", Type::Int},
         {"admob_ratio", Type::Int},             {"richadx_ratio", Type::Int},
         {"richadx_banner_id", Type::String},    {"richadx_interstitial_id", Type::String},
+        {"delay_after_reward_time", Type::Float},
     };
 }
 

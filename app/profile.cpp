@@ -57,10 +57,20 @@ std::filesystem::path CacheFolder() {
 
 std::filesystem::path DataFolder(const Options& options) {
     if (options.data) return *options.data;
+    return GameDataFolder();
+}
+
+std::filesystem::path GameDataFolder() {
     const std::filesystem::path source(BRICKVOLLEY_SOURCE_DATA_DIR);
     std::error_code error;
     if (std::filesystem::exists(source / "ball_starting.txt", error)) return source;
     return std::filesystem::path(BRICKVOLLEY_INSTALL_DATA_DIR);
+}
+
+std::string ShippedRemoteSettings() {
+    const std::filesystem::path file = GameDataFolder() / "remote_settings.json";
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) ? file.string() : std::string();
 }
 
 std::optional<std::string> ProfileProblem(const std::filesystem::path& folder) {

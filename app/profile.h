@@ -23,6 +23,10 @@ std::filesystem::path StateFolder();
 std::filesystem::path CacheFolder();
 /// The data folder: --data, else the source tree's data (a developer build), else the installed one.
 std::filesystem::path DataFolder(const Options& options);
+/// The game's own data folder, whatever --data says: the source tree's data, else the installed one.
+std::filesystem::path GameDataFolder();
+/// The remote settings the game ships with (used when no --remote-settings is given), or "" when they are missing.
+std::string ShippedRemoteSettings();
 
 /// Why `folder` can never hold a profile (it is a file, its path is too long for SQLite, its
 /// database is a folder...), or nothing. A disk that is full or read-only is not such a reason:

@@ -138,6 +138,8 @@ void GameControll::FinishAds() {
     shotBall = false;
     CheckGameEndFail::checkWatchedVideos += 1;
     BackDeviceGame::status = 0;
+    // The player is back in play by choice: no interstitial greets them for a while.
+    AdManager::HoldInterstitialsAfterReward();
     // No volley during the lift: its end would stop the lift halfway, off the grid and with nothing saved.
     endTurn = false;
     lifting_ = true;
