@@ -14,9 +14,9 @@ TEST_F(RewardToasts, TwoRewardsInQuickSuccessionGiveTwoToastsWithTheSameText) {
     Run("remote display_home_ads false\nstart 1\n");
     engine::sdk::AdNetwork::settings().videoSeconds = 1.0f;
     brickvolley::Shop::instance->OpenShop();
-    // The first press of each round only starts loading a video; the second shows it.
+    // The video asked for at start, and the next one asked for as the first closes: each press plays one.
     for (int video = 0; video < 2; ++video) {
-        Run("wait 0.6\nclick Shop.WatchAdsForDiamonds\nwait 1.1\nclick Shop.WatchAdsForDiamonds\nframes 2\n");
+        Run("wait 1.1\nclick Shop.WatchAdsForDiamonds\nframes 2\n");
         ASSERT_TRUE(AdOnScreen()) << video;
         Run("wait 1.2\n");
     }
