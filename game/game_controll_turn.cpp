@@ -194,6 +194,8 @@ void GameControll::ButtonBallComeBack() {
 void GameControll::ButtonPause() {
     if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
     BackDeviceGame::status = 2;
+    // A player who stops mid-aim (the key, the button, another window) has not fired: releasing later fires nothing.
+    CancelAim();
     if (TestBoard() == BoardState::Clear) {
         RecordWin();
         // The outcome is a win from here on, whatever the last level left in the flag.
