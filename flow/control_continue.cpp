@@ -75,6 +75,10 @@ void ControlContinue::OnDestroy() {
 
 void ControlContinue::OnEnable() {
     BackDeviceGame::status = 4;
+    // The offer shows only in play, with the player looking; a focus that came back while it was hidden (the
+    // close of the video that continued the level) never reached it.
+    unfocused_ = false;
+    backgrounded_ = false;
     timeBuyRuby = timeBuyRubyStart;
     timedOut_ = false;
     if (imgTimeRun != nullptr) imgTimeRun->SetFillAmount(1.0f);

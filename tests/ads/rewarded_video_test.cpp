@@ -10,6 +10,7 @@
 #include "engine/store/preferences.h"
 #include "engine/ui/text.h"
 #include "flow/back_device_game.h"
+#include "flow/control_continue.h"
 #include "flow/control_endgame.h"
 #include "flow/shop.h"
 #include "game/check_game_end_fail.h"
@@ -97,6 +98,22 @@ TEST_F(RewardedVideos, AContinueVideoResumesTheLevelAndPaysNothing) {
     EXPECT_TRUE(Game().endTurn);
     Run("minimise\nrestore\n");
     EXPECT_EQ(Ads().interstitialRequests, attempts + 1) << "the next return does";
+}
+
+TEST_F(RewardedVideos, AfterAContinueVideoTheNextOfferCountsDownAgain) {
+    WatchForTheContinue();
+    Run("ad close\nwait 0.2\n");
+    ASSERT_TRUE(FramesUntil([&] { return Game().slMoveNext == -2 && Game().endTurn; }, 60 * 3));
+    // Three steps back down to the line.
+    for (int turn = 0; turn < 5 && !Game().panelContinue->activeSelf(); ++turn) {
+        Run("press 0 0\nrelease\n");
+        ASSERT_TRUE(FramesUntil([&] { return Game().endTurn || Game().panelContinue->activeSelf(); }, 60 * 20));
+    }
+    ASSERT_TRUE(Game().panelContinue->activeSelf());
+    const float left = brickvolley::ControlContinue::instance->timeBuyRuby;
+    Run("wait 1\n");
+    EXPECT_NEAR(brickvolley::ControlContinue::instance->timeBuyRuby, left - 1.0f, 0.05f)
+        << "the focus the video took came back while the offer was hidden";
 }
 
 TEST_F(RewardedVideos, ASkippedContinueVideoGivesNoContinueAndTheOfferRunsOut) {
