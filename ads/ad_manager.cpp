@@ -22,6 +22,11 @@ float InterstitialDelay() {
     return remote != nullptr ? remote->delay_interstital_time : 5.0f;
 }
 
+float QuietAfterReward() {
+    const RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get();
+    return remote != nullptr ? remote->delay_after_reward_time : 0.0f;
+}
+
 void LogError(const std::string& where, const std::exception& error) {
     engine::log::Error("AdManager." + where + ": " + error.what());
 }
@@ -46,6 +51,8 @@ void AdManager::Start() {
         rewardedToken_ = rewardBasedVideo->OnAdRewarded.Add([self](const engine::sdk::Reward& reward) {
             if (AdManager* manager = self.get()) manager->HandleRewardBasedVideoRewarded(reward);
         });
+        // Asked for now, a video is there by the time a player taps for one.
+        RequestRewardedVideo();
     } catch (const std::exception& error) {
         LogError("Start", error);
     }
@@ -69,6 +76,8 @@ void AdManager::ShowInterstitial() {
         if (GameControll::levelPlaying <= 2) return;
         const float now = engine::Time::realtimeSinceStartup();
         if (now - timeStamp < InterstitialDelay()) return;
+        // A player who just watched a video or was given a continue is not met by an ad at once.
+        if (rewardedAt && now - *rewardedAt < QuietAfterReward()) return;
         // From here on the attempt counts for pacing, shown or not.
         timeStamp = now;
         if (check_interstitial->IsLoaded()) {
@@ -116,6 +125,11 @@ bool AdManager::IsRewardedVideoReady() {
     return false;
 }
 
+bool AdManager::IsRewardedVideoLoading() const {
+    return whichPlatform == 1 && rewardBasedVideo &&
+           rewardBasedVideo->state() == engine::sdk::AdHandle::State::Loading;
+}
+
 void AdManager::RequestRewardedVideo() {
     if (rewardBasedVideo) rewardBasedVideo->LoadAd(AdRequest{}, rewardedAdId);
 }
@@ -145,7 +159,12 @@ void AdManager::HandleRewardBasedVideoRewarded(const engine::sdk::Reward&) {
 
 void AdManager::HandleRewardBasedVideoClosed() {
     isCompletedRewardedVideo = false;
+    HoldInterstitialsAfterReward();
     RequestRewardedVideo();
+}
+
+void AdManager::HoldInterstitialsAfterReward() {
+    if (AdManager* manager = instance.get()) manager->rewardedAt = engine::Time::realtimeSinceStartup();
 }
 
 void AdManager::PayRewardedVideo() {

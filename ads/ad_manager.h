@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -45,6 +46,9 @@ public:
 
     /// Interstitial attempts so far (calls of ShowInterstitial, shown or not).
     int interstitialRequests = 0;
+    /// Real time of the last rewarded video that closed or continue that was granted, if any: the remote
+    /// settings' quiet time after it holds interstitials back.
+    std::optional<float> rewardedAt;
 
     void Awake() override;
     void Start() override;
@@ -63,6 +67,8 @@ public:
     void ShowRewardedVideo(float delay);
     /// Waits `delay` seconds of real time, then shows the rewarded video if one is loaded (else asks for one).
     engine::Routine CRShowRewardedVideoAd(float delay);
+    /// True while the rewarded video this manager plays is on its way from the network.
+    bool IsRewardedVideoLoading() const;
     /// True when the device reaches a network (nothing is sent).
     bool isInternetAvailable() const;
 
@@ -72,6 +78,8 @@ public:
     /// What a finished rewarded video pays, by `isGame`: 5 diamonds and a toast, or the continue.
     /// Both video networks pay through it.
     static void PayRewardedVideo();
+    /// A rewarded video has closed or a continue was granted: starts the quiet time of the registered manager.
+    static void HoldInterstitialsAfterReward();
 
 private:
     engine::EventToken rewardedToken_ = 0;

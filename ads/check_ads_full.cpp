@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/sdk/ad_screen.h"
 #include "game/game_controll.h"
 
@@ -21,7 +22,40 @@ void CheckAdsFull::OnDestroy() {
 }
 
 void CheckAdsFull::OnApplicationFocus(bool focused) {
-    if (!focused || instance.get() != this) return;
+    if (instance.get() != this) return;
+    if (focused) {
+        Returned();
+    } else {
+        Left(false);
+    }
+}
+
+void CheckAdsFull::OnApplicationPause(bool paused) {
+    if (instance.get() != this) return;
+    if (paused) {
+        Left(true);
+    } else {
+        Returned();
+    }
+}
+
+void CheckAdsFull::Left(bool backgrounded) {
+    if (backgrounded) backgrounded_ = true;
+    if (away_) return;
+    away_ = true;
+    awaySince_ = engine::Time::realtimeSinceStartup();
+}
+
+void CheckAdsFull::Returned() {
+    // A window that comes back from the background sends both its return and the focus: one return.
+    if (!away_) return;
+    away_ = false;
+    const bool fromAd = engine::sdk::AdScreen::returningFrom().has_value();
+    const bool longAway = engine::Time::realtimeSinceStartup() - awaySince_ >= kAwaySeconds;
+    const bool counts = fromAd || backgrounded_ || longAway;
+    backgrounded_ = false;
+    // A click into another window and back is no return to the app on the desktop.
+    if (!counts) return;
     if (GameControll::finishAdsVideo) {
         GameControll::finishAdsVideo = false;
         return;

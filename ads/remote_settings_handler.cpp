@@ -64,6 +64,8 @@ void RemoteSettingsHandler::HandleRemoteUpdate() {
     if (!display_banner_ads && remoteSettingsHandler.get() == this) {
         if (TQ_AdManager2* facade = TQ_AdManager2::ads.get()) facade->BannerSwitchedOff();
     }
+    // A quiet time is the operator's choice: a service without the key asks for none.
+    delay_after_reward_time = RemoteConfig::GetFloat("delay_after_reward_time", 0.0f);
 }
 
 std::map<std::string, RemoteConfig::Type, std::less<>> RemoteSettingsHandler::ExpectedTypes() {
@@ -79,6 +81,7 @@ std::map<std::string, RemoteConfig::Type, std::less<>> RemoteSettingsHandler::Ex
         {"fan_interstitial_ratio", Type::Int},  {"ball_bonus", Type::Int},
         {"admob_ratio", Type::Int},             {"richadx_ratio", Type::Int},
         {"richadx_banner_id", Type::String},    {"richadx_interstitial_id", Type::String},
+        {"delay_after_reward_time", Type::Float},
     };
 }
 

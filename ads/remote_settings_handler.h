@@ -1,4 +1,4 @@
-// The one holder of the remote settings: twenty keys that steer advertising
+// The one holder of the remote settings: the keys that steer advertising
 // and the extra balls per level from outside the game. It reads them from the
 // engine's remote configuration service when it starts and again each time
 // the service reports new values; every other part reads its public fields.
@@ -42,6 +42,9 @@ public:
     std::int32_t richadx_ratio = 50;
     std::string richadx_banner_id;
     std::string richadx_interstitial_id;
+    /// Seconds of real time after a rewarded video or a continue in which no interstitial is tried;
+    /// absent from the service: none.
+    float delay_after_reward_time = 0.0f;
 
     RemoteSettingsHandler();
 
@@ -52,7 +55,7 @@ public:
     /// Reads every key from the service into the fields.
     void HandleRemoteUpdate();
 
-    /// The twenty keys and their types, for the service to check what arrives.
+    /// The keys and their types, for the service to check what arrives.
     static std::map<std::string, engine::RemoteConfig::Type, std::less<>> ExpectedTypes();
 
 private:

@@ -26,6 +26,7 @@ void VideoAdsController::ShowAd(const std::optional<std::string>& zone) {
 }
 
 void VideoAdsController::HandleShowResult(VideoAds::ShowResult result) {
+    if (result != VideoAds::ShowResult::Failed) AdManager::HoldInterstitialsAfterReward();
     switch (result) {
         case VideoAds::ShowResult::Finished:
             engine::log::Info("Ad Finished. Rewarding player...");

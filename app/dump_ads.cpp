@@ -163,6 +163,7 @@ json RemoteDump() {
         {"richadx_ratio", holder->richadx_ratio},
         {"richadx_banner_id", holder->richadx_banner_id},
         {"richadx_interstitial_id", holder->richadx_interstitial_id},
+        {"delay_after_reward_time", holder->delay_after_reward_time},
     };
 }
 

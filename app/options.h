@@ -16,7 +16,7 @@ struct Options {
     std::optional<std::filesystem::path> data;
     std::uint32_t seed = 1;
     std::string network = "system";
-    /// An http(s) address or a JSON file; empty: the values cached by an earlier run only.
+    /// An http(s) address or a JSON file; empty: the settings shipped in the game's data folder.
     std::string remoteSettings;
     float remoteRefreshMinutes = 15.0f;
     /// The simulated ad networks' fill, delay and failures.

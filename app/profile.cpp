@@ -98,6 +98,12 @@ std::filesystem::path GameDataFolder() {
     return std::filesystem::path(BRICKVOLLEY_INSTALL_DATA_DIR);
 }
 
+std::string ShippedRemoteSettings() {
+    const std::filesystem::path file = GameDataFolder() / "remote_settings.json";
+    std::error_code error;
+    return std::filesystem::is_regular_file(file, error) ? file.string() : std::string();
+}
+
 std::optional<std::string> ProfileProblem(const std::filesystem::path& folder) {
     std::error_code error;
     const auto type = std::filesystem::status(folder, error).type();

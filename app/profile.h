@@ -31,6 +31,8 @@ std::filesystem::path DataFolder(const Options& options);
 /// The game's own data folder (beside the binary, the source tree's, or the install prefix's), whatever
 /// --data says: the translations are the game's, not a level folder's.
 std::filesystem::path GameDataFolder();
+/// The remote settings the game ships with (used when no --remote-settings is given), or "" when they are missing.
+std::string ShippedRemoteSettings();
 
 /// Why `folder` can never hold a profile (it is a file, its path is too long for SQLite, its
 /// database is a folder...), or nothing. A disk that is full or read-only is not such a reason:

@@ -216,7 +216,8 @@ int Run(const Options& options) {
         }
     }
     engine::RemoteConfig::Settings remote;
-    remote.source = options.remoteSettings;
+    // Without a source of their own, the operator's settings that ship with the game apply (calm pacing).
+    remote.source = options.remoteSettings.empty() ? ShippedRemoteSettings() : options.remoteSettings;
     if (profile) remote.cacheFile = *profile / "remote_settings.json";
     remote.refreshMinutes = options.remoteRefreshMinutes;
     remote.expected = brickvolley::RemoteSettingsHandler::ExpectedTypes();

@@ -162,6 +162,8 @@ void RunOneFrame(float unscaledSeconds) {
     ForEachHookedComponent(Component::kLateUpdateHook, [](Component& component) {
         if (component.started) component.LateUpdate();
     });
+    // A notice shown under a full-screen ad would be lost on the player: it waits for the ad to go.
+    NoticeOverlay::SetHeld(sdk::AdScreen::covered());
     NoticeOverlay::Update(Time::unscaledDeltaTime());
 
     SceneManager::ProcessEndOfFrame();

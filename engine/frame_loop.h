@@ -8,7 +8,7 @@
 //  3. interface events (press, drag, release, exit, clicks, slider values);
 //  4. Update of every active component, then routines waiting for a frame, for
 //     seconds or for a condition, then tweens, then LateUpdate of every active component, then the
-//     notice overlay's clock;
+//     notice overlay's clock (held while a full-screen ad covers the game);
 //  5. deferred destruction and scene loads, and the preference commit;
 //  6. drawing is the backend's, after the frame.
 #pragma once

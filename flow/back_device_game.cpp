@@ -1,6 +1,7 @@
 #include "flow/back_device_game.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/sdk/ad_screen.h"
 #include "flow/back_to_menu.h"
@@ -9,13 +10,22 @@
 #include "flow/control_endgame.h"
 #include "flow/howto_play.h"
 #include "flow/setting_pause.h"
+#include "flow/window_stack.h"
 #include "game/game_controll.h"
 #include "services/more_app_controller.h"
 
 namespace brickvolley {
 
+void BackDeviceGame::Awake() {
+    status = 0;
+    loadedAtFrame_ = engine::Time::frameCount();
+}
+
 void BackDeviceGame::Update() {
     if (!engine::Input::backPressed()) return;
+    // Pressed while the menu was still on screen (the level was loading): it was never meant for the level.
+    if (engine::Time::frameCount() <= loadedAtFrame_ + 1) return;
+    if (WindowStack::CloseTop()) return;
     switch (status) {
         case 0:
             if (gameControll != nullptr) gameControll->ButtonPause();

@@ -5,8 +5,10 @@
 //   4 continue offer: gives it up   5, 6, 7 restart dialog, leave dialog,
 //                                   tutorial: back to the pause panel
 //   10 busy (a level end or a video is under way): nothing
-// A desktop window that loses the focus or is minimised while the level runs
-// pauses the same way, since a player expects the game to wait for them.
+// A window open over the level (the shop, no diamonds, no internet, the
+// rating prompt) is closed first. A desktop window that loses the focus or
+// is minimised while the level runs pauses the same way as the key, since a
+// player expects the game to wait for them.
 #pragma once
 
 #include <cstdint>
@@ -35,13 +37,14 @@ public:
     BackToRetry* backToRetry = nullptr;
     HowtoPlay* howToPlay = nullptr;
 
-    void Awake() override { status = 0; }
+    void Awake() override;
     void Update() override;
     void OnApplicationFocus(bool focused) override;
     void OnApplicationPause(bool paused) override;
 
 private:
     void PauseWhilePlaying();
+    std::int64_t loadedAtFrame_ = 0;
 };
 
 }  // namespace brickvolley

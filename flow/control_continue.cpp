@@ -16,6 +16,7 @@
 #include "flow/diamond_wallet.h"
 #include "flow/no_diamonds.h"
 #include "flow/no_internet.h"
+#include "flow/video_button.h"
 #include "game/check_game_end_fail.h"
 #include "game/control_sound.h"
 #include "game/game_controll.h"
@@ -74,6 +75,10 @@ void ControlContinue::OnDestroy() {
 
 void ControlContinue::OnEnable() {
     BackDeviceGame::status = 4;
+    // The offer shows only in play, with the player looking; a focus that came back while it was hidden (the
+    // close of the video that continued the level) never reached it.
+    unfocused_ = false;
+    backgrounded_ = false;
     timeBuyRuby = timeBuyRubyStart;
     timedOut_ = false;
     if (imgTimeRun != nullptr) imgTimeRun->SetFillAmount(1.0f);
@@ -96,10 +101,23 @@ void ControlContinue::ShowBalance() {
     txtBalance->text = "You have " + std::to_string(balance);
 }
 
+void ControlContinue::OnApplicationFocus(bool focused) { unfocused_ = !focused; }
+
+void ControlContinue::OnApplicationPause(bool paused) { backgrounded_ = paused; }
+
+bool ControlContinue::CountdownHeld() const {
+    if (IsInternetPanelActive) return true;
+    // The offer waits for a player who is not looking, and comes back with the time it had.
+    if (unfocused_ || backgrounded_) return true;
+    // A video the player cannot watch yet must not cost them the time to choose it.
+    const bool videoOffered = watchButton != nullptr && watchButton->activeInHierarchy();
+    return videoOffered && VideoButton::VideoLoading();
+}
+
 void ControlContinue::Update() {
     // Diamonds earned in the shop while the offer waits show at once.
     ShowBalance();
-    if (!IsInternetPanelActive) {
+    if (!CountdownHeld()) {
         timeBuyRuby -= engine::Time::deltaTime();
         if (imgTimeRun != nullptr && timeBuyRubyStart > 0.0f) imgTimeRun->SetFillAmount(timeBuyRuby / timeBuyRubyStart);
     }
@@ -134,17 +152,21 @@ void ControlContinue::ButtonContinue() {
     }
     engine::Analytics::CustomEvent("watch_video");
     GameControll::finishAdsVideo = true;
+    bool started = false;
     if (AdManager* ads = AdManager::instance.get()) {
         VideoAdsController* videos = VideoAdsController::videoAdsController.get();
         if (ads->whichPlatform == 2 && VideoAdsController::IsReady() && videos != nullptr) {
             ads->isGame = true;
             videos->ShowAd("");
+            started = true;
         } else if (ads->whichPlatform == 1 && ads->IsRewardedVideoReady()) {
             ads->isGame = true;
             ads->StartRoutine(ads->CRShowRewardedVideoAd(0.0f));
+            started = true;
         }
     }
-    BackDeviceGame::status = 10;
+    // Only a video under way takes the back key; with none, the offer is still on top and back gives it up.
+    if (started) BackDeviceGame::status = 10;
 }
 
 void ControlContinue::ButtonContinue2() {
@@ -157,7 +179,6 @@ void ControlContinue::ButtonContinue2() {
     if (!DiamondWallet::Spend(CostOf(CheckGameEndFail::checkWatchedVideos))) {
         if (NoDiamonds* window = NoDiamonds::instance.get()) window->OpenWindow();
         IsInternetPanelActive = true;
-        BackDeviceGame::status = 10;
         return;
     }
     if (GameControll* game = GameControll::instane.get()) game->FinishAds();

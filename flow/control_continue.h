@@ -45,6 +45,12 @@ public:
     void OnEnable() override;
     void Update() override;
     void OnDestroy() override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationPause(bool paused) override;
+
+    /// Whether the countdown stands still now: a window opened from here is up, the player is in another
+    /// window or the app is in the background, or the offered video is still loading.
+    bool CountdownHeld() const;
 
     void ButtonContinue();
     void ButtonContinue2();
@@ -54,6 +60,8 @@ public:
 private:
     void ShowBalance();
     bool timedOut_ = false;
+    bool unfocused_ = false;
+    bool backgrounded_ = false;
     std::int32_t shownBalance_ = -1;
 };
 

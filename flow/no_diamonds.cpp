@@ -17,7 +17,10 @@ void NoDiamonds::OnDestroy() {
 }
 
 void NoDiamonds::OpenWindow() {
-    if (window != nullptr) PopupWindow::Open(*window);
+    engine::Handle<NoDiamonds> self = this;
+    if (window != nullptr) PopupWindow::Open(*window, [self] {
+        if (NoDiamonds* open = self.get()) open->CloseWindow();
+    });
 }
 
 void NoDiamonds::CloseWindow() {

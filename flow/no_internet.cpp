@@ -16,7 +16,10 @@ void NoInternet::OnDestroy() {
 }
 
 void NoInternet::OpenWindow() {
-    if (window != nullptr) PopupWindow::Open(*window);
+    engine::Handle<NoInternet> self = this;
+    if (window != nullptr) PopupWindow::Open(*window, [self] {
+        if (NoInternet* open = self.get()) open->CloseWindow();
+    });
 }
 
 void NoInternet::CloseWindow() {

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
+#include "flow/window_stack.h"
 
 namespace brickvolley {
 
@@ -38,6 +39,8 @@ engine::Routine PanelSettingMove::SlideIn() {
 }
 
 void PanelSettingMove::Move() {
+    // Sliding out, the panel is closing: the back key has nothing left to close on it.
+    if (panelSetting != nullptr) WindowStack::Closed(*panelSetting);
     StopAllRoutines();
     StartRoutine(SlideOut());
 }

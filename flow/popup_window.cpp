@@ -2,6 +2,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/tween.h"
+#include "flow/window_stack.h"
 
 namespace brickvolley {
 namespace {
@@ -18,12 +19,16 @@ void ScaleTo(engine::GameObject& window, float scale) {
 
 }  // namespace
 
-void PopupWindow::Open(engine::GameObject& window) {
+void PopupWindow::Open(engine::GameObject& window, std::function<void()> onBack) {
     window.SetAsLastSibling();
     ScaleTo(window, 1.0f);
+    WindowStack::Opened(window, std::move(onBack));
 }
 
-void PopupWindow::Close(engine::GameObject& window) { ScaleTo(window, 0.0f); }
+void PopupWindow::Close(engine::GameObject& window) {
+    WindowStack::Closed(window);
+    ScaleTo(window, 0.0f);
+}
 
 bool PopupWindow::IsOpen(const engine::GameObject& window) {
     const engine::Vec3 scale = window.transform().localScale();

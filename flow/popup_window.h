@@ -4,6 +4,8 @@
 // A window is open exactly while its scale is 1 and unseen while it is 0.
 #pragma once
 
+#include <functional>
+
 namespace engine {
 class GameObject;
 }
@@ -15,7 +17,8 @@ public:
     /// Seconds an opening or a closing takes.
     static constexpr float kSeconds = 0.5f;
 
-    static void Open(engine::GameObject& window);
+    /// Opens `window` on top of the scene's open windows; `onBack` is what the back key does to it.
+    static void Open(engine::GameObject& window, std::function<void()> onBack);
     static void Close(engine::GameObject& window);
     /// Scaled to 1: fully open.
     static bool IsOpen(const engine::GameObject& window);

@@ -29,7 +29,10 @@ void Shop::UpdateUses() {
 }
 
 void Shop::OpenShop() {
-    if (shop != nullptr) PopupWindow::Open(*shop);
+    engine::Handle<Shop> self = this;
+    if (shop != nullptr) PopupWindow::Open(*shop, [self] {
+        if (Shop* open = self.get()) open->CloseShop();
+    });
 }
 
 void Shop::CloseShop() {

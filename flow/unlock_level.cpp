@@ -46,7 +46,10 @@ void UnlockLevel::OnDestroy() {
 }
 
 void UnlockLevel::OpenWindow() {
-    if (window != nullptr) PopupWindow::Open(*window);
+    engine::Handle<UnlockLevel> self = this;
+    if (window != nullptr) PopupWindow::Open(*window, [self] {
+        if (UnlockLevel* open = self.get()) open->CloseWindow();
+    });
 }
 
 void UnlockLevel::Close() {

@@ -155,6 +155,8 @@ public:
     void PointerDrag();
     void PointerUp();
     void PointerExit();
+    /// Drops an aim in progress, by touch or by the slider: no ball leaves until the next press.
+    void CancelAim();
     void OnPointerDown();
     void ShootBallBySlider();
     void OnPointerUp();

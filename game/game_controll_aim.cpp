@@ -108,6 +108,14 @@ void GameControll::PointerExit() {
     SetLinesActive(aimLine1, aimLine2, false);
 }
 
+void GameControll::CancelAim() {
+    if (!down && !shootBySlider) return;
+    down = false;
+    shootBySlider = false;
+    SetActive(ballDim, false);
+    SetLinesActive(aimLine1, aimLine2, false);
+}
+
 // ---- slider aim ------------------------------------------------------------------
 
 void GameControll::OnPointerDown() {

@@ -138,6 +138,8 @@ void GameControll::FinishAds() {
     shotBall = false;
     CheckGameEndFail::checkWatchedVideos += 1;
     BackDeviceGame::status = 0;
+    // The player is back in play by choice: no interstitial greets them for a while.
+    AdManager::HoldInterstitialsAfterReward();
     // No volley during the lift: its end would stop the lift halfway, off the grid and with nothing saved.
     endTurn = false;
     lifting_ = true;
@@ -204,6 +206,8 @@ void GameControll::ButtonBallComeBack() {
 void GameControll::ButtonPause() {
     if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
     BackDeviceGame::status = 2;
+    // A player who stops mid-aim (the key, the button, another window) has not fired: releasing later fires nothing.
+    CancelAim();
     if (TestBoard() == BoardState::Clear) {
         RecordWin();
         ControlEndgame::SetEndGame();

@@ -17,6 +17,7 @@
 #include "flow/select_level.h"
 #include "flow/control_endgame.h"
 #include "flow/setting_pause.h"
+#include "flow/window_stack.h"
 #include "game/ball_controll.h"
 #include "game/check_game_end_fail.h"
 #include "game/game_controll.h"
@@ -58,6 +59,7 @@ void StartFreshRun(std::uint32_t seed) {
     GoogleAdsManager2::pickedSource.clear();
     GoogleAds2::ResetStatics();
     BackDeviceStart::status = 0;
+    WindowStack::Reset();
     SelectLevel::levelUnlock = 0;
     engine::Screen::Reset();
     engine::SortingLayers::Set({});

@@ -155,10 +155,11 @@ GameObject& BuildContinuePanel(GameObject& canvas, GameObject& endPanel) {
     fillImage.fillMethod = engine::FillMethod::Horizontal;
     offer.imgTimeRun = &fillImage;
 
-    offer.watchButton = &kit::MakeButton(*card, "watchButton", {0.5f, 0.5f}, {0.0f, -110.0f}, {420.0f, 110.0f},
-                                         kWinGreen, Shape::IconVideo, "Watch video", "ControlContinue.ButtonContinue",
-                                         [&offer] { offer.ButtonContinue(); })
-                             .gameObject();
+    engine::Button& watch = kit::MakeButton(*card, "watchButton", {0.5f, 0.5f}, {0.0f, -110.0f}, {420.0f, 110.0f},
+                                            kWinGreen, Shape::IconVideo, "Watch video",
+                                            "ControlContinue.ButtonContinue", [&offer] { offer.ButtonContinue(); });
+    kit::ShowVideoLoading(watch);
+    offer.watchButton = &watch.gameObject();
     GameObject& orLabel = kit::Ui("or", *card, {0.5f, 0.5f}, {0.0f, -195.0f}, {200.0f, 44.0f});
     kit::AddText(orLabel, "or", 34.0f, palette::kTextDim);
     offer.or_ = &orLabel;

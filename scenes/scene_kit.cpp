@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "flow/video_button.h"
 
 namespace brickvolley::kit {
 
@@ -155,6 +156,12 @@ engine::GameObject& MakePanel(engine::GameObject& canvas, const std::string& nam
     engine::Text& text = AddText(heading, title, 56.0f, palette::kGold);
     if (titleText != nullptr) *titleText = &text;
     return panel;
+}
+
+void ShowVideoLoading(engine::Button& button) {
+    auto& video = button.gameObject().AddComponent<VideoButton>();
+    video.button = &button;
+    if (engine::GameObject* icon = button.gameObject().FindChild("Icon")) video.icon = icon->GetComponent<engine::Image>();
 }
 
 }  // namespace brickvolley::kit

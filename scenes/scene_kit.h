@@ -69,4 +69,7 @@ engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, 
 engine::GameObject& MakePanel(engine::GameObject& canvas, const std::string& name, const std::string& title,
                               engine::Text** titleText = nullptr);
 
+/// Makes a watch-a-video button show a spinner in place of its icon, and take no taps, while its video loads.
+void ShowVideoLoading(engine::Button& button);
+
 }  // namespace brickvolley::kit

@@ -62,8 +62,9 @@ void BuildShop(GameObject& canvas) {
     kit::AddImage(gem, Shape::Diamond, kDiamondBlue);
     shop.diamondsLeft = &Line(*card, "diamondsLeft", "You have 0", -10.0f, 48.0f, palette::kText);
     Line(*card, "Offer", "Watch a video to earn 5 diamonds", -80.0f, 28.0f, palette::kTextDim);
-    kit::MakeButton(*card, "WatchAds", {0.5f, 0.5f}, {0.0f, -190.0f}, {400.0f, 104.0f}, kWinGreen, Shape::IconVideo,
-                    "Watch  +5", "Shop.WatchAdsForDiamonds", [&shop] { shop.WatchAdsForDiamonds(); });
+    kit::ShowVideoLoading(kit::MakeButton(*card, "WatchAds", {0.5f, 0.5f}, {0.0f, -190.0f}, {400.0f, 104.0f},
+                                          kWinGreen, Shape::IconVideo, "Watch  +5", "Shop.WatchAdsForDiamonds",
+                                          [&shop] { shop.WatchAdsForDiamonds(); }));
     CloseCorner(*card, size, "Shop.CloseShop", [&shop] { shop.CloseShop(); });
 }
 

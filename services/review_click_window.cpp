@@ -2,6 +2,7 @@
 
 #include "ads/ad_manager.h"
 #include "engine/core/game_object.h"
+#include "flow/window_stack.h"
 
 namespace brickvolley {
 
@@ -14,7 +15,12 @@ void ReviewClickWindow::OnDestroy() {
 }
 
 void ReviewClickWindow::Open() {
-    if (panel != nullptr) panel->SetActive(true);
+    if (panel == nullptr) return;
+    panel->SetActive(true);
+    engine::Handle<ReviewClickWindow> self = this;
+    WindowStack::Opened(*panel, [self] {
+        if (ReviewClickWindow* open = self.get()) open->Close();
+    });
 }
 
 void ReviewClickWindow::Close() {

@@ -17,17 +17,24 @@ void ShowToast::OnDestroy() {
 void ShowToast::showToastOnUiThread(const std::string& text) {
     currentActivity = &engine::Activity::Current();
     toastString = text;
-    // The step runs a frame later; a scene change meanwhile takes this component away, and then there is no toast.
+    // The step runs a frame later. A scene change meanwhile takes this component away, but not the toast: the
+    // step then shows the text it was asked for, on the engine's notice overlay, which outlives scenes.
     engine::Handle<ShowToast> self = this;
-    currentActivity->RunOnUiThread([self] {
-        if (ShowToast* toast = self.get()) toast->showToast();
+    engine::Activity* activity = currentActivity;
+    activity->RunOnUiThread([self, activity, text] {
+        if (ShowToast* toast = self.get()) {
+            toast->showToast();
+        } else {
+            MakeAndShow(*activity, text);
+        }
     });
 }
 
-void ShowToast::showToast() {
+void ShowToast::showToast() { MakeAndShow(*currentActivity, toastString); }
+
+void ShowToast::MakeAndShow(const engine::Activity& activity, const std::string& text) {
     engine::log::Info("Running on UI thread");
-    const engine::ApplicationContext& context = currentActivity->GetApplicationContext();
-    engine::Toast::MakeText(context, toastString, engine::Toast::LENGTH_SHORT).Show();
+    engine::Toast::MakeText(activity.GetApplicationContext(), text, engine::Toast::LENGTH_SHORT).Show();
 }
 
 }  // namespace brickvolley

@@ -35,6 +35,7 @@ public:
 private:
     /// The user-interface thread: makes the toast of `toastString` and shows it.
     void showToast();
+    static void MakeAndShow(const engine::Activity& activity, const std::string& text);
 };
 
 }  // namespace brickvolley

@@ -54,7 +54,7 @@ public:
     virtual ScreenshotResult SaveWorldPicture(const std::filesystem::path& file, const Rect& area) = 0;
     /// Whether the window has input focus (menus throttle their frame rate without it).
     virtual bool focused() const = 0;
-    /// Whether the window is minimised (the app is in the background; nothing needs drawing).
+    /// Whether the window is minimised or hidden (the app is in the background; nothing needs drawing).
     virtual bool minimised() const = 0;
 };
 

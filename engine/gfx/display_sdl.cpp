@@ -307,8 +307,10 @@ private:
                 if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) FollowWindowSize();
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
-                // A minimised window is the app going to the background; showing it again brings it back.
-                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) SetMinimised(true);
+                // A minimised or hidden window is the app going to the background; showing it again brings it back.
+                if (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    SetMinimised(true);
+                }
                 if (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_MAXIMIZED ||
                     event.window.event == SDL_WINDOWEVENT_SHOWN) {
                     SetMinimised(false);

@@ -12,6 +12,7 @@ struct NoticeState {
     std::deque<std::string> waiting;
     std::optional<std::string> current;
     float shownSeconds = 0.0f;
+    bool held = false;
     std::function<void(const std::string&)> echo;
 };
 
@@ -38,13 +39,14 @@ void NoticeOverlay::Show(std::string text) {
 std::optional<std::string> NoticeOverlay::Current() {
     NoticeState& state = State();
     const std::lock_guard lock(state.mutex);
+    if (state.held) return std::nullopt;
     return state.current;
 }
 
 float NoticeOverlay::CurrentOpacity() {
     NoticeState& state = State();
     const std::lock_guard lock(state.mutex);
-    if (!state.current) return 0.0f;
+    if (!state.current || state.held) return 0.0f;
     const float fadeIn = state.shownSeconds / kFadeSeconds;
     const float fadeOut = (kSeconds - state.shownSeconds) / kFadeSeconds;
     return std::clamp(std::min(fadeIn, fadeOut), 0.0f, 1.0f);
@@ -62,9 +64,22 @@ void NoticeOverlay::SetEcho(std::function<void(const std::string&)> echo) {
     state.echo = std::move(echo);
 }
 
+void NoticeOverlay::SetHeld(bool held) {
+    NoticeState& state = State();
+    const std::lock_guard lock(state.mutex);
+    state.held = held;
+}
+
+bool NoticeOverlay::held() {
+    NoticeState& state = State();
+    const std::lock_guard lock(state.mutex);
+    return state.held;
+}
+
 void NoticeOverlay::Update(float unscaledSeconds) {
     NoticeState& state = State();
     const std::lock_guard lock(state.mutex);
+    if (state.held) return;
     if (state.current) {
         state.shownSeconds += std::max(0.0f, unscaledSeconds);
         if (state.shownSeconds < kSeconds) return;
@@ -84,6 +99,7 @@ void NoticeOverlay::Reset() {
     state.waiting.clear();
     state.current.reset();
     state.shownSeconds = 0.0f;
+    state.held = false;
 }
 
 }  // namespace engine

@@ -30,6 +30,10 @@ public:
 
     /// Advances the notice on screen by `unscaledSeconds`; the frame loop calls it once a frame.
     static void Update(float unscaledSeconds);
+    /// While held (another screen covers the game, such as a full-screen ad), no notice shows and none
+    /// runs down: they wait, the one on screen with the time it had left. The frame loop sets it each frame.
+    static void SetHeld(bool held);
+    static bool held();
     /// Drops every notice (the echo stays).
     static void Reset();
 

@@ -133,7 +133,7 @@ TEST_F(Pacing, AnInterstitialStopsTheGameWhileItCoversItAndItsCloseAsksForNoOthe
     EXPECT_EQ(Ads().interstitialRequests, 1);
     EXPECT_EQ(Calls("interstitial:show"), 1);
     // A return from anywhere else makes its attempt.
-    Run("focus off\nfocus on\n");
+    Run("minimise\nrestore\n");
     EXPECT_EQ(Ads().interstitialRequests, 2);
     EXPECT_EQ(Calls("interstitial:show"), 2);
 }

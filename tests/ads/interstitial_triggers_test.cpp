@@ -1,6 +1,8 @@
 // Where the game asks for an interstitial: before the end panel or on leaving
-// it, by the level's placement; and on every return of the focus, except the
-// return from a continue video.
+// it, by the level's placement; and on every return to the app, except the
+// return from a continue video. On the desktop a return is the window coming
+// back from the background, or the player coming back after a while in
+// another window; a quick look elsewhere is none.
 #include <gtest/gtest.h>
 
 #include "ads/ad_manager.h"
@@ -58,24 +60,38 @@ TEST_F(Triggers, PlacementAfterShowsNothingBeforeThePanelAndAttemptsOnNext) {
     EXPECT_EQ(GameControll::levelPlaying, 4);
 }
 
-TEST_F(Triggers, EveryReturnOfTheFocusMakesAPacedAttempt) {
-    Run("start 1\nwait 6\nfocus off\nfocus on\n");
-    EXPECT_EQ(Ads().interstitialRequests, 1);
+TEST_F(Triggers, EveryReturnToTheAppMakesAPacedAttempt) {
+    Run("start 1\nwait 6\nminimise\nwait 1\nrestore\n");
+    EXPECT_EQ(Ads().interstitialRequests, 1) << "one attempt for the return and the focus it brings";
     EXPECT_EQ(Calls("interstitial:show"), 1);
-    Run("ad close\nwait 0.1\nfocus off\nfocus on\n");
+    Run("ad close\nwait 0.1\nminimise\nrestore\n");
     EXPECT_EQ(Ads().interstitialRequests, 2) << "an attempt, held back by the pacing";
     EXPECT_EQ(Calls("interstitial:show"), 1);
     Run("focus off\n");
     EXPECT_EQ(Ads().interstitialRequests, 2) << "losing the focus does nothing";
 }
 
+TEST_F(Triggers, AQuickLookAtAnotherWindowIsNoReturnButAHalfMinuteAwayIs) {
+    Run("start 1\nwait 6\n");
+    struct Case {
+        const char* away;
+        int attempts;
+    };
+    for (const Case& c : {Case{"wait 1", 0}, Case{"wait 29.5", 0}, Case{"wait 30.1", 1}}) {
+        const int before = Ads().interstitialRequests;
+        Run(std::string("focus off\n") + c.away + "\nfocus on\n");
+        EXPECT_EQ(Ads().interstitialRequests - before, c.attempts) << c.away;
+        if (c.attempts > 0) Run("ad close\nwait 0.1\n");
+    }
+}
+
 TEST_F(Triggers, TheReturnAfterAContinueVideoSkipsOneAttemptOnly) {
     Run("start 1\nwait 6\n");
     GameControll::finishAdsVideo = true;  // the continue offer started a video
-    Run("focus off\nfocus on\n");
+    Run("minimise\nrestore\n");
     EXPECT_EQ(Ads().interstitialRequests, 0);
     EXPECT_FALSE(GameControll::finishAdsVideo);
-    Run("focus off\nfocus on\n");
+    Run("minimise\nrestore\n");
     EXPECT_EQ(Ads().interstitialRequests, 1);
 }
 

@@ -139,3 +139,19 @@ TEST_F(RemoteRuns, OptionsThatCannotBeUsedAreRefusedAtStart) {
 }
 
 }  // namespace
+
+TEST_F(RemoteRuns, WithoutASourceTheShippedSettingsApplyAndASourceReplacesThem) {
+    const std::string look = Script("look.script", "start\nframes 2\ndump\n");
+    Outcome shipped = RunBinary(Profile() + " script " + look);
+    ASSERT_EQ(shipped.code, 0) << shipped.output;
+    EXPECT_EQ(shipped.dumps[0]["remote"]["delay_interstital_time"], 90.0);
+    EXPECT_EQ(shipped.dumps[0]["remote"]["delay_after_reward_time"], 30.0);
+    EXPECT_EQ(Cache()["delay_interstital_time"], 90.0) << "cached like fetched values";
+
+    // An operator's own settings take their place, quiet time and all, from the same profile.
+    std::ofstream(folder / "remote.json") << R"({"delay_interstital_time": 5})";
+    Outcome own = RunBinary(Profile() + " --remote-settings " + (folder / "remote.json").string() + " script " + look);
+    ASSERT_EQ(own.code, 0) << own.output;
+    EXPECT_EQ(own.dumps[0]["remote"]["delay_interstital_time"], 5.0);
+    EXPECT_EQ(own.dumps[0]["remote"]["delay_after_reward_time"], 0.0);
+}

@@ -10,6 +10,7 @@
 #include "engine/store/preferences.h"
 #include "engine/ui/text.h"
 #include "flow/back_device_game.h"
+#include "flow/control_continue.h"
 #include "flow/control_endgame.h"
 #include "flow/shop.h"
 #include "game/check_game_end_fail.h"
@@ -36,21 +37,20 @@ protected:
         AdNetwork::settings().skipAfterSeconds = 1.0f;
     }
     static int Diamonds() { return engine::Preferences::Obscured().GetInt("diamonds"); }
-    // The shop's video button as the player meets it: the first press only starts loading a video.
+    // The shop's video button as the player meets it: the video asked for at start is there, and the first
+    // press plays it.
     void WatchForDiamonds() {
         brickvolley::Shop::instance->OpenShop();
-        Run("wait 0.6\nclick Shop.WatchAdsForDiamonds\nframes 2\n");
-        ASSERT_FALSE(AdOnScreen());
         Run("wait 1.1\nclick Shop.WatchAdsForDiamonds\nframes 2\n");
         ASSERT_TRUE(AdOnScreen());
     }
-    // Level 4 stepped into the danger line, and the continue offer's video button pressed twice.
+    // Level 4 stepped into the danger line, and the continue offer's video button pressed once.
     void WatchForTheContinue() {
         GameControll::levelPlaying = 4;
         Game().StartPlay();
         Run("press 0 0\nrelease\n");
         ASSERT_TRUE(FramesUntil([&] { return Game().panelContinue->activeSelf(); }, 60 * 10));
-        Run("click ControlContinue.ButtonContinue\nwait 1.1\nclick ControlContinue.ButtonContinue\nframes 2\n");
+        Run("click ControlContinue.ButtonContinue\nframes 2\n");
         ASSERT_TRUE(AdOnScreen());
     }
 };
@@ -96,8 +96,24 @@ TEST_F(RewardedVideos, AContinueVideoResumesTheLevelAndPaysNothing) {
     // The board is lifted three steps and the level goes on.
     ASSERT_TRUE(FramesUntil([&] { return Game().slMoveNext == -2; }, 60 * 3));
     EXPECT_TRUE(Game().endTurn);
-    Run("focus off\nfocus on\n");
+    Run("minimise\nrestore\n");
     EXPECT_EQ(Ads().interstitialRequests, attempts + 1) << "the next return does";
+}
+
+TEST_F(RewardedVideos, AfterAContinueVideoTheNextOfferCountsDownAgain) {
+    WatchForTheContinue();
+    Run("ad close\nwait 0.2\n");
+    ASSERT_TRUE(FramesUntil([&] { return Game().slMoveNext == -2 && Game().endTurn; }, 60 * 3));
+    // Three steps back down to the line.
+    for (int turn = 0; turn < 5 && !Game().panelContinue->activeSelf(); ++turn) {
+        Run("press 0 0\nrelease\n");
+        ASSERT_TRUE(FramesUntil([&] { return Game().endTurn || Game().panelContinue->activeSelf(); }, 60 * 20));
+    }
+    ASSERT_TRUE(Game().panelContinue->activeSelf());
+    const float left = brickvolley::ControlContinue::instance->timeBuyRuby;
+    Run("wait 1\n");
+    EXPECT_NEAR(brickvolley::ControlContinue::instance->timeBuyRuby, left - 1.0f, 0.05f)
+        << "the focus the video took came back while the offer was hidden";
 }
 
 TEST_F(RewardedVideos, ASkippedContinueVideoGivesNoContinueAndTheOfferRunsOut) {
@@ -115,10 +131,12 @@ TEST_F(RewardedVideos, ASkippedContinueVideoGivesNoContinueAndTheOfferRunsOut) {
 
 TEST_F(RewardedVideos, TheShowRoutineWaitsItsDelayInRealTimeAndAsksForAVideoWhenNoneIsLoaded) {
     engine::Time::SetTimeScale(0.0f);
-    Ads().ShowRewardedVideo(1.0f);
-    Seconds(1.1f);
+    EXPECT_EQ(Calls("rewarded:load"), 1) << "the manager asks for a video as it starts";
+    // The network takes a second to answer: half a second in, nothing is loaded yet.
+    Ads().ShowRewardedVideo(0.5f);
+    Seconds(0.6f);
     EXPECT_FALSE(AdOnScreen());
-    EXPECT_EQ(Calls("rewarded:load"), 1) << "nothing was loaded, so one is asked for";
+    EXPECT_EQ(Calls("rewarded:load"), 2) << "nothing was loaded, so one is asked for";
     Seconds(1.0f);
     Ads().ShowRewardedVideo(0.5f);
     Seconds(0.6f);

@@ -7,9 +7,11 @@
 #include "engine/core/time.h"
 #include "engine/os/network.h"
 #include "engine/sdk/ad_network.h"
+#include "engine/sdk/ad_screen.h"
 #include "flow/back_device_game.h"
 #include "flow/control_continue.h"
 #include "flow/control_endgame.h"
+#include "flow/video_button.h"
 #include "game/check_game_end_fail.h"
 #include "tests/game/losing_fixture.h"
 
@@ -34,9 +36,13 @@ using testing_support::SetDiamonds;
 class ContinueTest : public testing_support::LosingTest {
 protected:
     // Steps the board until a brick of the lowest row reaches the danger line and the offer is up.
-    void StepIntoTheLine() {
+    void StepIntoTheLine(bool waitForTheVideo = true) {
         GameControll& game = Game();
         ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));
+        // The video asked for at start is in (or could not be had) before the offer's countdown is timed.
+        if (waitForTheVideo) {
+            ASSERT_TRUE(FramesUntil([] { return !brickvolley::VideoButton::VideoLoading(); }, 60 * 5));
+        }
         for (int step = 0; step < 6 && !game.panelContinue->activeSelf(); ++step) {
             EndTurnNow(game);
             ASSERT_TRUE(FramesUntil([&] { return game.endTurn || game.panelContinue->activeSelf(); }, 120));
@@ -103,7 +109,7 @@ TEST_F(ContinueTest, OneDiamondShortOpensNoDiamondsAndHoldsTheCountdown) {
     EXPECT_EQ(Diamonds(), 4) << "nothing is taken";
     EXPECT_TRUE(dumps.back()["panels"]["noDiamonds"]);
     EXPECT_TRUE(Offer().IsInternetPanelActive);
-    EXPECT_EQ(brickvolley::BackDeviceGame::status, 10);
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 4) << "the back key closes the window first, then the offer";
     const float held = Offer().timeBuyRuby;
     Run("wait 10\n");
     EXPECT_FLOAT_EQ(Offer().timeBuyRuby, held) << "the open window holds the countdown";
@@ -170,6 +176,7 @@ TEST_F(ContinueTest, ClosingTheOfferShowsTheLossAndAsksForAnInterstitialOnlyBefo
 
 TEST_F(ContinueTest, AVideoContinueSendsWatchVideoEvenWithoutAVideoAndRaisesTheCount) {
     BricksInRow(levels, 1, 0);
+    Run("ads fill off\n");
     Start();
     StepIntoTheLine();
     const long checks = RewardedVideoChecks();
@@ -177,7 +184,7 @@ TEST_F(ContinueTest, AVideoContinueSendsWatchVideoEvenWithoutAVideoAndRaisesTheC
     const std::vector<std::string> names = testing_support::EventNames(dumps.back());
     EXPECT_EQ(names.back(), "watch_video");
     EXPECT_TRUE(GameControll::finishAdsVideo);
-    EXPECT_EQ(brickvolley::BackDeviceGame::status, 10);
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 4) << "no video under way: the back key still gives the offer up";
     EXPECT_EQ(RewardedVideoChecks(), checks + 1);
     EXPECT_TRUE(Game().panelContinue->activeSelf()) << "no video is ready: nothing visible happens";
 
@@ -197,6 +204,52 @@ TEST_F(ContinueTest, WatchingWithoutANetworkOpensNoInternet) {
     EXPECT_TRUE(dumps.back()["panels"]["noInternet"]);
     EXPECT_TRUE(Offer().IsInternetPanelActive);
     for (const std::string& name : testing_support::EventNames(dumps.back())) EXPECT_NE(name, "watch_video");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ContinueTest, AwayFromTheWindowTheCountdownHoldsAndTheOfferComesBackWithTheTimeItHad) {
+    for (const auto& [away, back] : {std::pair{"focus off", "focus on"}, std::pair{"minimise", "restore"}}) {
+        SCOPED_TRACE(away);
+        brickvolley::scenes::StartFreshRun(1);
+        engine::Network::SetMode(engine::Network::Mode::Online);
+        BricksInRow(levels, 1, 0);
+        Start();
+        StepIntoTheLine();
+        Run("wait 1\n");
+        const float left = Offer().timeBuyRuby;
+        Run(std::string(away) + "\nwait 30\n" + back + "\n");
+        EXPECT_TRUE(Game().panelContinue->activeSelf());
+        EXPECT_FALSE(Game().panelEndgame->activeSelf());
+        EXPECT_FALSE(Game().panelPause->activeSelf()) << "the offer itself comes back, not the pause panel";
+        EXPECT_FLOAT_EQ(Offer().timeBuyRuby, left);
+        EXPECT_EQ(brickvolley::BackDeviceGame::status, 4);
+        Run("wait 1\n");
+        EXPECT_NEAR(Offer().timeBuyRuby, left - 1.0f, 0.05f) << "and runs on from there";
+    }
+}
+
+TEST_F(ContinueTest, WhileTheVideoLoadsItsButtonSpinsAndTheCountdownHoldsThenTheFirstTapPlaysIt) {
+    BricksInRow(levels, 1, 0);
+    engine::sdk::AdNetwork::settings().loadDelaySeconds = 4.0f;
+    Start();
+    StepIntoTheLine(false);
+    ASSERT_TRUE(brickvolley::VideoButton::VideoLoading());
+    auto* button = Offer().watchButton->GetComponent<brickvolley::VideoButton>();
+    ASSERT_NE(button, nullptr);
+    Run("frames 1\n");
+    EXPECT_TRUE(button->spinning());
+    EXPECT_NE(Script("click ControlContinue.ButtonContinue\n"), 0) << "a button that cannot play yet takes no tap";
+    const float left = Offer().timeBuyRuby;
+    ASSERT_TRUE(FramesUntil([] { return !brickvolley::VideoButton::VideoLoading(); }, 60 * 5));
+    // The frame in which the video arrived counts already.
+    EXPECT_NEAR(Offer().timeBuyRuby, left, 1.5f / 60.0f) << "the player had no time taken while the video loaded";
+    Run("frames 1\nclick ControlContinue.ButtonContinue\nframes 2\n");
+    EXPECT_FALSE(button->spinning());
+    EXPECT_TRUE(engine::sdk::AdScreen::status().has_value()) << "the first tap plays the video";
+    EXPECT_EQ(brickvolley::BackDeviceGame::status, 10);
 }
 
 }  // namespace

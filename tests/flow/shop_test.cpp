@@ -83,7 +83,7 @@ TEST_F(ShopTest, ClosingTheShopLetsAHeldContinueCountdownRunAgain) {
 TEST_F(ShopTest, TheVideoButtonNeedsTheNetworkAndPaysNothingWithoutAVideo) {
     StartPlay();
     TheShop().OpenShop();
-    Run("wait 0.6\nnetwork offline\nclick Shop.WatchAdsForDiamonds\nwait 0.6\ndump\n");
+    Run("wait 1.1\nnetwork offline\nclick Shop.WatchAdsForDiamonds\nwait 0.6\ndump\n");
     EXPECT_TRUE(dumps.back()["panels"]["noInternet"]);
     const long checks = RewardedVideoChecks();
     EXPECT_EQ(checks, 0) << "no video is asked for offline";

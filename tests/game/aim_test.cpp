@@ -97,3 +97,41 @@ TEST_F(GameTest, ScriptPointsOutsideTheScreenAreClampedToItsEdge) {
 }
 
 }  // namespace
+
+namespace {
+
+// An aim stopped by the back key, the pause button or another window fires nothing on its release; the next
+// press aims again and fires.
+TEST_F(GameTest, AnAimCancelledByAPauseFiresNothingUntilTheNextPress) {
+    struct Case {
+        const char* stop;     // what stops the aim
+        const char* resume;   // back to play
+        const char* aim;      // the aim it stops, and what would fire it
+        const char* release;
+    };
+    const Case cases[] = {
+        {"back\n", "back\n", "press 2 0\ndrag 1 0\n", "release\n"},
+        {"click GameControll.ButtonPause\n", "click SettingPause.ButContinue\n", "press 2 0\n", "release\n"},
+        {"focus off\n", "focus on\nclick SettingPause.ButContinue\n", "slider down\nslider 0.3\n", "slider up\n"},
+        {"minimise\n", "restore\nclick SettingPause.ButContinue\n", "press -2 0\n", "release\n"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.stop);
+        brickvolley::scenes::StartFreshRun(1);
+        levels.Level(1, Rows(9), Rows(9));
+        Run(std::string("remote display_home_ads false\nstart 1\nwait 0.2\n") + entry.aim + entry.stop);
+        GameControll& game = Game();
+        EXPECT_FALSE(game.down);
+        EXPECT_FALSE(game.shootBySlider);
+        EXPECT_FALSE(game.aimLine1->gameObject().activeSelf()) << "the aim line is gone with the aim";
+        EXPECT_FALSE(game.ballDim->activeSelf());
+        Run(std::string(entry.release) + entry.resume + "wait 0.5\n");
+        EXPECT_TRUE(game.endTurn) << "no volley left";
+        EXPECT_EQ(game.ballShooted, 0);
+        Run(std::string(entry.aim) + entry.release + "wait 0.5\n");
+        EXPECT_FALSE(game.endTurn) << "the next aim fires";
+        EXPECT_GT(game.ballShooted, 0);
+    }
+}
+
+}  // namespace

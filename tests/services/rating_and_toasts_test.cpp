@@ -105,10 +105,11 @@ TEST_F(RatingTest, TwoQuickToastsShowTwiceTheSecondTextEachOnTheUiThread) {
     EXPECT_EQ(engine::Toast::Shown()[2].text(), "second");
     EXPECT_EQ(engine::Toast::Shown()[3].text(), "second");
 
-    // A toast whose scene went before its second step ran shows nothing, and nothing breaks.
-    toasts.showToastOnUiThread("lost");
+    // A toast whose scene went before its second step ran is shown all the same, with the text it was asked for.
+    toasts.showToastOnUiThread("kept");
     Run("start 1\nframes 1\n");
-    EXPECT_EQ(engine::Toast::Shown().size(), 4u);
+    ASSERT_EQ(engine::Toast::Shown().size(), 5u);
+    EXPECT_EQ(engine::Toast::Shown()[4].text(), "kept");
 }
 
 }  // namespace

@@ -2,9 +2,10 @@
 """Shows an interstitial in the real game window under Xvfb and closes it.
 
 Level 3 is prepared in the profile (no interstitial comes before level 3)
-and entered from the menu with Play. After the pacing delay from launch,
-the focus goes to a second window and comes back, which makes the game ask
-for an interstitial: the ad card
+and entered from the menu with Play, under remote settings of a 5 s pacing
+delay. The focus goes to a second window for half a minute and comes back,
+which makes the game ask for an interstitial (a quicker look at another
+window would not): the ad card
 covers the game with its countdown, its close button appears when it may be
 closed, a click on it takes the card away, and the banner stays under the
 board. Screenshots of each step go to --shots.
@@ -31,6 +32,7 @@ CLOSE_RING = (596, 214)            # on its dark ring, beside the cross
 BANNER_POINT = (300, 1188)         # on the banner strip under the controls (and under the menu's footer)
 PLAY_BUTTON = base.PLAY_BUTTON     # the menu's Play: the newest level
 PACING_SECONDS = 5.0
+AWAY_SECONDS = 31.0                # a return to the game counts after half a minute in another window
 
 
 def pixel(frame, x, y):
@@ -60,13 +62,15 @@ def play(args, shots, log):
                        stdout=log, stderr=log)
         settings = profile / "ads.json"
         settings.write_text(json.dumps({"interstitialSeconds": 3, "delay": 0.5}))
+        remote = profile / "remote.json"
+        remote.write_text(json.dumps({"delay_interstital_time": PACING_SECONDS}))
 
         xvfb, display = base.start_xvfb(log)
         env = dict(base.os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy")
         env.pop("SDL_VIDEODRIVER", None)
         window = base.Window(env, shots)
         game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--ad-settings", str(settings),
-                                 "--window", f"{WIDTH}x{HEIGHT}"], env=env, stdout=log, stderr=log,
+                                 "--remote-settings", str(remote), "--window", f"{WIDTH}x{HEIGHT}"], env=env, stdout=log, stderr=log,
                                 start_new_session=True)
         started = time.monotonic()
         game_window = window_id(env, "^Brickvolley$")
@@ -78,7 +82,7 @@ def play(args, shots, log):
         base.settle(window)
         window.screenshot("banner.png")
 
-        # The focus leaves for another window and comes back once the pacing allows an interstitial.
+        # The focus leaves for another window long enough to count, and comes back once the pacing allows one.
         other = subprocess.Popen([args.binary, "play", "--profile", str(other_profile), "--window", "300x533"],
                                  env=env, stdout=log, stderr=log, start_new_session=True)
 
@@ -89,7 +93,7 @@ def play(args, shots, log):
         others = base.wait_for(other_window, 20.0, game, "the second window")
         time.sleep(max(0.0, PACING_SECONDS + 1.0 - (time.monotonic() - started)))
         base.run(["xdotool", "windowfocus", "--sync", others[0]], env)
-        time.sleep(0.3)
+        time.sleep(AWAY_SECONDS)
         base.run(["xdotool", "windowfocus", "--sync", game_window], env)
         # The other window has done its part; it need not run on.
         base.stop(other)
