@@ -1,6 +1,7 @@
 #include "app/dump.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "app/dump_ads.h"
@@ -17,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/recycling_list.h"
 #include "flow/back_device_game.h"
+#include "flow/balance_label.h"
 #include "flow/back_device_start.h"
 #include "flow/back_to_menu.h"
 #include "flow/back_to_retry.h"
@@ -131,6 +133,16 @@ json Endgame(const GameControll* game) {
     result["status"] = panel->imgStatus != nullptr ? json(panel->imgStatus->sprite.name) : json(nullptr);
     result["stars"] = std::move(stars);
     return result;
+}
+
+// The level's top bar: the balance as it reads there.
+json Hud(const GameControll* game) {
+    const auto* label = game != nullptr ? engine::SceneManager::FindObjectOfType<brickvolley::BalanceLabel>() : nullptr;
+    if (label == nullptr || label->text == nullptr) return nullptr;
+    const std::string& shown = label->text->text;
+    int diamonds = 0;
+    const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), diamonds);
+    return {{"diamonds", error == std::errc() && end == shown.data() + shown.size() ? json(diamonds) : json(shown)}};
 }
 
 json Continue() {
@@ -353,6 +365,7 @@ json DumpState() {
         {"levelUnlock", brickvolley::SelectLevel::levelUnlock},
         {"levels", Levels()},
         {"endgame", Endgame(game)},
+        {"hud", Hud(game)},
         {"continue", Continue()},
         {"checkWatchedVideos", brickvolley::CheckGameEndFail::checkWatchedVideos},
         {"walls", Walls()},

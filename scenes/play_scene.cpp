@@ -22,6 +22,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "flow/auto_resize.h"
+#include "flow/balance_label.h"
 #include "flow/back_device_game.h"
 #include "flow/control_continue.h"
 #include "flow/control_endgame.h"
@@ -230,8 +231,16 @@ void BuildTopBar(GameObject& canvas, GameControll& controller) {
 
     GameObject& stage = kit::Ui("txtStage", bar, {0.5f, 1.0f}, {0.0f, -36.0f}, {400.0f, 52.0f});
     controller.txtStage = &kit::AddText(stage, "Level 1", 40.0f, palette::kText);
-    GameObject& scoreText = kit::Ui("txtScore", bar, {1.0f, 0.5f}, {-80.0f, 0.0f}, {140.0f, 50.0f});
+    GameObject& scoreText = kit::Ui("txtScore", bar, {1.0f, 0.5f}, {-80.0f, 22.0f}, {140.0f, 50.0f});
     controller.txtScore = &kit::AddText(scoreText, "0", 40.0f, palette::kGold, engine::TextAlign::Right);
+
+    // The diamond balance, small under the score, so a player knows what a continue would cost them.
+    GameObject& wallet = kit::Ui("Diamonds", bar, {1.0f, 0.5f}, {-80.0f, -32.0f}, {140.0f, 34.0f});
+    GameObject& gem = kit::Ui("Gem", wallet, {1.0f, 0.5f}, {-13.0f, 0.0f}, {24.0f, 24.0f});
+    kit::AddImage(gem, Shape::Diamond, palette::kAccent);
+    GameObject& balance = kit::Ui("Balance", wallet, {0.0f, 0.5f}, {54.0f, 0.0f}, {108.0f, 34.0f});
+    engine::Text& amount = kit::AddText(balance, "0", 28.0f, palette::kTextDim, engine::TextAlign::Right);
+    balance.AddComponent<BalanceLabel>().text = &amount;
 
     // The star bar: stars stand where they light up (first brick, 70 % and the three-star score).
     const float barWidth = 320.0f;
