@@ -24,6 +24,7 @@
 #include "flow/back_to_retry.h"
 #include "flow/howto_play.h"
 #include "flow/loading.h"
+#include "flow/locked_level_hint.h"
 #include "flow/out_game.h"
 #include "flow/select_level.h"
 #include "services/redirect.h"
@@ -213,6 +214,10 @@ void AddDialogs(json& panels) {
     add("panelOutGame", ObjectOf<brickvolley::OutGame>());
     add("panelSetting", ObjectOf<brickvolley::SettingStart>());
     add("panelLoading", ObjectOf<brickvolley::Loading>());
+    if (const auto* hint = brickvolley::LockedLevelHint::instance.get()) {
+        const std::string shown = hint->shown();
+        panels["lockedLevelHint"] = shown.empty() ? json(nullptr) : json(shown);
+    }
     add("panelReview", brickvolley::ReviewClickWindow::instance ? brickvolley::ReviewClickWindow::instance->panel : nullptr);
     if (const auto* redirect = engine::SceneManager::FindObjectOfType<brickvolley::Redirect>()) {
         add("redirectPopUp", redirect->redirectPopUp);

@@ -25,6 +25,7 @@
 #include "flow/level_row.h"
 #include "flow/level_row_path.h"
 #include "flow/loading.h"
+#include "flow/locked_level_hint.h"
 #include "flow/out_game.h"
 #include "flow/panel_setting_move.h"
 #include "flow/pulsate.h"
@@ -114,6 +115,7 @@ SelectLevel& LevelButton(GameObject& row, int column, GameObject& loading) {
     button.targetGraphic = &face;
     button.disabledTint = kLockedTint;
     button.Bind("SelectLevel.Level", [&select] { select.Level(); });
+    button.onRefused.Add([&select] { select.Refused(); });
     select.button = &button;
 
     GameObject& number = kit::Ui("txtLevel", brick, {0.5f, 0.5f}, {0.0f, 14.0f}, {kButtonSize, 56.0f});
@@ -214,6 +216,23 @@ void BuildLevelList(GameObject& canvas, GameObject& loading) {
     kit::AddImage(topShade, Shape::Square, palette::kBackground.WithAlpha(0.6f));
     GameObject& bottomShade = kit::Ui("BottomShade", canvas, {0.5f, 0.0f}, {0.0f, kFooterTop + 12.0f}, {720.0f, 24.0f});
     kit::AddImage(bottomShade, Shape::Square, palette::kBackground.WithAlpha(0.6f));
+}
+
+// The line a tapped locked level brings up, over the foot of the list.
+void BuildLockedLevelHint(GameObject& canvas) {
+    GameObject& holder = kit::Ui("LockedLevelHint", canvas, {0.5f, 0.0f}, {0.0f, kFooterTop + 70.0f}, {520.0f, 76.0f});
+    auto& hint = holder.AddComponent<LockedLevelHint>();
+    GameObject& pill = kit::Ui("Pill", holder, {0.5f, 0.5f}, {}, {520.0f, 76.0f}, false);
+    kit::AddImage(pill, Shape::RoundedSquare, palette::kBackground.WithAlpha(0.92f)).sprite.cornerRadius = 0.5f;
+    GameObject& rim = kit::Ui("Rim", pill, {0.5f, 0.5f}, {}, {520.0f, 76.0f});
+    engine::Image& frame = kit::AddImage(rim, Shape::RoundedFrame, palette::kGold);
+    frame.sprite.cornerRadius = 0.5f;
+    frame.sprite.thickness = 0.05f;
+    GameObject& lock = kit::Ui("Lock", pill, {0.0f, 0.5f}, {46.0f, 0.0f}, {34.0f, 34.0f});
+    kit::AddImage(lock, Shape::IconLock, palette::kGold);
+    GameObject& line = kit::Ui("Text", pill, {0.5f, 0.5f}, {24.0f, 0.0f}, {430.0f, 60.0f});
+    hint.text = &kit::AddText(line, "", 34.0f, palette::kText);
+    hint.pill = &pill;
 }
 
 engine::Button& RoundButton(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 at, Shape icon,
@@ -419,6 +438,7 @@ void BuildMenuScene() {
     SettingStart& settings = BuildSettings(canvas);
     BuildHeader(canvas, menu, settings);
     BuildFooter(canvas, menu);
+    BuildLockedLevelHint(canvas);
     // The settings panel dims the header and the footer too.
     settings.gameObject().SetAsLastSibling();
     BuildUnlockWindow(canvas);
