@@ -44,6 +44,9 @@ void SelectLevel::SetData(std::int32_t index) {
         for (engine::Image* star : stars) {
             if (star != nullptr) Show(&star->gameObject(), false);
         }
+        for (engine::Image* rim : starRims) {
+            if (rim != nullptr) Show(&rim->gameObject(), false);
+        }
     } else {
         if (imgLock != nullptr) Show(&imgLock->gameObject(), false);
         if (button != nullptr) button->interactable = true;
@@ -52,6 +55,9 @@ void SelectLevel::SetData(std::int32_t index) {
             if (stars[star] == nullptr) continue;
             Show(&stars[star]->gameObject(), true);
             stars[star]->sprite = static_cast<std::int32_t>(star) < earned ? starOn : starOff;
+        }
+        for (engine::Image* rim : starRims) {
+            if (rim != nullptr) Show(&rim->gameObject(), true);
         }
     }
     Show(effect, index == unlocked);

@@ -31,6 +31,8 @@ public:
     engine::Image* imgLock = nullptr;
     /// The star pictures, first star first.
     std::vector<engine::Image*> stars;
+    /// Dark rims behind the stars, one each (may be empty): shown and hidden with them.
+    std::vector<engine::Image*> starRims;
     engine::Sprite starOn;
     engine::Sprite starOff;
     /// Disabled for locked levels.

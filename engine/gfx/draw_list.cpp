@@ -202,6 +202,7 @@ void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, st
         item.align = text->align;
         item.bold = text->bold;
         item.wrap = text->wrap;
+        if (text->shrinkToFit) item.maxWidth = rect.width;
         out.emplace_back(std::move(item));
     }
 }
