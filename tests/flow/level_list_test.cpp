@@ -123,6 +123,18 @@ TEST_F(LevelListTest, TheListOpensARowAboveTheNewestLevel) {
     }
 }
 
+// A player who went back to an older level for its stars finds the list there, not at the newest level.
+TEST_F(LevelListTest, BackFromALevelTheListOpensWhereThatLevelIs) {
+    Run("prefs set b 22\nstart 2\nwait 1\ndump\n");
+    const float rowHeight = Last()["levels"]["rowHeight"];
+    EXPECT_FLOAT_EQ(Last()["levels"]["scroll"].get<float>(), 3.0f * rowHeight) << "the newest level at first";
+    Run("scroll -2\nwait 1\nclick level:7\nframes 3\n"
+        "click GameControll.ButtonPause\nclick SettingPause.ButtonMenu\nclick BackToMenu.ButtonYes\nwait 1\ndump\n");
+    ASSERT_EQ(Last()["scene"], 2);
+    EXPECT_FLOAT_EQ(Last()["levels"]["scroll"].get<float>(), 0.0f) << "its row in view, under the first";
+    EXPECT_NE(LevelButton(7), nullptr) << "level 7 in view";
+}
+
 TEST_F(LevelListTest, ScrollingFromTheFirstLevelToTheLastMakesNoNewRows) {
     std::string balls;
     for (int level = 0; level < 150; ++level) balls += "3\n";
