@@ -27,6 +27,7 @@
 #include "flow/control_continue.h"
 #include "flow/control_endgame.h"
 #include "game/check_game_end_fail.h"
+#include "game/coming_rows.h"
 #include "game/dangreous.h"
 #include "game/effect_star.h"
 #include "game/game_controll.h"
@@ -134,6 +135,26 @@ void BuildDangerLine(GameControll& controller) {
     dangerLine.dangreous = &warning;
 }
 
+// Faint pictures of the rows still to come, for the room a tall screen has above the top wall.
+void BuildComingRows() {
+    constexpr int kRows = 8;
+    GameObject& holder = kit::Object("ComingRows");
+    auto& coming = holder.AddComponent<ComingRows>();
+    coming.brickColors = {Color::Rgb(0xe63946), Color::Rgb(0x3a86ff), Color::Rgb(0x2a9d8f), Color::Rgb(0x8338ec),
+                          Color::Rgb(0xfb8500), Color::Rgb(0xff006e), Color::Rgb(0xd4a373), Color::Rgb(0xe9b10b)};
+    coming.bombColor = Color::Rgb(0x2b2d42);
+    coming.itemColor = Color::Rgb(0x80ed99);
+    for (int cell = 0; cell < kRows * 9; ++cell) {
+        engine::SpriteRenderer& shape =
+            kit::SpriteChild(holder, "Cell" + std::to_string(cell), Shape::RoundedSquare, palette::kWall, {0.97f, 0.97f}, {}, 4);
+        shape.sprite.cornerRadius = 0.14f;
+        engine::TextMesh& number = kit::TextChild(shape.gameObject(), "Number", "", 0.42f, palette::kText, {}, 5);
+        number.maxWidth = 0.82f;
+        shape.gameObject().SetActive(false);
+        coming.cells.push_back({&shape, &number});
+    }
+}
+
 void BuildWorld(GameControll& controller) {
     GameObject& camera = kit::Object("Main Camera");
     auto& view = camera.AddComponent<engine::Camera>();
@@ -141,18 +162,19 @@ void BuildWorld(GameControll& controller) {
     view.backgroundColor = palette::kBackground;
     auto& fit = camera.AddComponent<AutoResize>();
     fit.camera = &view;
+    fit.keepBottom = true;
     fit.expectedFieldWidth = layout::kCameraSize * engine::Camera::kFrameWidth / engine::Camera::kFrameHeight;
 
     const float wallThickness = 1.0f;
     const float halfWall = wallThickness * 0.5f;
     Wall("WallLeft", {-layout::kWallInner - halfWall, 1.0f}, {wallThickness, 30.0f}, true);
     Wall("WallRight", {layout::kWallInner + halfWall, 1.0f}, {wallThickness, 30.0f}, true);
-    Wall("WallTop", {0.0f, layout::kTopWallInner + halfWall}, {12.0f, wallThickness}, true);
-    // Above the top wall the top bar carries on: on a screen taller than 9:16 the bar looks as deep as the gap.
-    const float topBarEdge = (engine::Camera::kFrameHeight * 0.5f - kTopBarHeight) / engine::Camera::kFrameHeight *
-                             layout::kCameraSize * 2.0f;
-    kit::SpriteChild(kit::Object("Ceiling"), "Fill", Shape::Square, palette::kPanel, {12.0f, 10.0f},
-                     {0.0f, topBarEdge + 5.0f}, 2);
+    // The top wall shows as a line along its inner edge: above it a screen taller than 9:16 shows the rows
+    // still to come (at 9:16 the top bar covers all of that).
+    GameObject& top = Wall("WallTop", {0.0f, layout::kTopWallInner + halfWall}, {12.0f, wallThickness}, false);
+    AddWallFlicker(top, kit::SpriteChild(top, "Line", Shape::Square, palette::kWall, {12.0f, 0.1f},
+                                         {0.0f, -halfWall + 0.05f}, 1));
+    BuildComingRows();
     GameObject& floor = Wall("Bottom", {0.0f, layout::kFloorTop - halfWall}, {12.0f, wallThickness}, false);
     floor.SetTag(layers::kTagBottom);
     kit::SpriteChild(floor, "Line", Shape::Square, palette::kWall, {12.0f, 0.04f}, {0.0f, halfWall}, 1);
