@@ -34,7 +34,10 @@ void AutoResize::Adjust() {
     camera->orthographicSize = expectedFieldWidth * height / width;
     if (keepBottom) {
         engine::Vec3 at = camera->transform().position();
-        at.y = sceneY_ + camera->orthographicSize - sceneSize_;
+        // At 9:16 itself the fit comes out a rounding away from the scene's size: that is no taller screen, and
+        // the view must not move by it (aims are taken through the camera).
+        const float taller = camera->orthographicSize - sceneSize_;
+        at.y = sceneY_ + (taller > 1e-3f ? taller : 0.0f);
         camera->transform().SetPosition(at);
     }
     engine::log::Info("Adjusted");

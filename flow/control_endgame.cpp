@@ -163,6 +163,7 @@ void ControlEndgame::PlaceRow(float y, bool replayBeside) {
     if (rect != nullptr) rect->sizeDelta = replayBeside ? replayCompactSize : replayWideSize_;
     if (replayIcon != nullptr) engine::SetAnchoredPosition(*replayIcon, replayBeside ? engine::Vec2{} : replayIconAt_);
     SetActive(replayLabel, !replayBeside);
+    SetActive(replayCaption, replayBeside);
     PlaceAt(butReplay, y, replayBeside ? besideNextX : 0.0f);
 }
 

@@ -59,6 +59,8 @@ public:
     float besideNextX = 232.0f;
     engine::GameObject* replayLabel = nullptr;
     engine::GameObject* replayIcon = nullptr;
+    /// The word under the compact form, as the pause panel's round buttons have.
+    engine::GameObject* replayCaption = nullptr;
     engine::Vec2 replayCompactSize{88.0f, 88.0f};
 
     void OnEnable() override;

@@ -136,6 +136,10 @@ GameObject& BuildEndPanel(GameObject& canvas) {
                                         palette::kPanelLight, Shape::IconHome, "", "ControlEndgame.ButtonClose",
                                         [&endgame] { endgame.ButtonClose(); })
                             .gameObject();
+    // Words under the round buttons, as on the pause panel.
+    Label(*endgame.butClose, "Caption", "Menu", {0.0f, -64.0f}, 22.0f, palette::kTextDim, 140.0f);
+    endgame.replayCaption = &Label(*endgame.butReplay, "Caption", "Replay", {0.0f, -64.0f}, 22.0f, palette::kTextDim, 140.0f)
+                                 .gameObject();
 
     GameObject& cleared = kit::Ui("allCleared", *card, {0.5f, 0.5f}, {0.0f, -35.0f}, {520.0f, 50.0f}, false);
     kit::AddText(cleared, "All levels cleared!", 36.0f, palette::kText);
