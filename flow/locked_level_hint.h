@@ -2,6 +2,7 @@
 // level to finish first. One per menu scene; a new tap restarts its time.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
