@@ -1,6 +1,7 @@
 #include "app/dump.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -23,11 +24,13 @@
 #include "engine/ui/image.h"
 #include "engine/ui/recycling_list.h"
 #include "flow/back_device_game.h"
+#include "flow/balance_label.h"
 #include "flow/back_device_start.h"
 #include "flow/back_to_menu.h"
 #include "flow/back_to_retry.h"
 #include "flow/howto_play.h"
 #include "flow/loading.h"
+#include "flow/locked_level_hint.h"
 #include "flow/out_game.h"
 #include "flow/select_level.h"
 #include "services/redirect.h"
@@ -141,6 +144,16 @@ json Endgame(const GameControll* game) {
     return result;
 }
 
+// The level's top bar: the balance as it reads there.
+json Hud(const GameControll* game) {
+    const auto* label = game != nullptr ? engine::SceneManager::FindObjectOfType<brickvolley::BalanceLabel>() : nullptr;
+    if (label == nullptr || label->text == nullptr) return nullptr;
+    const std::string& shown = label->text->text;
+    int diamonds = 0;
+    const auto [end, error] = std::from_chars(shown.data(), shown.data() + shown.size(), diamonds);
+    return {{"diamonds", error == std::errc() && end == shown.data() + shown.size() ? json(diamonds) : json(shown)}};
+}
+
 json Continue() {
     const brickvolley::ControlContinue* offer = brickvolley::ControlContinue::instance.get();
     if (offer == nullptr) return nullptr;
@@ -236,6 +249,10 @@ void AddDialogs(json& panels) {
     add("panelOutGame", ObjectOf<brickvolley::OutGame>());
     add("panelSetting", ObjectOf<brickvolley::SettingStart>());
     add("panelLoading", ObjectOf<brickvolley::Loading>());
+    if (const auto* hint = brickvolley::LockedLevelHint::instance.get()) {
+        const std::string shown = hint->shown();
+        panels["lockedLevelHint"] = shown.empty() ? json(nullptr) : json(shown);
+    }
     add("panelReview", brickvolley::ReviewClickWindow::instance ? brickvolley::ReviewClickWindow::instance->panel : nullptr);
     if (const auto* redirect = engine::SceneManager::FindObjectOfType<brickvolley::Redirect>()) {
         add("redirectPopUp", redirect->redirectPopUp);
@@ -407,6 +424,7 @@ json DumpState() {
         {"levelUnlock", brickvolley::SelectLevel::levelUnlock},
         {"levels", Levels()},
         {"endgame", Endgame(game)},
+        {"hud", Hud(game)},
         {"continue", Continue()},
         {"checkWatchedVideos", brickvolley::CheckGameEndFail::checkWatchedVideos},
         {"walls", Walls()},

@@ -1,5 +1,6 @@
 #include "flow/auto_resize.h"
 
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/screen.h"
@@ -7,7 +8,10 @@
 namespace brickvolley {
 
 void AutoResize::Awake() {
-    if (camera != nullptr) sceneSize_ = camera->orthographicSize;
+    if (camera != nullptr) {
+        sceneSize_ = camera->orthographicSize;
+        sceneY_ = camera->transform().position().y;
+    }
     Adjust();
     StartRoutine(RepeatAdjust());
 }
@@ -28,13 +32,28 @@ void AutoResize::Adjust() {
     const float height = static_cast<float>(fittedHeight_);
     if (width / height > kTallestFitted) return;
     camera->orthographicSize = expectedFieldWidth * height / width;
+    if (keepBottom) {
+        engine::Vec3 at = camera->transform().position();
+        // At 9:16 itself the fit comes out a rounding away from the scene's size: that is no taller screen, and
+        // the view must not move by it (aims are taken through the camera).
+        const float taller = camera->orthographicSize - sceneSize_;
+        at.y = sceneY_ + (taller > 1e-3f ? taller : 0.0f);
+        camera->transform().SetPosition(at);
+    }
     engine::log::Info("Adjusted");
 }
 
 void AutoResize::Update() {
     if (engine::Screen::width() == fittedWidth_ && engine::Screen::height() == fittedHeight_) return;
     // A window made wider than 9:16 again gets the scene's own size back; Adjust leaves such screens alone.
-    if (camera != nullptr) camera->orthographicSize = sceneSize_;
+    if (camera != nullptr) {
+        camera->orthographicSize = sceneSize_;
+        if (keepBottom) {
+            engine::Vec3 at = camera->transform().position();
+            at.y = sceneY_;
+            camera->transform().SetPosition(at);
+        }
+    }
     Adjust();
 }
 

@@ -1,5 +1,8 @@
 // Fits the camera to screens taller than 9:16, so the whole width of the
-// board stays in view: the camera then shows more height instead.
+// board stays in view: the camera then shows more height instead. With
+// `keepBottom` the extra height all goes above: the bottom of the view stays
+// where it is at 9:16, so the launch line keeps its place over the controls
+// and the room opens over the board, where the rows still to come show.
 #pragma once
 
 #include "engine/core/component.h"
@@ -17,6 +20,7 @@ public:
     /// Half the width the camera must show, in world units.
     float expectedFieldWidth = 0.0f;
     engine::Camera* camera = nullptr;
+    bool keepBottom = false;
 
     /// Fits at once, then every 0.05 s for 0.3 s while the screen settles.
     void Awake() override;
@@ -30,6 +34,7 @@ private:
     int fittedWidth_ = 0;
     int fittedHeight_ = 0;
     float sceneSize_ = 0.0f;
+    float sceneY_ = 0.0f;
 };
 
 }  // namespace brickvolley

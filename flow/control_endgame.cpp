@@ -36,8 +36,8 @@ void SetActive(engine::GameObject* object, bool active) {
     if (object != nullptr) object->SetActive(active);
 }
 
-void PlaceAt(engine::GameObject* object, float y) {
-    if (object != nullptr) engine::SetAnchoredPosition(*object, {0.0f, y});
+void PlaceAt(engine::GameObject* object, float y, float x = 0.0f) {
+    if (object != nullptr) engine::SetAnchoredPosition(*object, {x, y});
 }
 
 // A level whose interstitial comes after the panel shows it when the panel is left, and waits a little for it.
@@ -98,7 +98,8 @@ void ControlEndgame::ShowWin(std::int32_t level) {
     if (txtStatus != nullptr) txtStatus->text = "Level Complete!";
     SetActive(butNext, true);
     SetActive(reward, true);
-    SetActive(butReplay, false);
+    // A win with fewer than three stars is worth playing again, so Replay is always at hand.
+    SetActive(butReplay, true);
     SetActive(allCleared, false);
     if (animStatus != nullptr) animStatus->SetEnabled(true);
 
@@ -121,13 +122,13 @@ void ControlEndgame::ShowWin(std::int32_t level) {
     }
     PlaceAt(butNext, nextY);
 
-    // Once the last level is won there is nothing to go on to: say so, and offer it again instead.
-    if (!LevelExists(level + 1)) {
+    // Once the last level is won there is nothing to go on to: say so, and offer it again in Next's place.
+    const bool last = !LevelExists(level + 1);
+    if (last) {
         SetActive(butNext, false);
         SetActive(allCleared, true);
-        SetActive(butReplay, true);
-        PlaceAt(butReplay, nextY);
     }
+    PlaceRow(nextY, !last);
     SendOutcome("game_win", "game_win_level", level);
 }
 
@@ -140,11 +141,32 @@ void ControlEndgame::ShowLoss(std::int32_t level) {
     if (txtStatus != nullptr) txtStatus->text = "Game Over";
     SetActive(butNext, false);
     SetActive(butReplay, true);
-    PlaceAt(butReplay, kNextY);
+    PlaceRow(kNextY, false);
     SetActive(reward, false);
     SetActive(allCleared, false);
     if (animStatus != nullptr) animStatus->SetEnabled(false);
     SendOutcome("game_lose", "game_lose_level", level);
+}
+
+void ControlEndgame::PlaceRow(float y, bool replayBeside) {
+    PlaceAt(butClose, y, -besideNextX);
+    if (butReplay == nullptr) return;
+    auto* rect = butReplay->GetComponent<engine::RectTransform>();
+    if (!replayWideKept_) {
+        // The scene's own layout is the wide form.
+        if (rect != nullptr) replayWideSize_ = rect->sizeDelta;
+        if (replayIcon != nullptr) replayIconAt_ = engine::AnchoredPosition(*replayIcon);
+        if (const auto* face = butReplay->GetComponent<engine::Image>()) replayWideShape_ = face->sprite.shape;
+        replayWideKept_ = true;
+    }
+    if (auto* face = butReplay->GetComponent<engine::Image>()) {
+        face->sprite.shape = replayBeside ? engine::Shape::Circle : replayWideShape_;
+    }
+    if (rect != nullptr) rect->sizeDelta = replayBeside ? replayCompactSize : replayWideSize_;
+    if (replayIcon != nullptr) engine::SetAnchoredPosition(*replayIcon, replayBeside ? engine::Vec2{} : replayIconAt_);
+    SetActive(replayLabel, !replayBeside);
+    SetActive(replayCaption, replayBeside);
+    PlaceAt(butReplay, y, replayBeside ? besideNextX : 0.0f);
 }
 
 engine::Routine ControlEndgame::AnimStar() {

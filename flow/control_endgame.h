@@ -34,6 +34,7 @@ public:
     engine::Image* imgStatus = nullptr;
     engine::Text* txtStage = nullptr;
     engine::GameObject* butNext = nullptr;
+    /// Alone in Next's place after a loss; beside Next on a win, in its compact form.
     engine::GameObject* butReplay = nullptr;
     engine::GameObject* reward = nullptr;
     engine::Sprite spriteComplete;
@@ -52,6 +53,16 @@ public:
     engine::Text* txtScore = nullptr;
     engine::GameObject* allCleared = nullptr;
 
+    // The row of ways on: the menu button at its left and, on a win, Replay at its right, both level
+    // with Next. On a win Replay takes its compact form (the label hidden, the button as round as it is tall).
+    engine::GameObject* butClose = nullptr;
+    float besideNextX = 232.0f;
+    engine::GameObject* replayLabel = nullptr;
+    engine::GameObject* replayIcon = nullptr;
+    /// The word under the compact form, as the pause panel's round buttons have.
+    engine::GameObject* replayCaption = nullptr;
+    engine::Vec2 replayCompactSize{88.0f, 88.0f};
+
     void OnEnable() override;
     void ButtonNext();
     void ButtonRetry();
@@ -65,6 +76,12 @@ private:
     void ShowWin(std::int32_t level);
     void ShowLoss(std::int32_t level);
     void LeaveLevel();
+    /// Lays out the row at height `y`: Replay beside Next (compact) or alone in its place.
+    void PlaceRow(float y, bool replayBeside);
+    engine::Vec2 replayWideSize_{};
+    engine::Vec2 replayIconAt_{};
+    engine::Shape replayWideShape_ = engine::Shape::RoundedSquare;
+    bool replayWideKept_ = false;
 };
 
 }  // namespace brickvolley

@@ -1,5 +1,5 @@
 // The menu's level list: a recycling list of level rows that opens on the
-// newest open level.
+// level last played, or on the newest open level before any was played.
 #pragma once
 
 #include "engine/ui/recycling_list.h"
@@ -8,7 +8,7 @@ namespace brickvolley {
 
 class LevelList : public engine::RecyclingList {
 public:
-    /// Scrolls so the row above the newest open level's row stands at the top.
+    /// Scrolls so the row above the last played (else the newest open) level's row stands at the top.
     void MoveLevelPlaying();
 
 protected:

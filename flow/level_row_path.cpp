@@ -23,10 +23,14 @@ void LevelRowPath::FillRow(int index) {
             std::max(LevelRow::LevelAt(index, left), LevelRow::LevelAt(index, left + 1));
         Show(links[link], exists(higher));
     }
-    // The bend joins this row's last level to the next row's first one.
+    // The bend joins this row's last level to the next row's first one: right after an even row, left after an odd.
     const bool bends = exists(5 * (index + 1) + 1);
     Show(bendRight, bends && index % 2 == 0);
     Show(bendLeft, bends && index % 2 != 0);
+    // The bend from the row above comes in on the side that row went out.
+    const bool arrives = index > 0;
+    Show(riseRight, arrives && index % 2 != 0);
+    Show(riseLeft, arrives && index % 2 == 0);
     if (colors.empty()) return;
     const engine::Color color = colors[static_cast<std::size_t>(index) % colors.size()];
     for (engine::Image* face : faces) {

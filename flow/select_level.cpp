@@ -1,12 +1,17 @@
 #include "flow/select_level.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/game_object.h"
 #include "engine/store/preferences.h"
+#include "engine/core/time.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/locked_level_hint.h"
 #include "flow/unlock_level.h"
 #include "game/control_sound.h"
 #include "game/game_controll.h"
@@ -39,6 +44,9 @@ void SelectLevel::SetData(std::int32_t index) {
         for (engine::Image* star : stars) {
             if (star != nullptr) Show(&star->gameObject(), false);
         }
+        for (engine::Image* rim : starRims) {
+            if (rim != nullptr) Show(&rim->gameObject(), false);
+        }
     } else {
         if (imgLock != nullptr) Show(&imgLock->gameObject(), false);
         if (button != nullptr) button->interactable = true;
@@ -47,6 +55,9 @@ void SelectLevel::SetData(std::int32_t index) {
             if (stars[star] == nullptr) continue;
             Show(&stars[star]->gameObject(), true);
             stars[star]->sprite = static_cast<std::int32_t>(star) < earned ? starOn : starOff;
+        }
+        for (engine::Image* rim : starRims) {
+            if (rim != nullptr) Show(&rim->gameObject(), true);
         }
     }
     Show(effect, index == unlocked);
@@ -66,6 +77,31 @@ void SelectLevel::Level() {
     if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
     GameControll::levelPlaying = level;
     Show(panelLoading, true);
+}
+
+void SelectLevel::Refused() {
+    // Only a level past the next one to buy is locked outright; those are the ones that refuse.
+    if (level <= levelUnlock + 1) return;
+    if (LockedLevelHint* hint = LockedLevelHint::instance.get()) hint->Show(std::max(levelUnlock, 1));
+    StopAllRoutines();
+    StartRoutine(Shake());
+}
+
+void SelectLevel::OnDisable() {
+    // A row scrolled away mid-shake keeps no button out of line.
+    if (button != nullptr) engine::SetAnchoredPosition(button->gameObject(), {0.0f, 0.0f});
+}
+
+engine::Routine SelectLevel::Shake() {
+    engine::GameObject* face = button != nullptr ? &button->gameObject() : nullptr;
+    if (face == nullptr) co_return;
+    // A few quick swings that die away, as a door does that will not open.
+    for (float at = 0.0f; at < kShakeSeconds; at += std::max(engine::Time::unscaledDeltaTime(), 1.0f / 240.0f)) {
+        const float fade = 1.0f - at / kShakeSeconds;
+        engine::SetAnchoredPosition(*face, {kShakeReach * fade * std::sin(at * 50.0f), 0.0f});
+        co_await engine::NextFrame();
+    }
+    engine::SetAnchoredPosition(*face, {0.0f, 0.0f});
 }
 
 }  // namespace brickvolley

@@ -31,6 +31,8 @@ public:
     engine::Image* imgLock = nullptr;
     /// The star pictures, first star first.
     std::vector<engine::Image*> stars;
+    /// Dark rims behind the stars, one each (may be empty): shown and hidden with them.
+    std::vector<engine::Image*> starRims;
     engine::Sprite starOn;
     engine::Sprite starOff;
     /// Disabled for locked levels.
@@ -44,6 +46,15 @@ public:
     void SetData(std::int32_t index);
     /// The button's tap: opens the level, or the unlock window for the next level.
     void Level();
+    /// A tap on a locked level: the button shakes and the menu says which level to finish first.
+    void Refused();
+    void OnDisable() override;
+    /// Seconds the shake lasts, and how far it throws the button (canvas pixels).
+    static constexpr float kShakeSeconds = 0.4f;
+    static constexpr float kShakeReach = 12.0f;
+
+private:
+    engine::Routine Shake();
 };
 
 }  // namespace brickvolley

@@ -119,7 +119,7 @@ GameObject& BuildEndPanel(GameObject& canvas) {
     DiamondCount(reward, "Amount", {0.0f, -18.0f}, "+5", 64.0f);
     endgame.reward = &reward;
 
-    endgame.butNext = &kit::MakeButton(*card, "butNext", {0.5f, 0.5f}, {0.0f, -350.0f}, {340.0f, 110.0f},
+    endgame.butNext = &kit::MakeButton(*card, "butNext", {0.5f, 0.5f}, {0.0f, -350.0f}, {300.0f, 110.0f},
                                        kWinGreen, Shape::IconPlay, "Next", "ControlEndgame.ButtonNext",
                                        [&endgame] { endgame.ButtonNext(); })
                            .gameObject();
@@ -127,8 +127,19 @@ GameObject& BuildEndPanel(GameObject& canvas) {
                                          palette::kAccent, Shape::IconRetry, "Replay", "ControlEndgame.ButtonRetry",
                                          [&endgame] { endgame.ButtonRetry(); })
                              .gameObject();
-    kit::MakeButton(*card, "ButtonClose", {0.5f, 0.5f}, {-232.0f, -388.0f}, {88.0f, 88.0f}, palette::kPanelLight,
-                    Shape::IconHome, "", "ControlEndgame.ButtonClose", [&endgame] { endgame.ButtonClose(); });
+    endgame.replayLabel = endgame.butReplay->FindChild("Label");
+    endgame.replayIcon = endgame.butReplay->FindChild("Icon");
+    // The menu button and, on a win, the compact Replay stand level with Next at either side of it.
+    endgame.besideNextX = 232.0f;
+    endgame.replayCompactSize = {88.0f, 88.0f};
+    endgame.butClose = &kit::MakeButton(*card, "ButtonClose", {0.5f, 0.5f}, {-232.0f, -220.0f}, {88.0f, 88.0f},
+                                        palette::kPanelLight, Shape::IconHome, "", "ControlEndgame.ButtonClose",
+                                        [&endgame] { endgame.ButtonClose(); })
+                            .gameObject();
+    // Words under the round buttons, as on the pause panel.
+    Label(*endgame.butClose, "Caption", "Menu", {0.0f, -64.0f}, 22.0f, palette::kTextDim, 140.0f);
+    endgame.replayCaption = &Label(*endgame.butReplay, "Caption", "Replay", {0.0f, -64.0f}, 22.0f, palette::kTextDim, 140.0f)
+                                 .gameObject();
 
     GameObject& cleared = kit::Ui("allCleared", *card, {0.5f, 0.5f}, {0.0f, -35.0f}, {520.0f, 50.0f}, false);
     kit::AddText(cleared, "All levels cleared!", 36.0f, palette::kText);

@@ -25,6 +25,7 @@
 #include "flow/level_row.h"
 #include "flow/level_row_path.h"
 #include "flow/loading.h"
+#include "flow/locked_level_hint.h"
 #include "flow/out_game.h"
 #include "flow/panel_setting_move.h"
 #include "flow/pulsate.h"
@@ -70,6 +71,8 @@ constexpr Color kRowColors[] = {Color::Rgb(0x3a86ff), Color::Rgb(0x2a9d8f), Colo
                                 Color::Rgb(0xe9b10b), Color::Rgb(0xd4a373)};
 constexpr Color kLockedTint{0.34f, 0.36f, 0.44f, 1.0f};
 constexpr Color kPath = Color::Rgb(0x30344d);
+constexpr Color kStarRim = Color{0.05f, 0.05f, 0.09f, 0.85f};
+constexpr float kStarSize = 26.0f;
 
 // How many levels the game has: one line of "ball_starting" each.
 std::int32_t LevelCount() {
@@ -115,6 +118,7 @@ SelectLevel& LevelButton(GameObject& row, int column, GameObject& loading) {
     button.targetGraphic = &face;
     button.disabledTint = kLockedTint;
     button.Bind("SelectLevel.Level", [&select] { select.Level(); });
+    button.onRefused.Add([&select] { select.Refused(); });
     select.button = &button;
 
     GameObject& number = kit::Ui("txtLevel", brick, {0.5f, 0.5f}, {0.0f, 14.0f}, {kButtonSize, 56.0f});
@@ -123,8 +127,12 @@ SelectLevel& LevelButton(GameObject& row, int column, GameObject& loading) {
     select.starOn = kit::Shape(Shape::Star);
     select.starOff = kit::Shape(Shape::StarOutline);
     for (int star = 0; star < 3; ++star) {
-        GameObject& picture = kit::Ui("Star" + std::to_string(star + 1), brick, {0.5f, 0.5f},
-                                      {-28.0f + 28.0f * static_cast<float>(star), -30.0f}, {26.0f, 26.0f});
+        const Vec2 at{-28.0f + 28.0f * static_cast<float>(star), -30.0f};
+        // A dark star a little larger behind the gold one: gold on the yellow and orange rows still reads.
+        GameObject& rim = kit::Ui("StarRim" + std::to_string(star + 1), brick, {0.5f, 0.5f}, {at.x, at.y - 1.0f},
+                                  {kStarSize + 9.0f, kStarSize + 9.0f});
+        select.starRims.push_back(&kit::AddImage(rim, Shape::Star, kStarRim));
+        GameObject& picture = kit::Ui("Star" + std::to_string(star + 1), brick, {0.5f, 0.5f}, at, {kStarSize, kStarSize});
         select.stars.push_back(&kit::AddImage(picture, Shape::StarOutline, palette::kGold));
     }
     GameObject& lock = kit::Ui("imgLock", brick, {0.5f, 0.5f}, {0.0f, -28.0f}, {34.0f, 34.0f}, false);
@@ -145,12 +153,17 @@ GameObject& LevelRowObject(GameObject& content, int made, std::int32_t lastLevel
         kit::AddImage(bar, Shape::Square, kPath);
         path.links.push_back(&bar);
     }
+    // Each bend in two halves, one in each row's band (see LevelRowPath).
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? ButtonX(kButtonsPerRow - 1) : ButtonX(0);
-        GameObject& bend = kit::Ui(side == 0 ? "BendRight" : "BendLeft", row, {0.5f, 0.5f}, {x, -kRowHeight * 0.5f},
-                                   {10.0f, kRowHeight});
+        GameObject& bend = kit::Ui(side == 0 ? "BendRight" : "BendLeft", row, {0.5f, 0.5f}, {x, -kRowHeight * 0.25f},
+                                   {10.0f, kRowHeight * 0.5f});
         kit::AddImage(bend, Shape::Square, kPath);
         (side == 0 ? path.bendRight : path.bendLeft) = &bend;
+        GameObject& rise = kit::Ui(side == 0 ? "RiseRight" : "RiseLeft", row, {0.5f, 0.5f}, {x, kRowHeight * 0.25f},
+                                   {10.0f, kRowHeight * 0.5f});
+        kit::AddImage(rise, Shape::Square, kPath);
+        (side == 0 ? path.riseRight : path.riseLeft) = &rise;
     }
     auto& levels = row.AddComponent<LevelRow>();
     levels.lastLevel = lastLevel;
@@ -215,6 +228,23 @@ void BuildLevelList(GameObject& canvas, GameObject& loading) {
     kit::AddImage(topShade, Shape::Square, palette::kBackground.WithAlpha(0.6f));
     GameObject& bottomShade = kit::Ui("BottomShade", canvas, {0.5f, 0.0f}, {0.0f, kFooterTop + 12.0f}, {720.0f, 24.0f});
     kit::AddImage(bottomShade, Shape::Square, palette::kBackground.WithAlpha(0.6f));
+}
+
+// The line a tapped locked level brings up, over the foot of the list.
+void BuildLockedLevelHint(GameObject& canvas) {
+    GameObject& holder = kit::Ui("LockedLevelHint", canvas, {0.5f, 0.0f}, {0.0f, kFooterTop + 70.0f}, {520.0f, 76.0f});
+    auto& hint = holder.AddComponent<LockedLevelHint>();
+    GameObject& pill = kit::Ui("Pill", holder, {0.5f, 0.5f}, {}, {520.0f, 76.0f}, false);
+    kit::AddImage(pill, Shape::RoundedSquare, palette::kBackground.WithAlpha(0.92f)).sprite.cornerRadius = 0.5f;
+    GameObject& rim = kit::Ui("Rim", pill, {0.5f, 0.5f}, {}, {520.0f, 76.0f});
+    engine::Image& frame = kit::AddImage(rim, Shape::RoundedFrame, palette::kGold);
+    frame.sprite.cornerRadius = 0.5f;
+    frame.sprite.thickness = 0.05f;
+    GameObject& lock = kit::Ui("Lock", pill, {0.0f, 0.5f}, {46.0f, 0.0f}, {34.0f, 34.0f});
+    kit::AddImage(lock, Shape::IconLock, palette::kGold);
+    GameObject& line = kit::Ui("Text", pill, {0.5f, 0.5f}, {24.0f, 0.0f}, {430.0f, 60.0f});
+    hint.text = &kit::AddText(line, "", 34.0f, palette::kText);
+    hint.pill = &pill;
 }
 
 engine::Button& RoundButton(GameObject& parent, const std::string& name, Vec2 anchor, Vec2 at, Shape icon,
@@ -428,6 +458,7 @@ void BuildMenuScene() {
     SettingStart& settings = BuildSettings(canvas);
     BuildHeader(canvas, menu, settings);
     BuildFooter(canvas, menu);
+    BuildLockedLevelHint(canvas);
     // The settings panel dims the header and the footer too.
     settings.gameObject().SetAsLastSibling();
     BuildUnlockWindow(canvas);

@@ -49,9 +49,10 @@ BackToRetry& BuildRestartDialog(GameObject& pause) {
     auto& dialog = panel.AddComponent<BackToRetry>();
     dialog.panelPause = &pause;
     GameObject& card = *panel.FindChild("Card");
-    kit::MakeButton(card, "ButNo", {0.5f, 0.0f}, {-120.0f, 80.0f}, {210.0f, 90.0f}, palette::kPanelLight, Shape::None,
+    // Wide enough for the icon and its word at a size that reads.
+    kit::MakeButton(card, "ButNo", {0.5f, 0.0f}, {-128.0f, 80.0f}, {236.0f, 90.0f}, palette::kPanelLight, Shape::None,
                     "No", "BackToRetry.ButNo", [&dialog] { dialog.ButNo(); });
-    kit::MakeButton(card, "ButYes", {0.5f, 0.0f}, {120.0f, 80.0f}, {210.0f, 90.0f}, palette::kAccent, Shape::IconRetry,
+    kit::MakeButton(card, "ButYes", {0.5f, 0.0f}, {128.0f, 80.0f}, {236.0f, 90.0f}, palette::kAccent, Shape::IconRetry,
                     "Restart", "BackToRetry.ButYes", [&dialog] { dialog.ButYes(); });
     return dialog;
 }

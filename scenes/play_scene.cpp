@@ -22,11 +22,13 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "flow/auto_resize.h"
+#include "flow/balance_label.h"
 #include "flow/back_device_game.h"
 #include "flow/control_continue.h"
 #include "flow/control_endgame.h"
 #include "flow/keyboard_play.h"
 #include "game/check_game_end_fail.h"
+#include "game/coming_rows.h"
 #include "game/dangreous.h"
 #include "game/effect_star.h"
 #include "game/fast_forward.h"
@@ -135,6 +137,26 @@ void BuildDangerLine(GameControll& controller) {
     dangerLine.dangreous = &warning;
 }
 
+// Faint pictures of the rows still to come, for the room a tall screen has above the top wall.
+void BuildComingRows() {
+    constexpr int kRows = 8;
+    GameObject& holder = kit::Object("ComingRows");
+    auto& coming = holder.AddComponent<ComingRows>();
+    coming.brickColors = {Color::Rgb(0xe63946), Color::Rgb(0x3a86ff), Color::Rgb(0x2a9d8f), Color::Rgb(0x8338ec),
+                          Color::Rgb(0xfb8500), Color::Rgb(0xff006e), Color::Rgb(0xd4a373), Color::Rgb(0xe9b10b)};
+    coming.bombColor = Color::Rgb(0x2b2d42);
+    coming.itemColor = Color::Rgb(0x80ed99);
+    for (int cell = 0; cell < kRows * 9; ++cell) {
+        engine::SpriteRenderer& shape =
+            kit::SpriteChild(holder, "Cell" + std::to_string(cell), Shape::RoundedSquare, palette::kWall, {0.97f, 0.97f}, {}, 4);
+        shape.sprite.cornerRadius = 0.14f;
+        engine::TextMesh& number = kit::TextChild(shape.gameObject(), "Number", "", 0.42f, palette::kText, {}, 5);
+        number.maxWidth = 0.82f;
+        shape.gameObject().SetActive(false);
+        coming.cells.push_back({&shape, &number});
+    }
+}
+
 void BuildWorld(GameControll& controller) {
     GameObject& camera = kit::Object("Main Camera");
     auto& view = camera.AddComponent<engine::Camera>();
@@ -142,18 +164,19 @@ void BuildWorld(GameControll& controller) {
     view.backgroundColor = palette::kBackground;
     auto& fit = camera.AddComponent<AutoResize>();
     fit.camera = &view;
+    fit.keepBottom = true;
     fit.expectedFieldWidth = layout::kCameraSize * engine::Camera::kFrameWidth / engine::Camera::kFrameHeight;
 
     const float wallThickness = 1.0f;
     const float halfWall = wallThickness * 0.5f;
     Wall("WallLeft", {-layout::kWallInner - halfWall, 1.0f}, {wallThickness, 30.0f}, true);
     Wall("WallRight", {layout::kWallInner + halfWall, 1.0f}, {wallThickness, 30.0f}, true);
-    Wall("WallTop", {0.0f, layout::kTopWallInner + halfWall}, {12.0f, wallThickness}, true);
-    // Above the top wall the top bar carries on: on a screen taller than 9:16 the bar looks as deep as the gap.
-    const float topBarEdge = (engine::Camera::kFrameHeight * 0.5f - kTopBarHeight) / engine::Camera::kFrameHeight *
-                             layout::kCameraSize * 2.0f;
-    kit::SpriteChild(kit::Object("Ceiling"), "Fill", Shape::Square, palette::kPanel, {12.0f, 10.0f},
-                     {0.0f, topBarEdge + 5.0f}, 2);
+    // The top wall shows as a line along its inner edge: above it a screen taller than 9:16 shows the rows
+    // still to come (at 9:16 the top bar covers all of that).
+    GameObject& top = Wall("WallTop", {0.0f, layout::kTopWallInner + halfWall}, {12.0f, wallThickness}, false);
+    AddWallFlicker(top, kit::SpriteChild(top, "Line", Shape::Square, palette::kWall, {12.0f, 0.1f},
+                                         {0.0f, -halfWall + 0.05f}, 1));
+    BuildComingRows();
     GameObject& floor = Wall("Bottom", {0.0f, layout::kFloorTop - halfWall}, {12.0f, wallThickness}, false);
     floor.SetTag(layers::kTagBottom);
     kit::SpriteChild(floor, "Line", Shape::Square, palette::kWall, {12.0f, 0.04f}, {0.0f, halfWall}, 1);
@@ -253,8 +276,16 @@ void BuildTopBar(GameObject& canvas, GameControll& controller) {
 
     GameObject& stage = kit::Ui("txtStage", bar, {0.5f, 1.0f}, {0.0f, -36.0f}, {400.0f, 52.0f});
     controller.txtStage = &kit::AddText(stage, "Level 1", 40.0f, palette::kText);
-    GameObject& scoreText = kit::Ui("txtScore", bar, {1.0f, 0.5f}, {-80.0f, 0.0f}, {140.0f, 50.0f});
+    GameObject& scoreText = kit::Ui("txtScore", bar, {1.0f, 0.5f}, {-80.0f, 22.0f}, {140.0f, 50.0f});
     controller.txtScore = &kit::AddText(scoreText, "0", 40.0f, palette::kGold, engine::TextAlign::Right);
+
+    // The diamond balance, small under the score, so a player knows what a continue would cost them.
+    GameObject& wallet = kit::Ui("Diamonds", bar, {1.0f, 0.5f}, {-80.0f, -32.0f}, {140.0f, 34.0f});
+    GameObject& gem = kit::Ui("Gem", wallet, {1.0f, 0.5f}, {-13.0f, 0.0f}, {24.0f, 24.0f});
+    kit::AddImage(gem, Shape::Diamond, palette::kAccent);
+    GameObject& balance = kit::Ui("Balance", wallet, {0.0f, 0.5f}, {54.0f, 0.0f}, {108.0f, 34.0f});
+    engine::Text& amount = kit::AddText(balance, "0", 28.0f, palette::kTextDim, engine::TextAlign::Right);
+    balance.AddComponent<BalanceLabel>().text = &amount;
 
     // The star bar: stars stand where they light up (first brick, 70 % and the three-star score).
     const float barWidth = 320.0f;

@@ -130,16 +130,23 @@ engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, 
     auto& button = element.AddComponent<engine::Button>();
     button.targetGraphic = &background;
     button.Bind(binding, std::move(handler));
-    if (icon != engine::Shape::None) {
-        const float iconSize = (label.empty() ? 0.55f : 0.5f) * size.y;
-        const engine::Vec2 iconAt = label.empty() ? engine::Vec2{} : engine::Vec2{-size.x * 0.5f + size.y * 0.55f, 0.0f};
+    // With a label the icon stands at the left and the label has the rest of the button to itself, shrinking
+    // rather than running under the icon when it is long.
+    const bool withIcon = icon != engine::Shape::None;
+    const float iconSize = (label.empty() ? 0.55f : 0.5f) * size.y;
+    const float iconCenter = -size.x * 0.5f + size.y * 0.55f;
+    if (withIcon) {
+        const engine::Vec2 iconAt = label.empty() ? engine::Vec2{} : engine::Vec2{iconCenter, 0.0f};
         engine::GameObject& glyph = Ui("Icon", element, {0.5f, 0.5f}, iconAt, {iconSize, iconSize});
         AddImage(glyph, icon, palette::kText);
     }
     if (!label.empty()) {
-        engine::GameObject& caption = Ui("Label", element, {0.5f, 0.5f}, {icon != engine::Shape::None ? size.y * 0.25f : 0.0f, 0.0f},
-                                         {size.x, size.y});
-        AddText(caption, label, size.y * 0.42f, palette::kText);
+        const float padding = size.y * 0.22f;
+        const float left = withIcon ? iconCenter + iconSize * 0.5f + size.y * 0.12f : -size.x * 0.5f + padding;
+        const float right = size.x * 0.5f - padding;
+        engine::GameObject& caption =
+            Ui("Label", element, {0.5f, 0.5f}, {(left + right) * 0.5f, 0.0f}, {right - left, size.y});
+        AddText(caption, label, size.y * 0.42f, palette::kText).shrinkToFit = true;
     }
     return button;
 }

@@ -1,9 +1,13 @@
 #include "services/google_play_services.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/store/preferences.h"
 #include "engine/sdk/leaderboard_service.h"
+#include "game/data_string.h"
 #include "game/game_controll.h"
 #include "services/gpgs_ids.h"
 
@@ -44,6 +48,8 @@ void GooglePlayServices::ShowLeaderboardsUI() {
         if (!service.IsSignedIn()) {
             if (GooglePlayServices* registered = instance.get()) registered->Startt();
         }
+        // One report for each opening: a board keeps the best anyway, and more would only wait on the service.
+        StopAllRoutines();
         StartRoutine(UploadScores());
     });
 }
@@ -55,27 +61,30 @@ void GooglePlayServices::Startt() {
             LeaderboardService::InitializeInstance(configuration);
             LeaderboardService::Activate();
             SignIn();
-            StartRoutine(UploadScores());
         }
-        StartRoutine(UploadScores());
     });
 }
 
 void GooglePlayServices::SignIn() {
-    Guarded("GooglePlayServices.SignIn", [this] {
-        LeaderboardService::Instance().SignIn([](bool) {});
-        StartRoutine(UploadScores());
-    });
+    Guarded("GooglePlayServices.SignIn", [] { LeaderboardService::Instance().SignIn([](bool) {}); });
 }
 
 engine::Routine GooglePlayServices::UploadScores() {
-    co_await engine::WaitSeconds(5.0f);
+    const float giveUpAt = engine::Time::time() + kSignInWaitSeconds;
+    co_await engine::WaitUntil([giveUpAt] {
+        const LeaderboardService& service = LeaderboardService::Instance();
+        return service.IsSignedIn() || !service.signingIn() || engine::Time::time() >= giveUpAt;
+    });
     Guarded("GooglePlayServices.UploadScores", [] {
         if (LeaderboardService::Instance().IsSignedIn()) {
-            AddScoreToLeaderboard(GPGSIds::leaderboard_level_ranking,
-                                  static_cast<std::int64_t>(GameControll::levelPlaying));
+            AddScoreToLeaderboard(GPGSIds::leaderboard_level_ranking, PlayerBest());
         }
     });
+}
+
+std::int64_t GooglePlayServices::PlayerBest() {
+    const std::int32_t reached = engine::Preferences::GetInt(DataString::levelUnlock);
+    return static_cast<std::int64_t>(std::max(reached, GameControll::levelPlaying));
 }
 
 void GooglePlayServices::AddScoreToLeaderboard(const std::string& leaderboardId, std::int64_t score) {

@@ -375,11 +375,24 @@ private:
         FrameLoop::SendApplicationPause(minimised);
     }
 
+    // Without a window manager (or with one that forgets) leaving full screen neither gives the window its
+    // size back nor tells the renderer, which goes on drawing for the whole screen; so the window's own size
+    // and place are kept on the way in and put back on the way out, and the frame follows at once either way.
     void ToggleFullscreen() {
         const bool fullscreen = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN) != 0;
+        if (!fullscreen) {
+            SDL_GetWindowSize(window_.get(), &windowed_.w, &windowed_.h);
+            SDL_GetWindowPosition(window_.get(), &windowed_.x, &windowed_.y);
+        }
         if (SDL_SetWindowFullscreen(window_.get(), fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             log::Warn(SdlError("display: cannot switch full screen"));
+            return;
         }
+        if (fullscreen && windowed_.w > 0 && windowed_.h > 0) {
+            SDL_SetWindowSize(window_.get(), windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(window_.get(), windowed_.x, windowed_.y);
+        }
+        FollowWindowSize();
     }
 
     static double Seconds() {
@@ -392,6 +405,8 @@ private:
     // from throttling before the window manager's first focus event.
     bool focused_ = true;
     bool minimised_ = false;
+    // The window's size and place before it went full screen.
+    SDL_Rect windowed_{0, 0, 0, 0};
     Vec2 lastPointer_{};
     SdlPtr<SDL_Window> window_;
     SdlPtr<SDL_Renderer> renderer_;

@@ -15,6 +15,9 @@ class Image;
 class Button : public Component {
 public:
     Event<> onClick;
+    /// Raised when a press on the button is released over it while it is not interactable, so a
+    /// greyed-out control can say why it does nothing. Never raised by Click().
+    Event<> onRefused;
     bool interactable = true;
     /// "Class.Operation" of the handler wired to onClick.
     std::string binding;

@@ -255,7 +255,16 @@ void Release(Vec2 point, bool clickAllowed) {
         if (dragger->isActiveAndEnabled()) dragger->OnEndDrag(DataAt(point));
         return;
     }
-    if (target == nullptr || !live) return;
+    if (target == nullptr) return;
+    if (!live) {
+        // A greyed-out button swallowed the press; released over it, it may say why it does nothing.
+        auto* button = dynamic_cast<Button*>(target);
+        if (button != nullptr && clickAllowed && !button->interactable && button->isActiveAndEnabled() &&
+            RouteAt(point) == button) {
+            button->onRefused.Raise();
+        }
+        return;
+    }
     if (auto* button = dynamic_cast<Button*>(target)) {
         button->pressed = false;
         if (clickAllowed && RouteAt(point) == button) button->Click();

@@ -286,6 +286,35 @@ TEST_F(ButtonTest, ReleaseElsewhereOrAfterTheButtonChangedDoesNotClick) {
     }
 }
 
+TEST_F(ButtonTest, AGreyedOutButtonTappedSaysItRefusedAndNeverClicks) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& object = MakeElement("locked", canvas, {100, 100, 200, 100});
+    auto& button = object.AddComponent<Button>();
+    button.interactable = false;
+    int clicks = 0;
+    int refusals = 0;
+    button.onClick.Add([&] { ++clicks; });
+    button.onRefused.Add([&] { ++refusals; });
+
+    Down({150, 150});
+    Up({160, 150});
+    Frame();
+    EXPECT_EQ(refusals, 1) << "a tap on it";
+    Down({150, 150});
+    Move({600, 600});
+    Up({600, 600});
+    Frame();
+    EXPECT_EQ(refusals, 1) << "a press taken away is no tap";
+    EXPECT_FALSE(button.Click());
+    EXPECT_EQ(refusals, 1) << "a script's click refuses silently";
+    button.interactable = true;
+    Down({150, 150});
+    Up({150, 150});
+    Frame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(refusals, 1) << "a working button only clicks";
+}
+
 // A 0..10 slider over canvas x 100..600, with a 50-pixel handle on a track inset by half of it.
 struct BuiltSlider {
     Slider* slider = nullptr;

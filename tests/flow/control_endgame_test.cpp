@@ -3,6 +3,7 @@
 #include "ads/ad_manager.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/back_device_game.h"
 #include "flow/control_endgame.h"
 #include "game/effect_star.h"
@@ -52,7 +53,8 @@ TEST_F(EndgameTest, AFirstWinPaysFiveOnceAndAReplayedWinPaysNothing) {
     EXPECT_TRUE(shown["reward"]["active"]);
     EXPECT_EQ(shown["butNext"]["y"], -350.0f);
     EXPECT_TRUE(shown["butNext"]["active"]);
-    EXPECT_FALSE(shown["butReplay"]["active"]);
+    EXPECT_TRUE(shown["butReplay"]["active"]) << "every win offers Replay";
+    EXPECT_EQ(shown["butReplay"]["y"], -350.0f) << "level with Next";
     EXPECT_EQ(shown["unitStar"], 3);
     EXPECT_EQ(brickvolley::BackDeviceGame::status, 3);
     EXPECT_EQ(Dump()["panels"]["shop"], false);
@@ -99,6 +101,42 @@ TEST_F(EndgameTest, AFirstWinPaysFiveOnceAndAReplayedWinPaysNothing) {
     Run("click ControlEndgame.ButtonNext\nframes 1\n");
     EXPECT_FALSE(Game().panelEndgame->activeSelf()) << "with the interstitial before, Next acts at once";
     EXPECT_EQ(GameControll::levelPlaying, 2);
+}
+
+// A player who won with one star wants the other two: Replay stands beside Next, both can be pressed,
+// and Replay plays the same level again.
+TEST_F(EndgameTest, AOneStarWinOffersReplayBesideNext) {
+    levels.Write("ball_starting", "3\n3\n");
+    StackedBricks(levels, 1, 1);
+    StackedBricks(levels, 2, 1);
+    engine::Preferences::SetInt("1gotDiamonds", 1);  // Next in its higher place, without the reward
+    Start();
+    ShootToTheEnd();
+    ASSERT_EQ(Game().star, 1);
+    const nlohmann::json shown = Shown();
+    EXPECT_TRUE(shown["butNext"]["active"]);
+    EXPECT_EQ(shown["butNext"]["x"], 0.0f);
+    EXPECT_EQ(shown["butNext"]["y"], -220.0f);
+    ASSERT_TRUE(shown["butReplay"]["active"]);
+    EXPECT_EQ(shown["butReplay"]["y"], -220.0f);
+    // Beside Next, not on it.
+    const auto edges = [](const engine::GameObject* button) {
+        const float x = engine::AnchoredPosition(*button).x;
+        const float half = button->GetComponent<engine::RectTransform>()->sizeDelta.x * 0.5f;
+        return std::pair{x - half, x + half};
+    };
+    EXPECT_GT(edges(Panel().butReplay).first, edges(Panel().butNext).second);
+
+    Run("click ControlEndgame.ButtonRetry\nwait 0.3\n");
+    EXPECT_FALSE(Game().panelEndgame->activeSelf());
+    EXPECT_EQ(GameControll::levelPlaying, 1);
+    EXPECT_EQ(Game().score, 0);
+    // A loss shows Replay alone, wide, in Next's place.
+    Game().panelEndgame->SetActive(false);
+    ControlEndgame::win = false;
+    Game().panelEndgame->SetActive(true);
+    EXPECT_EQ(Shown()["butReplay"]["x"], 0.0f);
+    EXPECT_GT(edges(Panel().butReplay).second - edges(Panel().butReplay).first, 200.0f);
 }
 
 TEST_F(EndgameTest, BestStarsOnlyRise) {

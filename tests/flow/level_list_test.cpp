@@ -7,7 +7,10 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/ui/image.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/recycling_list.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/level_row.h"
 #include "flow/select_level.h"
 #include "game/control_sound.h"
@@ -120,6 +123,18 @@ TEST_F(LevelListTest, TheListOpensARowAboveTheNewestLevel) {
     }
 }
 
+// A player who went back to an older level for its stars finds the list there, not at the newest level.
+TEST_F(LevelListTest, BackFromALevelTheListOpensWhereThatLevelIs) {
+    Run("prefs set b 22\nstart 2\nwait 1\ndump\n");
+    const float rowHeight = Last()["levels"]["rowHeight"];
+    EXPECT_FLOAT_EQ(Last()["levels"]["scroll"].get<float>(), 3.0f * rowHeight) << "the newest level at first";
+    Run("scroll -2\nwait 1\nclick level:7\nframes 3\n"
+        "click GameControll.ButtonPause\nclick SettingPause.ButtonMenu\nclick BackToMenu.ButtonYes\nwait 1\ndump\n");
+    ASSERT_EQ(Last()["scene"], 2);
+    EXPECT_FLOAT_EQ(Last()["levels"]["scroll"].get<float>(), 0.0f) << "its row in view, under the first";
+    EXPECT_NE(LevelButton(7), nullptr) << "level 7 in view";
+}
+
 TEST_F(LevelListTest, ScrollingFromTheFirstLevelToTheLastMakesNoNewRows) {
     std::string balls;
     for (int level = 0; level < 150; ++level) balls += "3\n";
@@ -157,6 +172,48 @@ TEST_F(LevelListTest, AnOpenLevelStartsInThePlaySceneTheNextOpensTheUnlockWindow
     EXPECT_EQ(dumps[dumps.size() - 2]["panels"]["panelLoading"], true);
     EXPECT_EQ(Last()["scene"], 1);
     EXPECT_EQ(Last()["game"]["levelPlaying"], 5);
+}
+
+// The button that shows `level` now, or null.
+brickvolley::SelectLevel* ShownButton(int level) {
+    brickvolley::SelectLevel* found = nullptr;
+    engine::SceneManager::ForEachObject([&](engine::GameObject& object) {
+        auto* select = object.GetComponent<brickvolley::SelectLevel>();
+        if (found == nullptr && select != nullptr && object.activeInHierarchy() && select->level == level) found = select;
+    });
+    return found;
+}
+
+// A player's tap, through the event system as the window delivers it.
+void Tap(const brickvolley::SelectLevel& select) {
+    const engine::Vec2 at = select.button->gameObject().GetComponent<engine::RectTransform>()->CanvasRect().Center();
+    engine::EventSystem::QueuePointerDown(at);
+    engine::EventSystem::QueuePointerUp(at);
+}
+
+TEST_F(LevelListTest, ATappedLockedLevelShakesAndSaysWhichLevelToFinishFirst) {
+    Run("prefs set b 7\nstart\nwait 1\ndump\n");
+    EXPECT_EQ(Last()["panels"]["lockedLevelHint"], nullptr) << "nothing to say before a tap";
+    brickvolley::SelectLevel* locked = ShownButton(9);
+    ASSERT_NE(locked, nullptr);
+    Tap(*locked);
+    Run("frames 3\ndump\n");
+    EXPECT_EQ(Last()["panels"]["lockedLevelHint"], "Finish level 7 first");
+    EXPECT_NE(engine::AnchoredPosition(locked->button->gameObject()).x, 0.0f) << "it shakes";
+    EXPECT_EQ(Last()["scene"], 2);
+    EXPECT_EQ(Last()["panels"]["panelLoading"], false);
+    EXPECT_EQ(Last()["panels"]["unlockWindow"], false);
+    EXPECT_EQ((*LevelButton(9))["interactable"], false) << "still locked";
+    Run("wait 0.5\n");
+    EXPECT_EQ(engine::AnchoredPosition(locked->button->gameObject()).x, 0.0f) << "and settles back in line";
+    Run("wait 2\ndump\n");
+    EXPECT_EQ(Last()["panels"]["lockedLevelHint"], nullptr) << "the line goes after a moment";
+
+    // The next level for sale and an open one answer as before, without the line.
+    Tap(*ShownButton(8));
+    Run("wait 0.6\ndump\n");
+    EXPECT_EQ(Last()["panels"]["unlockWindow"], true);
+    EXPECT_EQ(Last()["panels"]["lockedLevelHint"], nullptr);
 }
 
 TEST_F(LevelListTest, ThePlayButtonOpensTheNewestLevel) {

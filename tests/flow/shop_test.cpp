@@ -49,6 +49,20 @@ TEST_F(ShopTest, TheShopShowsTheBalanceAndFollowsEveryChange) {
     EXPECT_EQ(BalanceText(), "You have 0");
 }
 
+TEST_F(ShopTest, TheLevelsTopBarShowsTheBalanceAndFollowsIt) {
+    SetDiamonds(7);
+    StartPlay();
+    EXPECT_EQ(Dump()["hud"]["diamonds"], 7);
+    DiamondWallet::Add(5);
+    Frames(20);  // a few reads a second
+    EXPECT_EQ(Dump()["hud"]["diamonds"], 12);
+    // Paused, the bar still follows.
+    Run("click GameControll.ButtonPause\n");
+    EXPECT_TRUE(DiamondWallet::Spend(12));
+    Frames(20);
+    EXPECT_EQ(Dump()["hud"]["diamonds"], 0);
+}
+
 TEST_F(ShopTest, APopUpOpensAndClosesOverHalfASecondInFrontOfItsSiblings) {
     StartPlay();
     engine::GameObject& window = *TheShop().shop;

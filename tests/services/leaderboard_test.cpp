@@ -1,7 +1,8 @@
 // The leaderboard as the menu's button drives it: the screen, the sign-in and
-// the score reports of the level most recently started, as scripted runs.
+// the report of the furthest level reached, as scripted runs.
 #include "tests/flow/flow_fixture.h"
 
+#include "engine/sdk/leaderboard_service.h"
 #include "services/gpgs_ids.h"
 
 namespace {
@@ -23,25 +24,36 @@ constexpr const char* kPlayLevelThreeThenMenu =
     "prefs set b 3\nstart\nclick level:3\nwait 1\n"
     "click GameControll.ButtonPause\nclick SettingPause.ButtonMenu\nclick BackToMenu.ButtonYes\nwait 1\n";
 
-TEST_F(LeaderboardTest, BeforeAnyLevelFourReportsOfZeroFollowASignedOutOpening) {
-    Run("start\nclick StartGame.OpenLeaderboards\ndump\nwait 5.6\ndump\n");
+// The player's line on the board, as the screen lists it, or -1 while the player has none.
+std::int64_t ShownBest() {
+    for (const auto& line : engine::sdk::LeaderboardService::Instance().Board(brickvolley::GPGSIds::leaderboard_level_ranking)) {
+        if (line.self) return line.score;
+    }
+    return -1;
+}
+
+// A player back for a second run opens the board before playing: the board shows how far they got, not 0.
+TEST_F(LeaderboardTest, BeforeAnyLevelOfTheRunTheLevelReachedIsReportedOnceSignedIn) {
+    Run("prefs set b 12\nstart\nclick StartGame.OpenLeaderboards\ndump\nwait 1.6\ndump\nwait 6\ndump\n");
     EXPECT_EQ(dumps[0]["leaderboard"]["screenShown"], true);  // the screen is asked for first
     EXPECT_EQ(dumps[0]["leaderboard"]["signedIn"], false);
-    EXPECT_EQ(dumps[0]["leaderboard"]["routinesPending"], 4);
-    EXPECT_EQ(Scores(Last()), (std::vector<std::int64_t>{0, 0, 0, 0}));
+    EXPECT_EQ(dumps[1]["leaderboard"]["signedIn"], true);
+    EXPECT_EQ(Scores(dumps[1]), (std::vector<std::int64_t>{12})) << "right after the sign-in, while the screen is up";
+    EXPECT_EQ(ShownBest(), 12);
+    EXPECT_EQ(Scores(Last()), (std::vector<std::int64_t>{12})) << "once for the opening";
     EXPECT_EQ(Last()["leaderboard"]["routinesPending"], 0);
 }
 
-TEST_F(LeaderboardTest, SignedOutFourReportsOfTheLastLevelFiveSecondsLaterThenSignedInOne) {
-    Run(std::string(kPlayLevelThreeThenMenu) + "click StartGame.OpenLeaderboards\nwait 4.9\ndump\nwait 0.7\ndump\n");
+TEST_F(LeaderboardTest, SignedInAnOpeningReportsTheBestAtOnce) {
+    Run(std::string(kPlayLevelThreeThenMenu) + "click StartGame.OpenLeaderboards\nwait 1.6\ndump\n");
     ASSERT_EQ(Last()["scene"], 2);
-    EXPECT_EQ(dumps[0]["leaderboard"]["signedIn"], true);  // signed in after a second
-    EXPECT_TRUE(dumps[0]["leaderboard"]["reports"].empty());
-    EXPECT_EQ(Scores(Last()), (std::vector<std::int64_t>{3, 3, 3, 3}));
+    EXPECT_EQ(Scores(Last()), (std::vector<std::int64_t>{3}));
     EXPECT_EQ(Last()["leaderboard"]["configurations"], 1);
 
-    Run("click LeaderboardService.CloseLeaderboardUI\nclick StartGame.OpenLeaderboards\nwait 5.6\ndump\n");
-    EXPECT_EQ(Scores(Last()).size(), 5u);
+    // Won further meanwhile: the next opening, signed in, shows it within the report's own delay.
+    Run("click LeaderboardService.CloseLeaderboardUI\nprefs set b 9\nclick StartGame.OpenLeaderboards\nwait 0.6\ndump\n");
+    EXPECT_EQ(Scores(Last()), (std::vector<std::int64_t>{3, 9}));
+    EXPECT_EQ(ShownBest(), 9);
     EXPECT_EQ(Last()["leaderboard"]["configurations"], 1) << "signed in: no new configuration";
 }
 
@@ -61,9 +73,9 @@ TEST_F(LeaderboardTest, AFailedSignInReportsNothingAndNothingIsRetriedUntilTheNe
     Run("leaderboard fail report\nclick LeaderboardService.CloseLeaderboardUI\nclick StartGame.OpenLeaderboards\nwait 6\n"
         "dump\nleaderboard fail none\nwait 6\ndump\n");
     EXPECT_EQ(dumps[1]["leaderboard"]["signIns"], json::array({false, true}));
-    EXPECT_EQ(dumps[1]["leaderboard"]["reports"].size(), 4u);
-    EXPECT_TRUE(Scores(dumps[1]).empty()) << "all four failed";
-    EXPECT_EQ(Last()["leaderboard"]["reports"].size(), 4u) << "and none is retried";
+    EXPECT_EQ(dumps[1]["leaderboard"]["reports"].size(), 1u);
+    EXPECT_TRUE(Scores(dumps[1]).empty()) << "it failed";
+    EXPECT_EQ(Last()["leaderboard"]["reports"].size(), 1u) << "and is not retried";
     EXPECT_EQ(Script("leaderboard fail sometimes\n"), 1);
 }
 

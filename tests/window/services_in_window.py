@@ -96,7 +96,8 @@ def services(args, shots, log_path, log):
         tap(window, RANKS_BUTTON)
         wait_for(lambda: near(pixel(window, LEADERBOARD_HEADER), HEADER_GREEN), 10.0, game, "the leaderboard screen")
         wait_for(lambda: logged(log_path, "leaderboard service: signed in as Player"), 10.0, game, "the sign-in")
-        wait_for(lambda: logged(log_path, "leaderboard service: reported 0 to"), 15.0, game, "the score reports")
+        # A new player has reached level 1, the one level open.
+        wait_for(lambda: logged(log_path, "leaderboard service: reported 1 to"), 15.0, game, "the score report")
         wait_for(lambda: near(pixel(window, PLAYER_ROW), ROW_SELF), 5.0, game, "the player's own row")
         window.screenshot("leaderboard.png")
         seen.append("leaderboard signed in, reported, own row marked")
@@ -156,9 +157,9 @@ def services(args, shots, log_path, log):
         if not logged(log_path, "none will be posted"):
             raise Failure("the log does not say why no reminder will be posted")
         board = json.loads((profile / "leaderboard.json").read_text())
-        if list(board["playerBest"].values()) != [0]:
-            raise Failure(f"the board kept {board['playerBest']}, not the level before any was played (0)")
-        seen.append("11 reminders kept, the board kept the player's 0")
+        if list(board["playerBest"].values()) != [1]:
+            raise Failure(f"the board kept {board['playerBest']}, not the level reached (1)")
+        seen.append("11 reminders kept, the board kept the player's 1")
 
         press_key(window, "Escape")
         time.sleep(0.5)
