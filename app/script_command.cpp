@@ -19,8 +19,11 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 
 // A value the handler reads: a word with capitals and no small letters (SECONDS, X, CLASS.OPERATION, HH:MM:SS).
 bool IsPlaceholder(std::string_view word) {
-    const auto has = [word](auto test) { return std::any_of(word.begin(), word.end(), [test](unsigned char c) { return test(c) != 0; }); };
-    return has([](unsigned char c) { return std::isupper(c); }) && !has([](unsigned char c) { return std::islower(c); });
+    const auto has = [word](auto test) {
+        return std::any_of(word.begin(), word.end(), [test](unsigned char c) { return test(c) != 0; });
+    };
+    return has([](unsigned char c) { return std::isupper(c); }) &&
+           !has([](unsigned char c) { return std::islower(c); });
 }
 
 bool FitsWord(std::string_view pattern, const std::string& word) {

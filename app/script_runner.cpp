@@ -110,6 +110,11 @@ engine::Slider* AimSlider() {
     return game != nullptr ? game->slider : nullptr;
 }
 
+std::vector<ScriptCommand> Joined(std::vector<ScriptCommand> table, const std::vector<ScriptCommand>& more) {
+    table.insert(table.end(), more.begin(), more.end());
+    return table;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::ostream& out) : out_(out) {}
@@ -217,8 +222,7 @@ bool ScriptRunner::Pointer(PointerAction action, ScriptArguments arguments) {
 // The commands in the order of the README's table; the ad networks' and remote settings' own are in script_ads.
 const std::vector<ScriptCommand>& ScriptRunner::Commands() {
     using Arguments = ScriptArguments;
-    static const std::vector<ScriptCommand> commands = [] {
-      std::vector<ScriptCommand> table{
+    static const std::vector<ScriptCommand> commands = Joined({
         {"start", "[SCENE]", [](ScriptRunner& runner, Arguments arguments) {
              long scene = brickvolley::scenes::kBoot;
              if (!arguments.empty()) {
@@ -431,11 +435,7 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands() {
              runner.out_.flush();
              return true;
          }, "dump takes no arguments"},
-      };
-      const std::vector<ScriptCommand>& ads = AdsCommands();
-      table.insert(table.end(), ads.begin(), ads.end());
-      return table;
-    }();
+    }, AdsCommands());
     return commands;
 }
 

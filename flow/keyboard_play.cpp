@@ -82,12 +82,13 @@ void KeyboardPlay::Update() {
 }
 
 void KeyboardPlay::Play(GameControll& game) {
-    const float steps = static_cast<float>(Input::keyPresses(Key::Left) - Input::keyPresses(Key::Right)) +
-                        Input::wheelNotches();
+    const float steps =
+        static_cast<float>(Input::keyPresses(Key::Left) - Input::keyPresses(Key::Right)) + Input::wheelNotches();
     if (steps != 0.0f) TurnAim(game, steps * kDegreesPerStep);
     if (Input::keyPressed(Key::Space) || Input::keyPressed(Key::Return)) Fire(game);
     if (Input::keyPressed(Key::R)) {
-        if (engine::Button* recall = engine::EventSystem::FindButton("GameControll.ButtonBallComeBack")) recall->Click();
+        if (engine::Button* recall = engine::EventSystem::FindButton("GameControll.ButtonBallComeBack"))
+            recall->Click();
     }
     if (Input::keyPressed(Key::F)) {
         if (FastForward* fast = FastForward::instance.get()) fast->Toggle();

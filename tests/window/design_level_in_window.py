@@ -23,7 +23,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from play_level_in_window import (  # noqa: E402  (the shared helpers)
+from window_kit import (  # noqa: E402  (the shared helpers)
     Failure, Window, run, start_xvfb, stop, WIDTH, HEIGHT, START_EFFECT_SECONDS)
 
 SOURCE_DATA = Path(__file__).resolve().parents[2] / "data"

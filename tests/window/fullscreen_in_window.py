@@ -19,7 +19,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from play_level_in_window import WIDTH, Failure, Window, run, start_xvfb, stop  # noqa: E402
+from window_kit import WIDTH, Failure, Window, run, start_xvfb, stop  # noqa: E402
 
 SIZE = (450, 800)
 # The share of the window's pixels that may differ between two pictures of the menu: the turning gem and

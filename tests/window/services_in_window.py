@@ -16,19 +16,15 @@ happened from the game's debug log and the profile's files.
 Exits 0 when every step happened as a player would expect; otherwise prints
 what was seen and exits 1.
 """
-import argparse
 import json
-import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from play_level_in_window import Failure, Window, run, settle, start_xvfb, stop, wait_for, WIDTH, HEIGHT  # noqa: E402
-from new_player_in_window import logged, log_size, near, pixel, press_key, tap, EXIT_QUIT  # noqa: E402
+from window_kit import Failure, near, run_test, wait_for  # noqa: E402
+from new_player_in_window import EXIT_QUIT  # noqa: E402
 
 # Where things stand in the 720 x 1280 window.
 RANKS_BUTTON = (60, 1090)
@@ -63,88 +59,82 @@ def opened_links(path):
     return [json.loads(line) for line in path.read_text().splitlines() if line]
 
 
-def services(args, shots, log_path, log):
-    profile = Path(tempfile.mkdtemp(prefix="brickvolley-profile-"))
-    cache = Path(tempfile.mkdtemp(prefix="brickvolley-cache-"))
-    xvfb, game, window = None, None, None
+def services(args, session):
+    profile = session.folder("brickvolley-profile-")
+    cache = session.folder("brickvolley-cache-")
     seen = []
-    started = time.monotonic()
     try:
-        xvfb, display = start_xvfb(log)
+        session.start_x()
         tools = cache / "bin"
         tools.mkdir()
         (tools / "xdg-open").write_text(FAKE_XDG_OPEN)
         (tools / "xdg-open").chmod(0o755)
         opened = cache / "opened.jsonl"
-        env = dict(os.environ, DISPLAY=display, SDL_AUDIODRIVER="dummy", XDG_CACHE_HOME=str(cache),
-                   PATH=f"{tools}:{os.environ.get('PATH', '')}", BRICKVOLLEY_TEST_OPENED=str(opened))
-        env.pop("SDL_VIDEODRIVER", None)
-        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "detect_leaks=0"]))
-        window = Window(env, shots)
-        game = subprocess.Popen([args.binary, "play", "--profile", str(profile), "--window", f"{WIDTH}x{HEIGHT}",
-                                 "--network", "online"],
-                                env=env, stdout=log, stderr=log, start_new_session=True)
-        run(["xdotool", "search", "--sync", "--name", "^Brickvolley$"], env, timeout=30.0)
-        wait_for(lambda: logged(log_path, "scene 2 loaded"), 30.0, game, "the menu")
+        session.env.update(XDG_CACHE_HOME=str(cache), PATH=f"{tools}:{session.env.get('PATH', '')}",
+                           BRICKVOLLEY_TEST_OPENED=str(opened))
+        game = session.launch(profile, "--network", "online")
+        window = session.window
+        pixel = window.pixel
+        wait_for(lambda: session.logged("scene 2 loaded"), 30.0, game, "the menu")
         # A slow (sanitizer) build logs the scene before its first frame reaches the screen.
         wait_for(lambda: any(window.rows(window.frame(), *DIALOG_ROWS)), 30.0, game, "the menu on screen")
-        settle(window)
+        window.settle()
         menu = window.rows(window.frame(), *DIALOG_ROWS)
         seen.append("menu")
 
         # Ranks: the service's screen comes first, the sign-in follows, the player's row is marked.
-        tap(window, RANKS_BUTTON)
-        wait_for(lambda: near(pixel(window, LEADERBOARD_HEADER), HEADER_GREEN), 10.0, game, "the leaderboard screen")
-        wait_for(lambda: logged(log_path, "leaderboard service: signed in as Player"), 10.0, game, "the sign-in")
+        window.tap(RANKS_BUTTON)
+        wait_for(lambda: near(pixel(LEADERBOARD_HEADER), HEADER_GREEN), 10.0, game, "the leaderboard screen")
+        wait_for(lambda: session.logged("leaderboard service: signed in as Player"), 10.0, game, "the sign-in")
         # A new player has reached level 1, the one level open.
-        wait_for(lambda: logged(log_path, "leaderboard service: reported 1 to"), 15.0, game, "the score report")
-        wait_for(lambda: near(pixel(window, PLAYER_ROW), ROW_SELF), 5.0, game, "the player's own row")
+        wait_for(lambda: session.logged("leaderboard service: reported 1 to"), 15.0, game, "the score report")
+        wait_for(lambda: near(pixel(PLAYER_ROW), ROW_SELF), 5.0, game, "the player's own row")
         window.screenshot("leaderboard.png")
         seen.append("leaderboard signed in, reported, own row marked")
 
         # Escape closes the screen, and the menu does not also take it for its exit dialog.
-        mark = log_size(log_path)
-        press_key(window, "Escape")
-        wait_for(lambda: logged(log_path, "leaderboard service: leaderboard screen closed", mark), 5.0, game,
+        mark = session.log_size()
+        window.key("Escape")
+        wait_for(lambda: session.logged("leaderboard service: leaderboard screen closed", mark), 5.0, game,
                  "Escape to close the leaderboard")
-        settle(window)
+        window.settle()
         if window.rows(window.frame(), *DIALOG_ROWS) != menu:
             window.screenshot("after-escape.png")
             raise Failure("after Escape the middle of the menu does not look as before (the exit dialog?)")
         seen.append("Escape closes it, the menu unchanged")
 
         # Rate: the prompt, then Not now closes it.
-        tap(window, RATE_BUTTON)
-        wait_for(lambda: near(pixel(window, RATING_STAR), GOLD), 5.0, game, "the rating prompt")
+        window.tap(RATE_BUTTON)
+        wait_for(lambda: near(pixel(RATING_STAR), GOLD), 5.0, game, "the rating prompt")
         window.screenshot("rating.png")
-        tap(window, NOT_NOW_BUTTON)
-        settle(window)
+        window.tap(NOT_NOW_BUTTON)
+        window.settle()
         if window.rows(window.frame(), *DIALOG_ROWS) != menu:
             window.screenshot("after-not-now.png")
             raise Failure("Not now did not close the rating prompt")
         seen.append("rating prompt opened and closed")
 
         # Games: the publisher's page, handed to xdg-open as one argument.
-        tap(window, GAMES_BUTTON)
+        window.tap(GAMES_BUTTON)
         wait_for(lambda: len(opened_links(opened)) >= 1, 10.0, game, "Games to open its page")
         if opened_links(opened) != [[MORE_GAMES_PAGE]]:
             raise Failure(f"Games handed xdg-open {opened_links(opened)}, not [[{MORE_GAMES_PAGE!r}]]")
         seen.append("Games opened the publisher's page")
         # After Games the back key only hides the cross-promotion panel: no exit dialog yet.
-        press_key(window, "Escape")
-        settle(window)
+        window.key("Escape")
+        window.settle()
         if window.rows(window.frame(), *DIALOG_ROWS) != menu:
             window.screenshot("after-games-escape.png")
             raise Failure("after Games, Escape changed the middle of the menu (the exit dialog?)")
 
         # The prompt's Rate button: the store page, and the prompt closes.
-        tap(window, RATE_BUTTON)
-        wait_for(lambda: near(pixel(window, RATING_STAR), GOLD), 5.0, game, "the rating prompt again")
-        tap(window, PROMPT_RATE_BUTTON)
+        window.tap(RATE_BUTTON)
+        wait_for(lambda: near(pixel(RATING_STAR), GOLD), 5.0, game, "the rating prompt again")
+        window.tap(PROMPT_RATE_BUTTON)
         wait_for(lambda: len(opened_links(opened)) >= 2, 10.0, game, "Rate to open the store page")
         if opened_links(opened)[1:] != [[STORE_PAGE]]:
             raise Failure(f"Rate handed xdg-open {opened_links(opened)[1:]}, not [[{STORE_PAGE!r}]]")
-        settle(window)
+        window.settle()
         if window.rows(window.frame(), *DIALOG_ROWS) != menu:
             window.screenshot("after-rate.png")
             raise Failure("Rate did not close the rating prompt")
@@ -154,16 +144,16 @@ def services(args, shots, log_path, log):
         kept = json.loads((profile / "notifications.json").read_text())["reminders"]
         if len(kept) != 11:
             raise Failure(f"{len(kept)} reminders kept, not 11")
-        if not logged(log_path, "none will be posted"):
+        if not session.logged("none will be posted"):
             raise Failure("the log does not say why no reminder will be posted")
         board = json.loads((profile / "leaderboard.json").read_text())
         if list(board["playerBest"].values()) != [1]:
             raise Failure(f"the board kept {board['playerBest']}, not the level reached (1)")
         seen.append("11 reminders kept, the board kept the player's 1")
 
-        press_key(window, "Escape")
+        window.key("Escape")
         time.sleep(0.5)
-        tap(window, EXIT_QUIT)
+        window.tap(EXIT_QUIT)
         try:
             code = game.wait(15.0)
         except subprocess.TimeoutExpired:
@@ -171,41 +161,11 @@ def services(args, shots, log_path, log):
         if code != 0:
             raise Failure(f"the game quit with code {code}")
         seen.append("Quit")
-        print("; ".join(seen) + f" in {time.monotonic() - started:.1f} s; screenshots in {shots}", flush=True)
-        return True
-    except (Failure, subprocess.SubprocessError, OSError, ValueError, KeyError) as error:
-        print(f"FAILED: {error}", file=sys.stderr)
+        return "; ".join(seen)
+    except Failure:
         print(f"seen: {seen}", file=sys.stderr)
-        if window is not None and xvfb is not None and xvfb.poll() is None:
-            try:
-                window.screenshot("failure.png")
-            except (Failure, subprocess.SubprocessError, OSError):
-                pass
-        return False
-    finally:
-        stop(game)
-        stop(xvfb)
-        shutil.rmtree(profile, ignore_errors=True)
-        shutil.rmtree(cache, ignore_errors=True)
-
-
-def main():
-    root = Path(__file__).resolve().parents[2]
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--binary", default=str(root / "build" / "release" / "brickvolley"))
-    parser.add_argument("--shots", help="folder for the screenshots (default: a new temporary folder)")
-    args = parser.parse_args()
-    shots = Path(args.shots) if args.shots else Path(tempfile.mkdtemp(prefix="brickvolley-shots-"))
-    shots.mkdir(parents=True, exist_ok=True)
-    log_path = shots / "services-game.log"
-    with open(log_path, "w") as log:
-        ok = services(args, shots, log_path, log)
-    if not ok:
-        print(f"game and X server output: {log_path}", file=sys.stderr)
-        print(log_path.read_text()[-3000:], file=sys.stderr)
-        return 1
-    return 0
+        raise
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_test(__doc__, services, "services-game.log"))
