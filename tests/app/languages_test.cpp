@@ -17,7 +17,11 @@
 #include "engine/gfx/text_mesh.h"
 #include "engine/ui/notice_overlay.h"
 #include "engine/ui/text.h"
+#include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "flow/control_endgame.h"
+#include "flow/select_level.h"
 #include "game/game_controll.h"
 #include "tests/game/losing_fixture.h"
 
@@ -88,12 +92,13 @@ protected:
     // The screens a player meets, each collected once: the menu and its windows, a level's bar, the pause
     // panel and its dialogs, every slide of How to play, the continue offer, the loss and a win.
     void WalkTheScreens() {
-        levels.Write("ball_starting", "3\n3\n3\n");
+        levels.Write("ball_starting", "3\n3\n3\n3\n");
         BricksInRow(levels, 1, 0);
         std::vector<std::string> codes = testing_support::Rows(9);
         codes[8] = "0,0,0,0,1,0,0,0,0";
         levels.Level(2, codes, codes);
         levels.Level(3, codes, codes);
+        levels.Level(4, codes, codes);
         engine::Preferences::SetInt("b", 2);
         testing_support::SetDiamonds(1234567);
 
@@ -105,7 +110,21 @@ protected:
         Collect("menu shop");
         Run("click Shop.CloseShop\nframes 60\nclick level:3\nframes 60\n");
         Collect("menu unlock");
-        Run("click UnlockLevel.CloseWindow\nframes 60\nclick StartGame.ButtonOutGame\nframes 60\n");
+        Run("click UnlockLevel.CloseWindow\nframes 60\n");
+        // A tap on a level past the one for sale: the line that says which level to finish first.
+        engine::SceneManager::ForEachObject([](engine::GameObject& object) {
+            const auto* select = object.GetComponent<brickvolley::SelectLevel>();
+            if (select == nullptr || !object.activeInHierarchy() || select->button == nullptr) return;
+            if (select->level == 4) {
+                const engine::Vec2 at =
+                    select->button->gameObject().GetComponent<engine::RectTransform>()->CanvasRect().Center();
+                engine::EventSystem::QueuePointerDown(at);
+                engine::EventSystem::QueuePointerUp(at);
+            }
+        });
+        Run("frames 5\n");
+        Collect("menu locked level");
+        Run("frames 150\nclick StartGame.ButtonOutGame\nframes 60\n");
         Collect("menu exit dialog");
 
         Start();
@@ -123,7 +142,6 @@ protected:
             if (slide < 9) Run("click HowtoPlay.ButNext\nframes 30\n");
         }
         Run("click HowtoPlay.ButClose\nframes 30\nclick SettingPause.ButContinue\nframes 40\n");
-
         brickvolley::GameControll& game = Game();
         ASSERT_TRUE(FramesUntil([&] { return game.endTurn; }, 60 * 5));
         for (int step = 0; step < 6 && !game.panelContinue->activeSelf(); ++step) {
@@ -137,7 +155,9 @@ protected:
 
         brickvolley::GameControll::levelPlaying = 2;
         Start();
-        Run("press 0 3\nrelease\n");
+        // A volley in flight: Recall and fast-forward stand in the bar.
+        Run("press 0 3\nrelease\nframes 10\nkey f\nframes 1\n");
+        Collect("volley");
         ASSERT_TRUE(FramesUntil([&] { return Game().panelEndgame->activeSelf(); }, 60 * 20));
         Run("frames 120\n");
         Collect("win");
