@@ -6,7 +6,7 @@
 namespace brickvolley {
 
 void LevelList::MoveLevelPlaying() {
-    const std::int32_t unlocked = engine::Preferences::GetInt(DataString::levelUnlock);
+    const std::int32_t unlocked = DataString::LevelUnlocked();
     // Integer division: levels 1 to 4 ask for a row above the first, which the list pulls back.
     SetScrollPosition(rowHeight * static_cast<float>(unlocked / 5 - 1));
 }
