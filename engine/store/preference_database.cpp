@@ -136,7 +136,9 @@ StoreProblem DatabaseFailure::Problem() const {
 }
 
 PreferenceDatabase::~PreferenceDatabase() {
-    for (sqlite3_stmt* statement : {upsertValue_, deleteValue_, upsertBlob_, deleteBlob_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {upsertValue_, deleteValue_, upsertBlob_, deleteBlob_, keepBlob_}) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -227,7 +229,8 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
     if (database->writable_) {
         for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                                 "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, type INTEGER, value)",
-                                "CREATE TABLE IF NOT EXISTS obscured(key TEXT PRIMARY KEY, blob BLOB)"}) {
+                                "CREATE TABLE IF NOT EXISTS obscured(key TEXT PRIMARY KEY, blob BLOB)",
+                                "CREATE TABLE IF NOT EXISTS obscured_kept(key TEXT, blob BLOB, UNIQUE(key, blob))"}) {
             if (!database->Execute(sql, failure)) return fail(failure.code);
         }
     }
@@ -270,6 +273,27 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
         }
         if (result != SQLITE_DONE) return fail(result);
     }
+    int keptTable = 0;
+    if (!single("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'obscured_kept'",
+                [&](sqlite3_stmt* row) { keptTable = sqlite3_column_int(row, 0); })) {
+        return fail(failure.code);
+    }
+    if (keptTable == 1) {
+        sqlite3_stmt* raw = nullptr;
+        if (const int prepared = sqlite3_prepare_v2(db, "SELECT key, blob FROM obscured_kept ORDER BY rowid DESC", -1,
+                                                    &raw, nullptr);
+            prepared != SQLITE_OK) {
+            return fail(prepared);
+        }
+        Statement kept(raw);
+        int result = SQLITE_ROW;
+        while ((result = sqlite3_step(raw)) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(raw, 1));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(raw, 1));
+            contents.keptBlobs.emplace_back(ColumnText(raw, 0), bytes ? Blob(bytes, bytes + size) : Blob());
+        }
+        if (result != SQLITE_DONE) return fail(result);
+    }
     database->schemaVersion_ = contents.schemaVersion;
 
     if (database->writable_) {
@@ -287,6 +311,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
             {"INSERT INTO obscured(key, blob) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET blob = excluded.blob",
              &database->upsertBlob_},
             {"DELETE FROM obscured WHERE key = ?1", &database->deleteBlob_},
+            {"INSERT OR IGNORE INTO obscured_kept(key, blob) VALUES(?1, ?2)", &database->keepBlob_},
         };
         for (const auto& entry : statements) {
             if (!database->Prepare(entry.first, *entry.second, failure)) return fail(failure.code);
@@ -312,6 +337,14 @@ bool PreferenceDatabase::Write(const DatabaseChanges& changes, DatabaseFailure& 
             BindText(statement, 1, key);
             if (value) BindValue(statement, 2, 3, *value);
             if (!Run(statement, failure)) return rollBack();
+        }
+    }
+    // Kept before the rows they come from are replaced, in the same transaction.
+    if (changes.keep != nullptr) {
+        for (const auto& [key, blob] : *changes.keep) {
+            BindText(keepBlob_, 1, key);
+            sqlite3_bind_blob(keepBlob_, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+            if (!Run(keepBlob_, failure)) return rollBack();
         }
     }
     if (changes.deleteAllBlobs && !Execute("DELETE FROM obscured", failure)) return rollBack();

@@ -52,9 +52,11 @@ struct DatabaseFailure {
 struct DatabaseContents {
     Values values;
     std::vector<std::pair<std::string, Blob>> blobs;
+    /// Sealed values that were replaced while they did not open with the key of the day (see ObscuredStore).
+    std::vector<std::pair<std::string, Blob>> keptBlobs;
     int schemaVersion = 0;
 
-    bool empty() const { return values.empty() && blobs.empty(); }
+    bool empty() const { return values.empty() && blobs.empty() && keptBlobs.empty(); }
 };
 
 /// One transaction's worth of changes; a key mapped to nothing is deleted.
@@ -63,6 +65,8 @@ struct DatabaseChanges {
     const std::map<std::string, std::optional<PreferenceValue>, std::less<>>* values = nullptr;
     bool deleteAllBlobs = false;
     const std::map<std::string, std::optional<Blob>, std::less<>>* blobs = nullptr;
+    /// Sealed values to keep aside (a copy already kept is not added twice).
+    const std::vector<std::pair<std::string, Blob>>* keep = nullptr;
 };
 
 class PreferenceDatabase {
@@ -96,6 +100,7 @@ private:
     sqlite3_stmt* deleteValue_ = nullptr;
     sqlite3_stmt* upsertBlob_ = nullptr;
     sqlite3_stmt* deleteBlob_ = nullptr;
+    sqlite3_stmt* keepBlob_ = nullptr;
 };
 
 /// Why `file` cannot hold a database at all, or nothing when it can.

@@ -185,7 +185,7 @@ void PreferenceStore::Open() {
         }
     }
     values_ = std::move(contents.values);
-    obscured_->Load(std::move(contents.blobs), contents.schemaVersion);
+    obscured_->Load(std::move(contents.blobs), contents.keptBlobs, contents.schemaVersion);
     // A connection that cannot write has nothing more to give; reopening makes a new one.
     if (mode_ != Mode::ReadWrite) database_.reset();
 }
@@ -254,7 +254,8 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::HasPending() const {
-    return pendingDeleteAll_ || !pending_.empty() || obscured_->pendingDeleteAll_ || !obscured_->pending_.empty();
+    return pendingDeleteAll_ || !pending_.empty() || obscured_->pendingDeleteAll_ || !obscured_->pending_.empty() ||
+           !obscured_->pendingKeep_.empty();
 }
 
 bool PreferenceStore::HasUnsavedChanges() const { return mode_ != Mode::Memory && HasPending(); }
@@ -264,6 +265,7 @@ void PreferenceStore::ClearPending() {
     pendingDeleteAll_ = false;
     obscured_->pending_.clear();
     obscured_->pendingDeleteAll_ = false;
+    obscured_->pendingKeep_.clear();
 }
 
 void PreferenceStore::Commit() { Commit(false); }
@@ -289,7 +291,7 @@ void PreferenceStore::Commit(bool retryNow) {
     }
 
     const store_internal::DatabaseChanges changes{pendingDeleteAll_, &pending_, obscured_->pendingDeleteAll_,
-                                                  &obscured_->pending_};
+                                                  &obscured_->pending_, &obscured_->pendingKeep_};
     DatabaseFailure failure;
     if (!database_->Write(changes, failure)) {
         if (health_.saving) {
