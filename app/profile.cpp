@@ -109,6 +109,11 @@ std::optional<std::string> ProfileProblem(const std::filesystem::path& folder) {
 
 std::string CannotSaveNotice(const std::string& problem) { return "Progress cannot be saved: " + problem; }
 
+std::string DamagedNotice(int recovered, int seen) {
+    return "Saved progress was damaged; " + std::to_string(recovered) + " of " + std::to_string(seen) +
+           " entries were recovered";
+}
+
 // The store cannot move, so an in-memory one is built in place.
 struct ProfileStore::InMemoryHolder {
     engine::PreferenceStore store = engine::PreferenceStore::InMemory();
@@ -151,7 +156,11 @@ ProfileStore::ProfileStore(const std::optional<std::filesystem::path>& folder) {
             }
             balanceUnreadable = true;
         }
-        if (store_->movedAsideTo()) engine::NoticeOverlay::Show(kSetAsideNotice);
+        if (store_->movedAsideTo()) {
+            const auto& salvaged = store_->salvaged();
+            engine::NoticeOverlay::Show(salvaged.seen > 0 ? DamagedNotice(salvaged.recovered, salvaged.seen)
+                                                          : std::string(kSetAsideNotice));
+        }
         if (balanceUnreadable) engine::NoticeOverlay::Show(kBalanceUnreadableNotice);
         // Said once when saving stops (and why), and once when it works again.
         store_->SetHealthListener([](const engine::StoreHealth& health) {

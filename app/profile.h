@@ -31,6 +31,8 @@ std::optional<std::string> ProfileProblem(const std::filesystem::path& folder);
 
 /// What the player is told when progress cannot be saved, and when it can again.
 std::string CannotSaveNotice(const std::string& problem);
+/// What the player is told when a damaged file was set aside after what it still held was carried over.
+std::string DamagedNotice(int recovered, int seen);
 inline constexpr const char* kSavedAgainNotice = "Progress is saved again";
 inline constexpr const char* kSetAsideNotice = "Saved progress was unreadable and was set aside";
 inline constexpr const char* kBalanceUnreadableNotice =

@@ -110,7 +110,11 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 bool DatabaseFailure::SaysCorrupt() const {
     const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return true;
+    // A damaged header can read as a format of the future or a schema SQLite cannot parse; both are plain
+    // errors to SQLite, but no disk or permission trouble: the file itself is broken.
+    return primary == SQLITE_ERROR && (message.find("unsupported file format") != std::string::npos ||
+                                       message.find("malformed database schema") != std::string::npos);
 }
 
 StoreProblem DatabaseFailure::Problem() const {
@@ -176,7 +180,8 @@ bool PreferenceDatabase::Run(sqlite3_stmt* statement, DatabaseFailure& failure) 
 }
 
 std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesystem::path& file, Access access,
-                                                             DatabaseContents& contents, DatabaseFailure& failure) {
+                                                             DatabaseContents& contents, DatabaseFailure& failure,
+                                                             Check check) {
     std::unique_ptr<PreferenceDatabase> database(new PreferenceDatabase());
     contents = {};
     const std::string name = access == Access::Unlocked ? UriOf(file) : file.string();
@@ -216,13 +221,16 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
     };
 
     std::string verdict;
-    if (!single("PRAGMA quick_check", [&](sqlite3_stmt* row) { verdict = ColumnText(row, 0); })) {
+    // A tiny file: the full check costs well under a millisecond, and it catches an index that no longer
+    // matches its table (quick_check does not), through which the next write would add a second row.
+    const char* checkSql = check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
+    if (!single(checkSql, [&](sqlite3_stmt* row) { verdict = ColumnText(row, 0); })) {
         return fail(failure.code);
     }
     if (verdict != "ok") {
         fail(SQLITE_CORRUPT);
         failure.code = SQLITE_CORRUPT;
-        failure.message = "quick_check: " + verdict;
+        failure.message = std::string(check == Check::Full ? "integrity_check: " : "quick_check: ") + verdict;
         return nullptr;
     }
 
@@ -400,7 +408,9 @@ std::optional<std::string> PathProblem(const std::filesystem::path& file) {
 bool ConfirmCorrupt(const std::filesystem::path& file, std::string& verdict) {
     DatabaseContents ignored;
     DatabaseFailure failure;
-    if (PreferenceDatabase::Open(file, Access::Unlocked, ignored, failure)) return false;
+    if (PreferenceDatabase::Open(file, Access::Unlocked, ignored, failure, PreferenceDatabase::Check::Full)) {
+        return false;
+    }
     verdict = failure.message;
     return failure.SaysCorrupt();
 }

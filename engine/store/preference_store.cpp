@@ -13,6 +13,7 @@ namespace engine {
 namespace {
 
 using store_internal::Access;
+using store_internal::Blob;
 using store_internal::DatabaseContents;
 using store_internal::DatabaseFailure;
 using store_internal::PreferenceDatabase;
@@ -132,16 +133,43 @@ void PreferenceStore::Open() {
 
     DatabaseContents contents;
     DatabaseFailure failure;
-    database_ = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure);
+    // Salvaged rows that could not be written at once: written by the next commit.
+    std::map<std::string, std::optional<Blob>, std::less<>> salvagedBlobs;
+    std::vector<std::pair<std::string, Blob>> salvagedKept;
+    database_ = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure, PreferenceDatabase::Check::Full);
 
     // Moved aside only on SQLite's word that the file is broken, confirmed by a check without locks.
     std::string verdict;
     if (!database_ && existed && failure.SaysCorrupt() && store_internal::ConfirmCorrupt(file, verdict)) {
+        // Whatever rows can still be read go into the new file before the broken one is set aside.
+        store_internal::Salvage salvage = store_internal::SalvageRows(file);
         if (const auto movedTo = MoveAside(file)) {
             movedAsideTo_ = movedTo;
             log::Warn("preferences database " + name + " is unreadable (" + failure.message + "); moved it to " +
                       movedTo->string() + " and started a fresh one");
             database_ = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure);
+            salvaged_ = {salvage.recovered, salvage.seen};
+            if (database_ && database_->writable() && !salvage.contents.empty()) {
+                std::map<std::string, std::optional<PreferenceValue>, std::less<>> values;
+                for (const auto& [key, value] : salvage.contents.values) values.emplace(key, value);
+                std::map<std::string, std::optional<Blob>, std::less<>> blobs;
+                for (const auto& [key, blob] : salvage.contents.blobs) blobs.emplace(key, blob);
+                const store_internal::DatabaseChanges carried{false, &values, false, &blobs,
+                                                              &salvage.contents.keptBlobs};
+                DatabaseFailure writeFailure;
+                if (database_->Write(carried, writeFailure)) {
+                    contents = std::move(salvage.contents);
+                } else {
+                    // Kept in memory and written with the next commit, like any change that failed.
+                    log::Warn("cannot write the salvaged preferences yet (" + writeFailure.message + ")");
+                    contents = salvage.contents;
+                    for (auto& [key, value] : values) pending_.insert_or_assign(key, std::move(value));
+                    salvagedBlobs = std::move(blobs);
+                    salvagedKept = std::move(salvage.contents.keptBlobs);
+                }
+            }
+            log::Warn("salvaged " + std::to_string(salvaged_.recovered) + " of " + std::to_string(salvaged_.seen) +
+                      " entries of " + movedTo->string());
         } else {
             log::Error("preferences database " + name + " is unreadable (" + failure.message +
                        ") and cannot be moved aside; keeping preferences in memory only");
@@ -186,6 +214,8 @@ void PreferenceStore::Open() {
     }
     values_ = std::move(contents.values);
     obscured_->Load(std::move(contents.blobs), contents.keptBlobs, contents.schemaVersion);
+    for (auto& [key, blob] : salvagedBlobs) obscured_->pending_.insert_or_assign(key, std::move(blob));
+    for (auto& kept : salvagedKept) obscured_->pendingKeep_.push_back(std::move(kept));
     // A connection that cannot write has nothing more to give; reopening makes a new one.
     if (mode_ != Mode::ReadWrite) database_.reset();
 }

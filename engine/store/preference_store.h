@@ -99,6 +99,13 @@ public:
     bool HasUnsavedChanges() const;
     /// Where an unreadable file was moved to when it was opened, if it was.
     const std::optional<std::filesystem::path>& movedAsideTo() const { return movedAsideTo_; }
+    /// Of a file moved aside: how many entries it was seen to hold, and how many of them were carried
+    /// into the new file (0 of 0 when nothing of it could be read at all).
+    struct Salvaged {
+        int recovered = 0;
+        int seen = 0;
+    };
+    const Salvaged& salvaged() const { return salvaged_; }
     /// Why the path can never hold a database (a folder, too long, under a file), or nothing.
     static std::optional<std::string> PathProblem(const std::filesystem::path& databaseFile);
 
@@ -141,6 +148,7 @@ private:
     StoreHealth health_;
     std::function<void(const StoreHealth&)> healthListener_;
     std::optional<std::filesystem::path> movedAsideTo_;
+    Salvaged salvaged_;
 };
 
 }  // namespace engine

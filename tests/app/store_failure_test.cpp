@@ -295,7 +295,9 @@ TEST(StoreFailureTable, EachCaseKeepsTheFileAndTellsThePlayer) {
              file.seekp(0);
              file << "this is no database at all";
          },
-         nullptr, nullptr, 0, {setAside}, FileFate::MovedAside, 8, 45},
+         // Only the header is spoilt: every entry is carried into the new file.
+         nullptr, nullptr, 7, {"Saved progress was damaged; 3 of 3 entries were recovered"}, FileFate::MovedAside, 8,
+         45},
         {"truncated", false, [](CaseRun& run) { fs::resize_file(run.folder.prefs(), 3 * 4096); }, nullptr, nullptr,
          0, {setAside}, FileFate::MovedAside, 8, 45},
         {"a folder where the file should be", false,
