@@ -37,7 +37,8 @@ void DiamondWallet::Store(std::int32_t balance, const std::function<void()>& alo
     engine::Preferences::Obscured().SetInt(kKey, balance);
     // What the diamonds pay for goes into the same commit: a crash never keeps one without the other.
     if (alongside) alongside();
-    engine::Preferences::Save();
+    // On its way to the disk at once, without the frame waiting for it.
+    engine::Preferences::SaveInBackground();
     if (Shop* shop = Shop::instance.get()) shop->UpdateUses();
 }
 

@@ -327,6 +327,8 @@ TEST(StoreFailureTable, EachCaseKeepsTheFileAndTellsThePlayer) {
             engine::Preferences::SetInt("b", 8);
             engine::Preferences::Obscured().SetInt("diamonds", 45);
             engine::Preferences::CommitFrame();
+            // The frame's commit meets the trouble as it stands, not after it was lifted.
+            engine::Preferences::Store().WaitForCommit();
             // The game plays on in memory whatever the file does.
             EXPECT_EQ(engine::Preferences::GetInt("b"), 8);
             EXPECT_EQ(engine::Preferences::Obscured().GetInt("diamonds"), 45);
@@ -334,6 +336,7 @@ TEST(StoreFailureTable, EachCaseKeepsTheFileAndTellsThePlayer) {
             // Reopening is retried on its own within this many frames.
             for (int frame = 0; frame < engine::PreferenceStore::kRetryCommits; ++frame) {
                 engine::Preferences::CommitFrame();
+                engine::Preferences::Store().WaitForCommit();
             }
             std::string problem;
             store.SaveBeforeExit(problem);

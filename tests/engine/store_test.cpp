@@ -681,6 +681,9 @@ TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
     Preferences::SetString("name", "Ada");
     Preferences::Obscured().SetInt("diamonds", 9);
     Preferences::CommitFrame();
+    // The frame goes on at once; the commit is the worker's.
+    EXPECT_EQ(Preferences::GetInt("b"), 5);
+    store.WaitForCommit();
     {
         RawDatabase disk(folder.Prefs());
         EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'b'"), 5);
