@@ -667,6 +667,34 @@ TEST(PreferenceStoreTest, WhatThePlayerFindsAfterTheStoreRanIntoTrouble) {
     }
 }
 
+TEST(PreferenceStoreTest, ACommitOnTheWorkerThatFailsLeavesTheNewerChangesOnTop) {
+    TempFolder folder;
+    PreferenceStore store(folder.Prefs(), kKeys);
+    store.SetInt("a", 0);
+    store.Save();
+    RawDatabase other(folder.Prefs());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);  // another program holds the file for a while
+
+    store.SetInt("a", 1);
+    store.Obscured().SetInt("diamonds", 1);
+    store.CommitInBackground();
+    // Made while that commit is under way: they wait for the next one.
+    store.SetInt("a", 2);
+    store.SetInt("b", 3);
+    store.WaitForCommit();
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_FALSE(store.health().saving);
+    EXPECT_EQ(store.GetInt("a"), 2) << "the game reads its own values meanwhile";
+
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    store.Save();
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    RawDatabase disk(folder.Prefs());
+    EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'a'"), 2) << "the failed commit's older value lost";
+    EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'b'"), 3);
+    EXPECT_EQ(disk.Number("SELECT count(*) FROM obscured"), 1) << "what the failed commit held is written too";
+}
+
 TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
     Preferences::Use(nullptr);
     Preferences::SetInt("b", 3);
