@@ -35,8 +35,7 @@ std::string CannotSaveNotice(const std::string& problem);
 std::string DamagedNotice(int recovered, int seen);
 inline constexpr const char* kSavedAgainNotice = "Progress is saved again";
 inline constexpr const char* kSetAsideNotice = "Saved progress was unreadable and was set aside";
-inline constexpr const char* kBalanceUnreadableNotice =
-    "The diamond balance could not be read; from now on it is saved under a new key";
+inline constexpr const char* kBalanceUnreadableNotice = "The diamond balance could not be read; it starts anew";
 
 /// The preference store of a run, its key, its registration with the game's facade, and the
 /// notices the player sees about it.
