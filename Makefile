@@ -3,7 +3,7 @@ PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps bench fuzz fuzz-build fuzz-smoke clean levels-report package
+.PHONY: play test build deps bench bench-slow-sync fuzz fuzz-build fuzz-smoke clean levels-report package
 
 deps:
 	@scripts/install-deps
@@ -25,6 +25,11 @@ package: build
 
 bench: build
 	$(BUILD_DIR)/bench/brickvolley_bench
+
+# A level of ten board steps on a disk whose syncs take 50 ms longer, against the same without (JSON).
+bench-slow-sync: build
+	/usr/bin/python3 bench/slow_sync.py --binary $(BUILD_DIR)/brickvolley \
+	  --shim $(BUILD_DIR)/bench/libbrickvolley_slow_sync.so
 
 # The full proof of the level set: every level played by the auto-player, the human player and both blind baselines,
 # PROOF_JOBS processes at once; writes data/levels-report.md and docs/levels-difficulty.png and fails

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <system_error>
 
@@ -30,16 +31,42 @@ std::filesystem::path Home() {
     return home != nullptr && *home != '\0' ? std::filesystem::path(home) : std::filesystem::temp_directory_path();
 }
 
-engine::ObscuringKeys KeysOf(const std::filesystem::path& folder) {
-    const engine::SecretFile::Result key = engine::SecretFile::ReadOrCreate(ProfileStore::KeyFile(folder));
-    if (key.created) engine::log::Info("made the profile's obscuring key " + ProfileStore::KeyFile(folder).string());
-    if (!key.error.empty()) {
-        engine::log::Error("no obscuring key (" + key.error + "); the diamond balance reads as absent and is not saved");
+// Renamed, never deleted: the key it holds may be the one that opens the balance after all.
+std::optional<std::filesystem::path> MoveKeyAside(const std::filesystem::path& file) {
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const std::string base = file.string() + ".unusable-" + std::to_string(seconds);
+    std::error_code error;
+    std::filesystem::path target = base;
+    for (int attempt = 2; std::filesystem::symlink_status(target, error).type() !=
+                          std::filesystem::file_type::not_found;
+         ++attempt) {
+        target = base + "." + std::to_string(attempt);
     }
-    return {key.secret, ProfileStore::kFormerObscuringSecret};
+    std::filesystem::rename(file, target, error);
+    if (error) {
+        engine::log::Error("cannot move the unusable key " + file.string() + " aside: " + error.message());
+        return std::nullopt;
+    }
+    return target;
+}
+
+engine::SecretFile::Result ReadKey(const std::filesystem::path& file) {
+    engine::SecretFile::Result key = engine::SecretFile::ReadOrCreate(file);
+    if (key.created) engine::log::Info("made the profile's obscuring key " + file.string());
+    return key;
 }
 
 }  // namespace
+
+std::string ProfileStore::FormerObscuringSecret() {
+    // Masked, so the binary carries no key string a reader could lift and seal balances with.
+    static constexpr unsigned char kMasked[] = {0xc7, 0xd7, 0xcc, 0xc6, 0xce, 0xd3, 0xca, 0xc9, 0xc9, 0xc0, 0xdc, 0x88,
+                                                0xca, 0xc7, 0xd6, 0xc6, 0xd0, 0xd7, 0xc0, 0xc1, 0x88, 0xd3, 0x94};
+    std::string secret;
+    for (const unsigned char byte : kMasked) secret += static_cast<char>(byte ^ 0xa5);
+    return secret;
+}
 
 std::filesystem::path ProfileFolder(const Options& options) {
     if (options.profile) return *options.profile;
@@ -123,6 +150,11 @@ std::optional<std::string> ProfileProblem(const std::filesystem::path& folder) {
 
 std::string CannotSaveNotice(const std::string& problem) { return "Progress cannot be saved: " + problem; }
 
+std::string DamagedNotice(int recovered, int seen) {
+    return "Saved progress was damaged; " + std::to_string(recovered) + " of " + std::to_string(seen) +
+           " entries were recovered";
+}
+
 // The store cannot move, so an in-memory one is built in place.
 struct ProfileStore::InMemoryHolder {
     engine::PreferenceStore store = engine::PreferenceStore::InMemory();
@@ -130,8 +162,47 @@ struct ProfileStore::InMemoryHolder {
 
 ProfileStore::ProfileStore(const std::optional<std::filesystem::path>& folder) {
     if (folder) {
-        store_ = std::make_unique<engine::PreferenceStore>(*folder / "prefs.sqlite", KeysOf(*folder));
-        if (store_->movedAsideTo()) engine::NoticeOverlay::Show(kSetAsideNotice);
+        const std::filesystem::path keyFile = KeyFile(*folder);
+        bool balanceUnreadable = false;
+        engine::SecretFile::Result key = ReadKey(keyFile);
+        if (key.unusable) {
+            // Never papered over: the file goes aside, a new key seals what the player earns from now on.
+            engine::log::Error("the obscuring key is unusable (" + key.error + ")");
+            if (const auto movedTo = MoveKeyAside(keyFile)) {
+                engine::log::Warn("moved the unusable obscuring key to " + movedTo->string());
+                key = ReadKey(keyFile);
+            }
+            balanceUnreadable = true;
+        }
+        if (key.secret.empty()) {
+            engine::log::Error("no obscuring key (" + key.error +
+                               "); the diamond balance reads as absent and is not saved");
+        }
+        // Only a profile that never had a key of its own may still hold values sealed with the former one.
+        const std::string former = key.created ? FormerObscuringSecret() : std::string();
+        store_ = std::make_unique<engine::PreferenceStore>(*folder / "prefs.sqlite",
+                                                           engine::ObscuringKeys{key.secret, former});
+        engine::ObscuredStore& obscured = store_->Obscured();
+        if (!key.secret.empty() && obscured.unreadableCount() > 0 && obscured.readableCount() == 0) {
+            // A well-formed key that opens nothing the profile holds is another profile's (or every value
+            // was edited). A key made just now had nothing to open: the old one went missing.
+            engine::log::Error("the obscuring key " + keyFile.string() + " opens none of the profile's " +
+                               std::to_string(obscured.unreadableCount()) + " sealed value(s)");
+            if (!key.created) {
+                if (const auto movedTo = MoveKeyAside(keyFile)) {
+                    engine::log::Warn("moved the obscuring key that opens nothing to " + movedTo->string());
+                    const engine::SecretFile::Result fresh = ReadKey(keyFile);
+                    if (!fresh.secret.empty()) obscured.UseNewSecret(fresh.secret);
+                }
+            }
+            balanceUnreadable = true;
+        }
+        if (store_->movedAsideTo()) {
+            const auto& salvaged = store_->salvaged();
+            engine::NoticeOverlay::Show(salvaged.seen > 0 ? DamagedNotice(salvaged.recovered, salvaged.seen)
+                                                          : std::string(kSetAsideNotice));
+        }
+        if (balanceUnreadable) engine::NoticeOverlay::Show(kBalanceUnreadableNotice);
         // Said once when saving stops (and why), and once when it works again.
         store_->SetHealthListener([](const engine::StoreHealth& health) {
             engine::NoticeOverlay::Show(health.saving ? std::string(kSavedAgainNotice)

@@ -41,8 +41,11 @@ std::optional<std::string> ProfileProblem(const std::filesystem::path& folder);
 
 /// What the player is told when progress cannot be saved, and when it can again.
 std::string CannotSaveNotice(const std::string& problem);
+/// What the player is told when a damaged file was set aside after what it still held was carried over.
+std::string DamagedNotice(int recovered, int seen);
 inline constexpr const char* kSavedAgainNotice = "Progress is saved again";
 inline constexpr const char* kSetAsideNotice = "Saved progress was unreadable and was set aside";
+inline constexpr const char* kBalanceUnreadableNotice = "The diamond balance could not be read; it starts anew";
 
 /// The preference store of a run, its key, its registration with the game's facade, and the
 /// notices the player sees about it.
@@ -60,8 +63,9 @@ public:
 
     /// The key file of a profile folder.
     static std::filesystem::path KeyFile(const std::filesystem::path& folder) { return folder / "obscuring.key"; }
-    /// The key that sealed balances before each profile had its own; read once to carry a profile over.
-    static constexpr const char* kFormerObscuringSecret = "brickvolley-obscured-v1";
+    /// The key that sealed balances before each profile had its own. It opens only a profile that has no
+    /// key file yet (and is still at the old schema), to carry it over once.
+    static std::string FormerObscuringSecret();
 
 private:
     std::unique_ptr<engine::PreferenceStore> store_;

@@ -14,6 +14,7 @@
 #include "app/level_check.h"
 #include "app/level_render.h"
 #include "app/profile.h"
+#include "app/profile_lock.h"
 #include "app/script_runner.h"
 #include "app/version.h"
 #include "engine/audio/audio_source.h"
@@ -47,6 +48,23 @@
 
 namespace app {
 namespace {
+
+// A second copy on a profile in use would write what it read at its start over the first one's progress.
+// Said at once, before anything of the profile is read; in a window the player's one choice is to quit.
+int RefuseProfileInUse(bool headless) {
+    std::cerr << "brickvolley: " << kProfileInUseNotice << '\n';
+    if (!headless) {
+        const SDL_MessageBoxButtonData quit{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
+                                            0, "Quit"};
+        const std::string text = std::string(kProfileInUseNotice) +
+                                 ".\nClose the other window first, or start this one with --profile and another folder.";
+        const SDL_MessageBoxData box{SDL_MESSAGEBOX_WARNING, nullptr, "Brickvolley", text.c_str(), 1, &quit, nullptr};
+        int pressed = 0;
+        // Without a display there is no box to show; the line on stderr says it.
+        SDL_ShowMessageBox(&box, &pressed);
+    }
+    return 1;
+}
 
 int PlayInWindow(const Options& options) {
     engine::DisplayOptions displayOptions;
@@ -180,11 +198,21 @@ int Run(const Options& options) {
     // tried out with `play --level` does so too: it must not move the player's progress, stars or balance.
     std::optional<std::filesystem::path> profile;
     if ((!headless && !options.playLevel) || (headless && options.profile)) profile = ProfileFolder(options);
+    // Held until the last save of the run is done.
+    std::optional<ProfileLock> lock;
     if (profile) {
         // A path that can never hold the profile is the player's to fix, not something to play around.
         if (const auto problem = ProfileProblem(*profile)) {
             std::cerr << "brickvolley: cannot use the profile: " << *problem << '\n';
             return 1;
+        }
+        lock.emplace(*profile);
+        if (lock->outcome() == ProfileLock::Outcome::InUse) {
+            engine::log::Warn(lock->detail());
+            return RefuseProfileInUse(headless);
+        }
+        if (lock->outcome() == ProfileLock::Outcome::Unlocked) {
+            engine::log::Warn(lock->detail() + "; playing without the profile's lock");
         }
         engine::Analytics::SetOutputFile(*profile / "analytics.jsonl");
         engine::InstantAppCookie::SetFile(*profile / "instant_app_cookie.txt");

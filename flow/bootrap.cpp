@@ -33,7 +33,7 @@ void Bootrap::CarryOverFromInstantApp() {
     if (cookie && !cookie->empty()) {
         // Only ever forward: a player already past the instant version's levels keeps them, and a game in
         // progress of another level is ended rather than resumed under level 6's number.
-        if (Preferences::GetInt(DataString::levelUnlock) < kInstantLevel) {
+        if (DataString::LevelUnlocked() < kInstantLevel) {
             if (Preferences::GetInt(DataString::playing) != 0 &&
                 Preferences::GetInt(DataString::levelSave) != kInstantLevel) {
                 Preferences::SetInt(DataString::playing, 0);

@@ -23,19 +23,22 @@ void DiamondWallet::Add(std::int32_t amount) {
     if (amount <= 0) return;
     const std::int32_t balance = Balance();
     const std::int32_t room = std::numeric_limits<std::int32_t>::max() - balance;
-    Store(amount > room ? std::numeric_limits<std::int32_t>::max() : balance + amount);
+    Store(amount > room ? std::numeric_limits<std::int32_t>::max() : balance + amount, {});
 }
 
-bool DiamondWallet::Spend(std::int32_t cost) {
+bool DiamondWallet::Spend(std::int32_t cost, const std::function<void()>& purchase) {
     const std::int32_t balance = Balance();
     if (cost < 0 || balance < cost) return false;
-    Store(balance - cost);
+    Store(balance - cost, purchase);
     return true;
 }
 
-void DiamondWallet::Store(std::int32_t balance) {
+void DiamondWallet::Store(std::int32_t balance, const std::function<void()>& alongside) {
     engine::Preferences::Obscured().SetInt(kKey, balance);
-    engine::Preferences::Save();
+    // What the diamonds pay for goes into the same commit: a crash never keeps one without the other.
+    if (alongside) alongside();
+    // On its way to the disk at once, without the frame waiting for it.
+    engine::Preferences::SaveInBackground();
     if (Shop* shop = Shop::instance.get()) shop->UpdateUses();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace brickvolley {
 
@@ -16,12 +17,13 @@ public:
     static std::int32_t Balance();
     /// Adds `amount` (at least 0), saves and refreshes the shop; stops at the largest integer.
     static void Add(std::int32_t amount);
-    /// Takes `cost` when the balance holds it: saves, refreshes the shop and answers true.
-    /// With too little it changes nothing and answers false.
-    static bool Spend(std::int32_t cost);
+    /// Takes `cost` when the balance holds it: records what it pays for (`purchase`, which sets the
+    /// preferences it buys), saves both in one commit, refreshes the shop and answers true.
+    /// With too little it changes nothing, does not call `purchase` and answers false.
+    static bool Spend(std::int32_t cost, const std::function<void()>& purchase = {});
 
 private:
-    static void Store(std::int32_t balance);
+    static void Store(std::int32_t balance, const std::function<void()>& alongside);
 };
 
 }  // namespace brickvolley

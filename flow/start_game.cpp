@@ -32,7 +32,7 @@ void StartGame::Awake() {
     // A first start comes here before any level was played: level 1 is open from the beginning,
     // as the play scene's own start would make it.
     if (!engine::Preferences::HasKey(DataString::levelUnlock)) engine::Preferences::SetInt(DataString::levelUnlock, 1);
-    SelectLevel::levelUnlock = engine::Preferences::GetInt(DataString::levelUnlock);
+    SelectLevel::levelUnlock = DataString::LevelUnlocked();
 }
 
 void StartGame::ButtonOutGame() {

@@ -82,15 +82,12 @@ void UnlockLevel::TapButton() {
 
 engine::Routine UnlockLevel::DoIt() {
     unlocking_ = true;
-    // Takes the price, writes both stores to disk and shows the new balance in the shop.
-    if (!DiamondWallet::Spend(kPrice)) {
+    // The price and the opened level are saved in one commit, and the shop shows the new balance.
+    const std::int32_t unlocked = DataString::LevelUnlocked() + 1;
+    if (!DiamondWallet::Spend(kPrice, [unlocked] { engine::Preferences::SetInt(DataString::levelUnlock, unlocked); })) {
         unlocking_ = false;
         co_return;
     }
-
-    const std::int32_t unlocked = engine::Preferences::GetInt(DataString::levelUnlock) + 1;
-    engine::Preferences::SetInt(DataString::levelUnlock, unlocked);
-    engine::Preferences::Save();
     SelectLevel::levelUnlock = unlocked;
 
     Content* holder = Content::instance.get();

@@ -69,7 +69,7 @@ void SetActive(engine::GameObject* object, bool active) {
 // rather than a level that does not exist. "b" is outside input too: a value past the levels (a profile from
 // a game with more levels, a hand edit) plays the last level, one below 1 plays the first.
 std::int32_t GameControll::FirstUnwonLevel() {
-    const std::int32_t unlocked = Preferences::GetInt(DataString::levelUnlock);
+    const std::int32_t unlocked = DataString::LevelUnlocked();
     const auto levels = static_cast<std::int32_t>(startBalls.size());
     if (levels == 0) return unlocked;  // no levels at all: the start reports the missing data
     if (unlocked > levels + 1) {
@@ -140,7 +140,7 @@ void GameControll::RunStartUp(StartKind kind) {
             SetActive(groupShootBall, true);
         }
 
-        const std::int32_t unlocked = Preferences::GetInt(DataString::levelUnlock);
+        const std::int32_t unlocked = DataString::LevelUnlocked();
         const std::int32_t playing = Preferences::GetInt(DataString::playing);
         const std::int32_t savedLevel = Preferences::GetInt(DataString::levelSave);
         bool resume = false;

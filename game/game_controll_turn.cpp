@@ -52,7 +52,7 @@ GameControll::BoardState GameControll::TestBoard() {
 }
 
 void GameControll::RecordWin() {
-    if (levelPlaying >= Preferences::GetInt(DataString::levelUnlock)) {
+    if (levelPlaying >= DataString::LevelUnlocked()) {
         Preferences::SetInt(DataString::levelUnlock, levelPlaying + 1);
     }
     Preferences::SetInt(DataString::playing, 0);

@@ -74,13 +74,19 @@ ObscuredStore::~ObscuredStore() {
     if (formerKey_) sodium_memzero(formerKey_->data(), formerKey_->size());
 }
 
-void ObscuredStore::Load(std::vector<std::pair<std::string, Blob>> rows, int schemaVersion) {
+void ObscuredStore::Load(std::vector<std::pair<std::string, Blob>> rows,
+                         const std::vector<std::pair<std::string, Blob>>& kept, int schemaVersion) {
     values_.clear();
+    unreadable_.clear();
+    pendingKeep_.clear();
+    readable_ = 0;
     int carried = 0;
+    const std::size_t rowCount = rows.size();
     for (auto& [key, blob] : rows) {
         if (hasKey_) {
             if (auto value = Unseal(secretKey_, key, blob)) {
                 values_.insert_or_assign(std::move(key), std::move(*value));
+                ++readable_;
                 continue;
             }
         }
@@ -91,16 +97,32 @@ void ObscuredStore::Load(std::vector<std::pair<std::string, Blob>> rows, int sch
                 if (hasKey_) pending_.insert_or_assign(key, Seal(key, *value));
                 values_.insert_or_assign(std::move(key), std::move(*value));
                 ++carried;
+                ++readable_;
                 continue;
             }
         }
         // The row stays on disk: a key file that went missing must not also cost the player the value.
         log::Warn("obscured value '" + key + "' does not authenticate; reading it as absent");
+        unreadable_.insert_or_assign(std::move(key), std::move(blob));
+    }
+    // A value kept from another key, opened by this one: the key that sealed it came back.
+    if (hasKey_) {
+        for (const auto& [key, blob] : kept) {
+            if (values_.find(key) != values_.end() || unreadable_.find(key) == unreadable_.end()) continue;
+            if (auto value = Unseal(secretKey_, key, blob)) {
+                log::Info("obscured value '" + key + "' recovered from the values kept under another key");
+                // Resealed into its row, after the row it replaces is kept in turn.
+                KeepUnreadable(key);
+                pending_.insert_or_assign(key, Seal(key, *value));
+                values_.insert_or_assign(key, std::move(*value));
+                ++readable_;
+            }
+        }
     }
     if (carried > 0) {
         log::Info("carried " + std::to_string(carried) + " obscured value(s) over to the profile's own key");
     }
-    if (!hasKey_ && !rows.empty()) {
+    if (!hasKey_ && rowCount > 0) {
         log::Warn("no obscuring key: obscured values read as absent and changes to them stay in memory");
     }
 }
@@ -180,20 +202,48 @@ void ObscuredStore::SetInt(std::string_view key, std::int32_t value) { Set(key, 
 void ObscuredStore::SetFloat(std::string_view key, float value) { Set(key, value); }
 void ObscuredStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 
+void ObscuredStore::KeepUnreadable(std::string_view key) {
+    if (const auto found = unreadable_.find(key); found != unreadable_.end()) {
+        pendingKeep_.emplace_back(found->first, std::move(found->second));
+        unreadable_.erase(found);
+    }
+}
+
 void ObscuredStore::Set(std::string_view key, PreferenceValue value) {
-    if (hasKey_) pending_.insert_or_assign(std::string(key), Seal(key, value));
+    if (hasKey_) {
+        KeepUnreadable(key);
+        pending_.insert_or_assign(std::string(key), Seal(key, value));
+    }
     values_.insert_or_assign(std::string(key), std::move(value));
 }
 
 void ObscuredStore::DeleteKey(std::string_view key) {
     if (const auto found = values_.find(key); found != values_.end()) values_.erase(found);
-    if (hasKey_) pending_.insert_or_assign(std::string(key), std::nullopt);
+    if (hasKey_) {
+        KeepUnreadable(key);
+        pending_.insert_or_assign(std::string(key), std::nullopt);
+    }
 }
 
 void ObscuredStore::DeleteAll() {
     values_.clear();
     pending_.clear();
     pendingDeleteAll_ = hasKey_;
+    if (hasKey_) {
+        for (auto& [key, blob] : unreadable_) pendingKeep_.emplace_back(key, std::move(blob));
+        unreadable_.clear();
+    }
+}
+
+void ObscuredStore::UseNewSecret(std::string_view secret) {
+    sodium_memzero(secretKey_.data(), secretKey_.size());
+    crypto_generichash(secretKey_.data(), secretKey_.size(), reinterpret_cast<const unsigned char*>(secret.data()),
+                       secret.size(), nullptr, 0);
+    hasKey_ = !secret.empty();
+    // Nothing sealed with the old key is written any more; what the game holds is sealed anew.
+    pending_.clear();
+    if (!hasKey_) return;
+    for (const auto& [key, value] : values_) pending_.insert_or_assign(key, Seal(key, value));
 }
 
 void ObscuredStore::Commit() { owner_.Commit(); }

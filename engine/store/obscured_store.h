@@ -50,6 +50,13 @@ public:
     /// Commits now (same as Commit).
     void Save();
 
+    /// Values on disk that opened with the key (or the former one), and values that did not.
+    int readableCount() const { return readable_; }
+    int unreadableCount() const { return static_cast<int>(unreadable_.size()); }
+    /// Seals from now on with `secret` (the old key could open nothing): what is set is written under it,
+    /// and every row the old key sealed is kept for the day that key comes back.
+    void UseNewSecret(std::string_view secret);
+
     /// The layout this build seals values in (the first byte of the sealed text); a value sealed
     /// in any other layout reads as absent rather than being misread.
     static constexpr unsigned char kLayout = 1;
@@ -63,7 +70,10 @@ private:
 
     ObscuredStore(PreferenceStore& owner, const ObscuringKeys& keys);
     /// Takes the rows of a file; a database below schema version 2 may hold values sealed with the former secret.
-    void Load(std::vector<std::pair<std::string, Blob>> rows, int schemaVersion);
+    void Load(std::vector<std::pair<std::string, Blob>> rows, const std::vector<std::pair<std::string, Blob>>& kept,
+              int schemaVersion);
+    /// Keeps the unreadable row of `key`, if there is one, before it is replaced or deleted.
+    void KeepUnreadable(std::string_view key);
     void Set(std::string_view key, PreferenceValue value);
     Blob Seal(std::string_view key, const PreferenceValue& value, unsigned char layout = kLayout) const;
     static std::optional<PreferenceValue> Unseal(const Key& secretKey, std::string_view key,
@@ -78,6 +88,11 @@ private:
     // Read and cleared by the owner when it commits: a key maps to its sealed blob, or to nothing when deleted.
     std::map<std::string, std::optional<Blob>, std::less<>> pending_;
     bool pendingDeleteAll_ = false;
+    // Rows that did not open with any key this store has: sealed under a key that is gone (moved aside, another
+    // profile's) or edited. Written over only after a copy went to the kept rows, so the right key can open them.
+    std::map<std::string, Blob, std::less<>> unreadable_;
+    std::vector<std::pair<std::string, Blob>> pendingKeep_;
+    int readable_ = 0;
 };
 
 }  // namespace engine

@@ -110,7 +110,11 @@ using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
 bool DatabaseFailure::SaysCorrupt() const {
     const int primary = code & 0xff;
-    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return true;
+    // A damaged header can read as a format of the future or a schema SQLite cannot parse; both are plain
+    // errors to SQLite, but no disk or permission trouble: the file itself is broken.
+    return primary == SQLITE_ERROR && (message.find("unsupported file format") != std::string::npos ||
+                                       message.find("malformed database schema") != std::string::npos);
 }
 
 StoreProblem DatabaseFailure::Problem() const {
@@ -136,7 +140,9 @@ StoreProblem DatabaseFailure::Problem() const {
 }
 
 PreferenceDatabase::~PreferenceDatabase() {
-    for (sqlite3_stmt* statement : {upsertValue_, deleteValue_, upsertBlob_, deleteBlob_}) sqlite3_finalize(statement);
+    for (sqlite3_stmt* statement : {upsertValue_, deleteValue_, upsertBlob_, deleteBlob_, keepBlob_}) {
+        sqlite3_finalize(statement);
+    }
     sqlite3_close_v2(db_);
 }
 
@@ -174,7 +180,8 @@ bool PreferenceDatabase::Run(sqlite3_stmt* statement, DatabaseFailure& failure) 
 }
 
 std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesystem::path& file, Access access,
-                                                             DatabaseContents& contents, DatabaseFailure& failure) {
+                                                             DatabaseContents& contents, DatabaseFailure& failure,
+                                                             Check check) {
     std::unique_ptr<PreferenceDatabase> database(new PreferenceDatabase());
     contents = {};
     const std::string name = access == Access::Unlocked ? UriOf(file) : file.string();
@@ -214,20 +221,24 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
     };
 
     std::string verdict;
-    if (!single("PRAGMA quick_check", [&](sqlite3_stmt* row) { verdict = ColumnText(row, 0); })) {
+    // A tiny file: the full check costs well under a millisecond, and it catches an index that no longer
+    // matches its table (quick_check does not), through which the next write would add a second row.
+    const char* checkSql = check == Check::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check";
+    if (!single(checkSql, [&](sqlite3_stmt* row) { verdict = ColumnText(row, 0); })) {
         return fail(failure.code);
     }
     if (verdict != "ok") {
         fail(SQLITE_CORRUPT);
         failure.code = SQLITE_CORRUPT;
-        failure.message = "quick_check: " + verdict;
+        failure.message = std::string(check == Check::Full ? "integrity_check: " : "quick_check: ") + verdict;
         return nullptr;
     }
 
     if (database->writable_) {
         for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL",
                                 "CREATE TABLE IF NOT EXISTS preferences(key TEXT PRIMARY KEY, type INTEGER, value)",
-                                "CREATE TABLE IF NOT EXISTS obscured(key TEXT PRIMARY KEY, blob BLOB)"}) {
+                                "CREATE TABLE IF NOT EXISTS obscured(key TEXT PRIMARY KEY, blob BLOB)",
+                                "CREATE TABLE IF NOT EXISTS obscured_kept(key TEXT, blob BLOB, UNIQUE(key, blob))"}) {
             if (!database->Execute(sql, failure)) return fail(failure.code);
         }
     }
@@ -270,6 +281,27 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
         }
         if (result != SQLITE_DONE) return fail(result);
     }
+    int keptTable = 0;
+    if (!single("SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'obscured_kept'",
+                [&](sqlite3_stmt* row) { keptTable = sqlite3_column_int(row, 0); })) {
+        return fail(failure.code);
+    }
+    if (keptTable == 1) {
+        sqlite3_stmt* raw = nullptr;
+        if (const int prepared = sqlite3_prepare_v2(db, "SELECT key, blob FROM obscured_kept ORDER BY rowid DESC", -1,
+                                                    &raw, nullptr);
+            prepared != SQLITE_OK) {
+            return fail(prepared);
+        }
+        Statement kept(raw);
+        int result = SQLITE_ROW;
+        while ((result = sqlite3_step(raw)) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(raw, 1));
+            const auto size = static_cast<std::size_t>(sqlite3_column_bytes(raw, 1));
+            contents.keptBlobs.emplace_back(ColumnText(raw, 0), bytes ? Blob(bytes, bytes + size) : Blob());
+        }
+        if (result != SQLITE_DONE) return fail(result);
+    }
     database->schemaVersion_ = contents.schemaVersion;
 
     if (database->writable_) {
@@ -287,6 +319,7 @@ std::unique_ptr<PreferenceDatabase> PreferenceDatabase::Open(const std::filesyst
             {"INSERT INTO obscured(key, blob) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET blob = excluded.blob",
              &database->upsertBlob_},
             {"DELETE FROM obscured WHERE key = ?1", &database->deleteBlob_},
+            {"INSERT OR IGNORE INTO obscured_kept(key, blob) VALUES(?1, ?2)", &database->keepBlob_},
         };
         for (const auto& entry : statements) {
             if (!database->Prepare(entry.first, *entry.second, failure)) return fail(failure.code);
@@ -312,6 +345,14 @@ bool PreferenceDatabase::Write(const DatabaseChanges& changes, DatabaseFailure& 
             BindText(statement, 1, key);
             if (value) BindValue(statement, 2, 3, *value);
             if (!Run(statement, failure)) return rollBack();
+        }
+    }
+    // Kept before the rows they come from are replaced, in the same transaction.
+    if (changes.keep != nullptr) {
+        for (const auto& [key, blob] : *changes.keep) {
+            BindText(keepBlob_, 1, key);
+            sqlite3_bind_blob(keepBlob_, 2, blob.data(), static_cast<int>(blob.size()), SQLITE_STATIC);
+            if (!Run(keepBlob_, failure)) return rollBack();
         }
     }
     if (changes.deleteAllBlobs && !Execute("DELETE FROM obscured", failure)) return rollBack();
@@ -367,7 +408,9 @@ std::optional<std::string> PathProblem(const std::filesystem::path& file) {
 bool ConfirmCorrupt(const std::filesystem::path& file, std::string& verdict) {
     DatabaseContents ignored;
     DatabaseFailure failure;
-    if (PreferenceDatabase::Open(file, Access::Unlocked, ignored, failure)) return false;
+    if (PreferenceDatabase::Open(file, Access::Unlocked, ignored, failure, PreferenceDatabase::Check::Full)) {
+        return false;
+    }
     verdict = failure.message;
     return failure.SaysCorrupt();
 }

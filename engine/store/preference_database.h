@@ -52,9 +52,11 @@ struct DatabaseFailure {
 struct DatabaseContents {
     Values values;
     std::vector<std::pair<std::string, Blob>> blobs;
+    /// Sealed values that were replaced while they did not open with the key of the day (see ObscuredStore).
+    std::vector<std::pair<std::string, Blob>> keptBlobs;
     int schemaVersion = 0;
 
-    bool empty() const { return values.empty() && blobs.empty(); }
+    bool empty() const { return values.empty() && blobs.empty() && keptBlobs.empty(); }
 };
 
 /// One transaction's worth of changes; a key mapped to nothing is deleted.
@@ -63,6 +65,8 @@ struct DatabaseChanges {
     const std::map<std::string, std::optional<PreferenceValue>, std::less<>>* values = nullptr;
     bool deleteAllBlobs = false;
     const std::map<std::string, std::optional<Blob>, std::less<>>* blobs = nullptr;
+    /// Sealed values to keep aside (a copy already kept is not added twice).
+    const std::vector<std::pair<std::string, Blob>>* keep = nullptr;
 };
 
 class PreferenceDatabase {
@@ -71,9 +75,16 @@ public:
     PreferenceDatabase(const PreferenceDatabase&) = delete;
     PreferenceDatabase& operator=(const PreferenceDatabase&) = delete;
 
-    /// Opens, checks (quick_check) and reads `file`; nullptr, with `failure` filled, when it cannot.
+    /// How thoroughly a file is checked when opened.
+    enum class Check {
+        Quick,  ///< quick_check: enough to reopen a file this run already checked
+        Full,   ///< integrity_check: the first open of a run, which also compares every index with its table
+    };
+
+    /// Opens, checks and reads `file`; nullptr, with `failure` filled, when it cannot.
     static std::unique_ptr<PreferenceDatabase> Open(const std::filesystem::path& file, Access access,
-                                                    DatabaseContents& contents, DatabaseFailure& failure);
+                                                    DatabaseContents& contents, DatabaseFailure& failure,
+                                                    Check check = Check::Quick);
 
     /// False when the connection can only read.
     bool writable() const { return writable_; }
@@ -96,6 +107,7 @@ private:
     sqlite3_stmt* deleteValue_ = nullptr;
     sqlite3_stmt* upsertBlob_ = nullptr;
     sqlite3_stmt* deleteBlob_ = nullptr;
+    sqlite3_stmt* keepBlob_ = nullptr;
 };
 
 /// Why `file` cannot hold a database at all, or nothing when it can.
@@ -103,6 +115,20 @@ std::optional<std::string> PathProblem(const std::filesystem::path& file);
 
 /// True when SQLite, reading the file without locks, agrees that it is broken.
 bool ConfirmCorrupt(const std::filesystem::path& file, std::string& verdict);
+
+/// What could still be read from a broken file.
+struct Salvage {
+    DatabaseContents contents;
+    /// Entries (preferences and sealed values) whose key was seen anywhere in the file, readable or not.
+    int seen = 0;
+    /// Entries whose value was read whole.
+    int recovered = 0;
+};
+
+/// Reads every row of a broken file that a plain read of each table still gives, front to back and back to
+/// front, from a copy in memory whose header fields are set right where they are out of range. The file
+/// itself is not touched. Files larger than `maximumBytes` are not read.
+Salvage SalvageRows(const std::filesystem::path& file, std::size_t maximumBytes = 64u << 20);
 
 /// The errno of creating `file` (its folder included), for a file that SQLite could not create;
 /// 0 when creating works (the probe file is removed again).

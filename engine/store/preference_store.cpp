@@ -3,7 +3,10 @@
 #include <sodium.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/store/obscured_store.h"
@@ -13,6 +16,7 @@ namespace engine {
 namespace {
 
 using store_internal::Access;
+using store_internal::Blob;
 using store_internal::DatabaseContents;
 using store_internal::DatabaseFailure;
 using store_internal::PreferenceDatabase;
@@ -132,16 +136,43 @@ void PreferenceStore::Open() {
 
     DatabaseContents contents;
     DatabaseFailure failure;
-    database_ = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure);
+    // Salvaged rows that could not be written at once: written by the next commit.
+    std::map<std::string, std::optional<Blob>, std::less<>> salvagedBlobs;
+    std::vector<std::pair<std::string, Blob>> salvagedKept;
+    database_ = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure, PreferenceDatabase::Check::Full);
 
     // Moved aside only on SQLite's word that the file is broken, confirmed by a check without locks.
     std::string verdict;
     if (!database_ && existed && failure.SaysCorrupt() && store_internal::ConfirmCorrupt(file, verdict)) {
+        // Whatever rows can still be read go into the new file before the broken one is set aside.
+        store_internal::Salvage salvage = store_internal::SalvageRows(file);
         if (const auto movedTo = MoveAside(file)) {
             movedAsideTo_ = movedTo;
             log::Warn("preferences database " + name + " is unreadable (" + failure.message + "); moved it to " +
                       movedTo->string() + " and started a fresh one");
             database_ = PreferenceDatabase::Open(file, Access::ReadWrite, contents, failure);
+            salvaged_ = {salvage.recovered, salvage.seen};
+            if (database_ && database_->writable() && !salvage.contents.empty()) {
+                std::map<std::string, std::optional<PreferenceValue>, std::less<>> values;
+                for (const auto& [key, value] : salvage.contents.values) values.emplace(key, value);
+                std::map<std::string, std::optional<Blob>, std::less<>> blobs;
+                for (const auto& [key, blob] : salvage.contents.blobs) blobs.emplace(key, blob);
+                const store_internal::DatabaseChanges carried{false, &values, false, &blobs,
+                                                              &salvage.contents.keptBlobs};
+                DatabaseFailure writeFailure;
+                if (database_->Write(carried, writeFailure)) {
+                    contents = std::move(salvage.contents);
+                } else {
+                    // Kept in memory and written with the next commit, like any change that failed.
+                    log::Warn("cannot write the salvaged preferences yet (" + writeFailure.message + ")");
+                    contents = salvage.contents;
+                    for (auto& [key, value] : values) pending_.insert_or_assign(key, std::move(value));
+                    salvagedBlobs = std::move(blobs);
+                    salvagedKept = std::move(salvage.contents.keptBlobs);
+                }
+            }
+            log::Warn("salvaged " + std::to_string(salvaged_.recovered) + " of " + std::to_string(salvaged_.seen) +
+                      " entries of " + movedTo->string());
         } else {
             log::Error("preferences database " + name + " is unreadable (" + failure.message +
                        ") and cannot be moved aside; keeping preferences in memory only");
@@ -185,7 +216,9 @@ void PreferenceStore::Open() {
         }
     }
     values_ = std::move(contents.values);
-    obscured_->Load(std::move(contents.blobs), contents.schemaVersion);
+    obscured_->Load(std::move(contents.blobs), contents.keptBlobs, contents.schemaVersion);
+    for (auto& [key, blob] : salvagedBlobs) obscured_->pending_.insert_or_assign(key, std::move(blob));
+    for (auto& kept : salvagedKept) obscured_->pendingKeep_.push_back(std::move(kept));
     // A connection that cannot write has nothing more to give; reopening makes a new one.
     if (mode_ != Mode::ReadWrite) database_.reset();
 }
@@ -254,23 +287,124 @@ void PreferenceStore::DeleteAll() {
 }
 
 bool PreferenceStore::HasPending() const {
-    return pendingDeleteAll_ || !pending_.empty() || obscured_->pendingDeleteAll_ || !obscured_->pending_.empty();
+    return pendingDeleteAll_ || !pending_.empty() || obscured_->pendingDeleteAll_ || !obscured_->pending_.empty() ||
+           !obscured_->pendingKeep_.empty();
 }
 
-bool PreferenceStore::HasUnsavedChanges() const { return mode_ != Mode::Memory && HasPending(); }
+bool PreferenceStore::HasUnsavedChanges() const { return mode_ != Mode::Memory && (HasPending() || inflight_); }
 
 void PreferenceStore::ClearPending() {
     pending_.clear();
     pendingDeleteAll_ = false;
     obscured_->pending_.clear();
     obscured_->pendingDeleteAll_ = false;
+    obscured_->pendingKeep_.clear();
 }
+
+PreferenceStore::Changes PreferenceStore::TakePending() {
+    Changes taken{std::move(pending_), pendingDeleteAll_, std::move(obscured_->pending_),
+                  obscured_->pendingDeleteAll_, std::move(obscured_->pendingKeep_)};
+    ClearPending();
+    return taken;
+}
+
+// The changes made since the failed commit are newer: they win, and a delete-all among them wipes the
+// failed ones; what was to be kept aside is kept in any case.
+void PreferenceStore::RestorePending(Changes failed) {
+    if (!pendingDeleteAll_) {
+        for (auto& [key, value] : failed.values) pending_.try_emplace(key, std::move(value));
+        pendingDeleteAll_ = failed.deleteAllValues;
+    }
+    if (!obscured_->pendingDeleteAll_) {
+        for (auto& [key, blob] : failed.blobs) obscured_->pending_.try_emplace(key, std::move(blob));
+        obscured_->pendingDeleteAll_ = failed.deleteAllBlobs;
+    }
+    obscured_->pendingKeep_.insert(obscured_->pendingKeep_.begin(), std::make_move_iterator(failed.keep.begin()),
+                                   std::make_move_iterator(failed.keep.end()));
+}
+
+struct PreferenceStore::Inflight {
+    Changes changes;
+    store_internal::DatabaseChanges view;
+    bool written = false;
+    DatabaseFailure failure;
+};
+
+// One commit at a time, on a thread of its own: the frame that asked goes on at once.
+class PreferenceStore::CommitWorker {
+public:
+    CommitWorker() : thread_([this] { Loop(); }) {}
+    ~CommitWorker() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    CommitWorker(const CommitWorker&) = delete;
+    CommitWorker& operator=(const CommitWorker&) = delete;
+
+    void Start(std::function<void()> job) {
+        {
+            const std::lock_guard lock(mutex_);
+            job_ = std::move(job);
+            done_ = false;
+        }
+        wake_.notify_all();
+    }
+    bool Done() {
+        const std::lock_guard lock(mutex_);
+        return done_;
+    }
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [this] { return done_; });
+    }
+
+private:
+    void Loop() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return stopping_ || job_; });
+            if (!job_) return;
+            std::function<void()> job = std::move(job_);
+            job_ = nullptr;
+            lock.unlock();
+            job();
+            lock.lock();
+            done_ = true;
+            finished_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable finished_;
+    std::function<void()> job_;
+    bool done_ = true;
+    bool stopping_ = false;
+    std::thread thread_;
+};
 
 void PreferenceStore::Commit() { Commit(false); }
 
 void PreferenceStore::Save() { Commit(true); }
 
 void PreferenceStore::Commit(bool retryNow) {
+    FinishCommit(true);
+    StartCommit(retryNow);
+    FinishCommit(true);
+}
+
+void PreferenceStore::CommitInBackground() {
+    FinishCommit(false);
+    if (!inflight_) StartCommit(false);
+}
+
+void PreferenceStore::WaitForCommit() { FinishCommit(true); }
+
+void PreferenceStore::StartCommit(bool retryNow) {
     if (!HasPending()) return;
     switch (mode_) {
         case Mode::Memory:
@@ -287,21 +421,37 @@ void PreferenceStore::Commit(bool retryNow) {
         case Mode::ReadWrite:
             break;
     }
+    // Taken whole: the commit holds every change up to this point, and changes made meanwhile wait for the next.
+    inflight_ = std::make_unique<Inflight>();
+    Inflight& commit = *inflight_;
+    commit.changes = TakePending();
+    commit.view = {commit.changes.deleteAllValues, &commit.changes.values, commit.changes.deleteAllBlobs,
+                   &commit.changes.blobs, &commit.changes.keep};
+    if (!worker_) worker_ = std::make_unique<CommitWorker>();
+    // The worker alone uses the connection until the commit is finished.
+    worker_->Start([this, &commit] { commit.written = database_->Write(commit.view, commit.failure); });
+}
 
-    const store_internal::DatabaseChanges changes{pendingDeleteAll_, &pending_, obscured_->pendingDeleteAll_,
-                                                  &obscured_->pending_};
-    DatabaseFailure failure;
-    if (!database_->Write(changes, failure)) {
+void PreferenceStore::FinishCommit(bool wait) {
+    if (!inflight_) return;
+    if (wait) {
+        worker_->Wait();
+    } else if (!worker_->Done()) {
+        return;
+    }
+    const std::unique_ptr<Inflight> commit = std::move(inflight_);
+    if (!commit->written) {
+        const DatabaseFailure failure = commit->failure;
         if (health_.saving) {
             log::Warn("cannot save preferences (" + failure.message + "); retrying every frame");
             database_->SetBusyTimeout(0);
         }
         // A file that fell back to read-only underneath needs opening again once it can be written.
         if (failure.readOnly) mode_ = Mode::ReadOnly;
+        RestorePending(std::move(commit->changes));
         SetHealth(Failing(failure));
         return;
     }
-    ClearPending();
     if (!health_.saving) {
         log::Info("preferences saved again");
         database_->SetBusyTimeout(kBusyMilliseconds);

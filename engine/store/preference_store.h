@@ -84,6 +84,13 @@ public:
     void Commit();
     /// Commits now, reopening the file at once if saving was failing.
     void Save();
+    /// Hands every pending change to the store's worker, which commits them in one transaction while the
+    /// caller goes on (reads come from memory meanwhile). While a commit is under way, changes wait for the
+    /// next call after it, so commits land one at a time and in order. Commit, Save and the destructor wait
+    /// for the one under way first.
+    void CommitInBackground();
+    /// Waits for the commit under way, if there is one, and takes in how it went.
+    void WaitForCommit();
 
     /// Every preference with its value, sorted by key.
     std::vector<std::pair<std::string, PreferenceValue>> Entries() const;
@@ -99,11 +106,19 @@ public:
     bool HasUnsavedChanges() const;
     /// Where an unreadable file was moved to when it was opened, if it was.
     const std::optional<std::filesystem::path>& movedAsideTo() const { return movedAsideTo_; }
+    /// Of a file moved aside: how many entries it was seen to hold, and how many of them were carried
+    /// into the new file (0 of 0 when nothing of it could be read at all).
+    struct Salvaged {
+        int recovered = 0;
+        int seen = 0;
+    };
+    const Salvaged& salvaged() const { return salvaged_; }
     /// Why the path can never hold a database (a folder, too long, under a file), or nothing.
     static std::optional<std::string> PathProblem(const std::filesystem::path& databaseFile);
 
     /// Called at once when saving is already failing, then whenever saving stops, resumes or fails
-    /// for another reason. Called on the thread that commits; replaces an earlier listener.
+    /// for another reason. Called on the thread that calls Commit (never on the worker); replaces an
+    /// earlier listener.
     void SetHealthListener(std::function<void(const StoreHealth&)> listener);
 
     /// Commits between two attempts to reopen a file that could not be written (two seconds of frames).
@@ -120,8 +135,23 @@ private:
         Unread,     ///< the file exists but could not be read: it is never written over in this run
     };
 
+    /// Changes of both stores, as taken for one commit.
+    struct Changes {
+        std::map<std::string, std::optional<PreferenceValue>, std::less<>> values;
+        bool deleteAllValues = false;
+        std::map<std::string, std::optional<std::vector<unsigned char>>, std::less<>> blobs;
+        bool deleteAllBlobs = false;
+        std::vector<std::pair<std::string, std::vector<unsigned char>>> keep;
+    };
+    class CommitWorker;
+
     PreferenceStore(std::optional<std::filesystem::path> databaseFile, ObscuringKeys keys);
     void Open();
+    Changes TakePending();
+    void RestorePending(Changes failed);
+    void StartCommit(bool retryNow);
+    /// Takes in the result of the commit under way, if it is done (or waits for it).
+    void FinishCommit(bool wait);
     bool Reopen();
     void Set(std::string_view key, PreferenceValue value);
     bool HasPending() const;
@@ -141,6 +171,12 @@ private:
     StoreHealth health_;
     std::function<void(const StoreHealth&)> healthListener_;
     std::optional<std::filesystem::path> movedAsideTo_;
+    Salvaged salvaged_;
+    // The commit under way on the worker: what it writes, and how it went (read once the worker is done).
+    struct Inflight;
+    std::unique_ptr<Inflight> inflight_;
+    // Last, so it is stopped before anything it uses goes.
+    std::unique_ptr<CommitWorker> worker_;
 };
 
 }  // namespace engine

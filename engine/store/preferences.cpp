@@ -34,6 +34,7 @@ void Preferences::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 void Preferences::DeleteAll() { Store().DeleteAll(); }
 void Preferences::Save() { Store().Save(); }
 // One commit covers the obscured values too: they share the connection and the transaction.
-void Preferences::CommitFrame() { Store().Commit(); }
+void Preferences::CommitFrame() { Store().CommitInBackground(); }
+void Preferences::SaveInBackground() { Store().CommitInBackground(); }
 
 }  // namespace engine

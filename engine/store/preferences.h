@@ -43,8 +43,11 @@ public:
     static void DeleteAll();
     /// Writes pending changes of both stores now.
     static void Save();
-    /// Writes pending changes of both stores; the loop calls it at the end of every frame.
+    /// Hands pending changes of both stores to the store's worker, which commits them while the game goes
+    /// on; the loop calls it at the end of every frame. Changes made together before one call land together.
     static void CommitFrame();
+    /// The same, at once rather than at the end of the frame (a purchase, a reward).
+    static void SaveInBackground();
 };
 
 }  // namespace engine

@@ -22,23 +22,29 @@ std::string SystemError(const std::string& what, int error) { return what + ": "
 
 SecretFile::Result Read(const std::filesystem::path& file) {
     SecretFile::Result result;
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // Non-blocking, so a FIFO in its place is refused below instead of waiting for a writer.
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (descriptor < 0) {
-        result.error = SystemError("cannot read " + file.string(), errno);
+        const int error = errno;
+        result.error = SystemError("cannot read " + file.string(), error);
+        // A symbolic link (O_NOFOLLOW) or a folder can never be the key.
+        result.unusable = error == ELOOP || error == EISDIR;
         return result;
     }
     struct stat status {};
     std::string text(kHexLength + 2, '\0');
     const bool statted = ::fstat(descriptor, &status) == 0;
-    const ssize_t length = ::read(descriptor, text.data(), text.size());
+    const bool regular = statted && S_ISREG(status.st_mode);
+    const ssize_t length = regular ? ::read(descriptor, text.data(), text.size()) : 0;
     const int readError = errno;
     if (statted && S_ISREG(status.st_mode) && (status.st_mode & 077) != 0) {
         // Others could read the key and forge the values it seals: only the owner keeps access.
         if (::fchmod(descriptor, 0600) == 0) log::Warn(file.string() + " could be read by others; made it private");
     }
     ::close(descriptor);
-    if (!statted || !S_ISREG(status.st_mode)) {
+    if (!regular) {
         result.error = file.string() + " is not a regular file";
+        result.unusable = statted;
         return result;
     }
     if (length < 0) {
@@ -54,6 +60,7 @@ SecretFile::Result Read(const std::filesystem::path& file) {
                        nullptr, &decoded, nullptr) != 0 ||
         decoded != SecretFile::kSecretBytes) {
         result.error = file.string() + " does not hold a secret (" + std::to_string(kHexLength) + " hex digits)";
+        result.unusable = true;
         return result;
     }
     result.secret = std::move(secret);
@@ -65,7 +72,7 @@ SecretFile::Result Read(const std::filesystem::path& file) {
 SecretFile::Result SecretFile::ReadOrCreate(const std::filesystem::path& file) {
     std::error_code error;
     if (std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::not_found) return Read(file);
-    if (sodium_init() < 0) return {{}, false, "libsodium failed to initialise"};
+    if (sodium_init() < 0) return {{}, false, false, "libsodium failed to initialise"};
 
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     std::filesystem::create_directories(folder, error);
@@ -82,7 +89,7 @@ SecretFile::Result SecretFile::ReadOrCreate(const std::filesystem::path& file) {
     const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) {
         sodium_memzero(hex, sizeof hex);
-        return {{}, false, SystemError("cannot create " + file.string(), errno)};
+        return {{}, false, false, SystemError("cannot create " + file.string(), errno)};
     }
     std::string line(hex, kHexLength);
     line += '\n';
@@ -94,21 +101,21 @@ SecretFile::Result SecretFile::ReadOrCreate(const std::filesystem::path& file) {
     ::close(descriptor);
     if (!written) {
         ::unlink(temporary.c_str());
-        return {{}, false, SystemError("cannot write " + file.string(), writeError)};
+        return {{}, false, false, SystemError("cannot write " + file.string(), writeError)};
     }
     const bool linked = ::link(temporary.c_str(), file.c_str()) == 0;
     const int linkError = errno;
     ::unlink(temporary.c_str());
     if (!linked) {
         if (linkError == EEXIST) return Read(file);
-        return {{}, false, SystemError("cannot create " + file.string(), linkError)};
+        return {{}, false, false, SystemError("cannot create " + file.string(), linkError)};
     }
     // The new name must survive a power cut as surely as the database it unlocks.
     if (const int directory = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); directory >= 0) {
         ::fsync(directory);
         ::close(directory);
     }
-    return {secret, true, {}};
+    return {secret, true, false, {}};
 }
 
 }  // namespace engine

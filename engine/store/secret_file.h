@@ -15,6 +15,9 @@ public:
         std::string secret;
         /// True when this call made the file.
         bool created = false;
+        /// True when the file is there but can never give a secret: empty, the wrong length, not hex,
+        /// not a regular file. (A file that could not be read this time, say for want of permission, is not.)
+        bool unusable = false;
         std::string error;
     };
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,8 @@
 #include <tuple>
 #include <utility>
 #include <vector>
+
+#include "app/profile_lock.h"
 
 namespace {
 
@@ -350,16 +354,58 @@ TEST_F(CommandLineTest, AScreenshotThatCannotBeWrittenFailsTheLine) {
     EXPECT_FALSE(std::filesystem::exists(folder / "new"));
 }
 
+TEST_F(CommandLineTest, ASecondCopyOnAProfileInUseIsToldAtOnceAndAnotherProfileRunsBeside) {
+    Write("run.script", "start 1\nprefs set marker 9\nwait 0.5\ndump\nquit\n");
+    const std::string script = " script " + (folder / "run.script").string();
+    const std::filesystem::path profile = folder / "profile";
+    std::filesystem::create_directories(profile);
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    // The first copy: a process holding the profile as a running game does, killed later.
+    const pid_t first = fork();
+    if (first == 0) {
+        app::ProfileLock held(profile);
+        const char byte = held.outcome() == app::ProfileLock::Outcome::Held ? 'y' : 'n';
+        if (write(ready[1], &byte, 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+
+    const Outcome second = RunBinary("--profile " + profile.string() + script);
+    EXPECT_EQ(second.code, 1) << second.output;
+    EXPECT_NE(second.output.find("brickvolley: This profile is open in another window"), std::string::npos)
+        << second.output;
+    EXPECT_EQ(second.output.find("\"scene\""), std::string::npos) << "nothing ran: " << second.output;
+    EXPECT_FALSE(std::filesystem::exists(profile / "prefs.sqlite")) << "nothing of the profile was written";
+    EXPECT_EQ(RunBinary("--profile " + (folder / "other").string() + script).code, 0) << "another profile runs beside";
+
+    // A kill lets the profile go: no stale marker keeps it closed.
+    kill(first, SIGKILL);
+    waitpid(first, nullptr, 0);
+    close(ready[0]);
+    close(ready[1]);
+    const Outcome after = RunBinary("--profile " + profile.string() + script);
+    EXPECT_EQ(after.code, 0) << after.output;
+    EXPECT_NE(after.output.find("\"marker\":9"), std::string::npos) << after.output;
+}
+
 TEST_F(CommandLineTest, AProfileThatCannotBeSavedIsPlayedInMemoryAndSaysSoOnStderr) {
     const std::filesystem::path profile = folder / "profile";
+    // The player may not reach the source tree (a clone in a private folder): the run gets a copy of the levels.
+    std::filesystem::copy(BRICKVOLLEY_SOURCE_DATA_DIR, folder / "levels", std::filesystem::copy_options::recursive);
+    const std::string data = "--data " + (folder / "levels").string() + " ";
     Write("first.script", "start 1\nwait 0.5\nquit\n");
-    ASSERT_EQ(RunBinary("--profile " + profile.string() + " script " + (folder / "first.script").string()).code, 0);
+    ASSERT_EQ(RunBinary(data + "--profile " + profile.string() + " script " + (folder / "first.script").string()).code,
+              0);
     GiveToPlayer(folder);
     std::filesystem::permissions(profile / "prefs.sqlite", std::filesystem::perms::owner_read);
 
     Write("second.script", "start 1\nprefs set marker 5\nwait 0.5\ndump\nquit\n");
     const Outcome outcome =
-        RunBinary("--profile " + profile.string() + " script " + (folder / "second.script").string(), AsPlayer());
+        RunBinary(data + "--profile " + profile.string() + " script " + (folder / "second.script").string(), AsPlayer());
     EXPECT_EQ(outcome.code, 3) << outcome.output;
     // Said once, at the start, and the run's end says what was lost.
     const std::string notice = "brickvolley: Progress cannot be saved: read-only\n";
@@ -376,7 +422,7 @@ TEST_F(CommandLineTest, AProfileThatCannotBeSavedIsPlayedInMemoryAndSaysSoOnStde
     std::filesystem::permissions(profile / "prefs.sqlite", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
     const Outcome healthy =
-        RunBinary("--profile " + profile.string() + " script " + (folder / "second.script").string(), AsPlayer());
+        RunBinary(data + "--profile " + profile.string() + " script " + (folder / "second.script").string(), AsPlayer());
     EXPECT_EQ(healthy.code, 0) << healthy.output;
     EXPECT_EQ(healthy.output.find("Progress cannot be saved"), std::string::npos) << healthy.output;
 }

@@ -56,11 +56,23 @@ pid_t Launch(const fs::path& profile, const fs::path& script) {
     if (child == 0) {
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
-        execl(BRICKVOLLEY_BINARY, BRICKVOLLEY_BINARY, "--profile", profile.c_str(), "script", script.c_str(),
-              static_cast<char*>(nullptr));
+        // Online, so the unlock window sells levels; nothing in the play runs needs the network.
+        execl(BRICKVOLLEY_BINARY, BRICKVOLLEY_BINARY, "--network", "online", "--profile", profile.c_str(), "script",
+              script.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
     return child;
+}
+
+// Buys the next levels open one after another from the menu, then idles (see PlayScript).
+std::string PurchaseScript(int openLevel) {
+    std::ostringstream script;
+    script << "start\nwait 1\n";
+    for (int level = openLevel + 1; level <= openLevel + 8; ++level) {
+        script << "click level:" << level << "\nwait 0.6\nclick UnlockLevel.TapButton\nwait 1\n";
+    }
+    script << "wait 600\nquit\n";
+    return script.str();
 }
 
 std::string IntegrityCheck(const fs::path& file) {
@@ -187,6 +199,68 @@ TEST(KillTest, TheProfileSurvivesBeingKilledAtAnyMoment) {
               << " left a write-ahead log to recover, " << saves << " saved boards seen change; level reached "
               << before.levelUnlocked << "\n";
     EXPECT_GT(killedRunning, kKills / 2);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+// Purchases killed at random moments: at every kill the profile holds the balance and the open level of
+// before a purchase or of after it, never the diamonds gone with the level still locked (or the reverse).
+TEST(KillTest, APurchaseKilledAtAnyMomentIsWholeOrNotMadeAtAll) {
+    engine::log::SetQuiet(true);
+    std::random_device device;
+    const fs::path folder = fs::temp_directory_path() / ("brickvolley-kill-buy-" + std::to_string(device()));
+    const fs::path profile = folder / "profile";
+    const fs::path script = folder / "buy.script";
+    fs::create_directories(folder);
+    constexpr int kPrice = 75;
+    constexpr int kPurchaseKills = 120;
+    const auto stock = [&](int level) {
+        app::ProfileStore store(profile);
+        engine::Preferences::SetInt(DataString::levelUnlock, level);
+        engine::Preferences::Obscured().SetInt("diamonds", 20 * kPrice);
+    };
+
+    // How long the purchases of one run take here, uninterrupted, and that they are made.
+    stock(2);
+    std::ofstream(script) << PurchaseScript(2);
+    const auto calibrationStart = Clock::now();
+    int status = 0;
+    waitpid(Launch(profile, script), &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the purchase script does not run to its end";
+    const double runSeconds = std::chrono::duration<double>(Clock::now() - calibrationStart).count();
+    {
+        app::ProfileStore store(profile);
+        ASSERT_EQ(engine::Preferences::GetInt(DataString::levelUnlock), 10) << "the script buys eight levels";
+        ASSERT_EQ(engine::Preferences::Obscured().GetInt("diamonds"), 12 * kPrice);
+    }
+
+    const double window = std::min(runSeconds * 1.1, 0.4);
+    std::mt19937 random(20250107u);
+    std::uniform_real_distribution<double> moment(0.0, window);
+    int torn = 0;
+    int bought = 0;
+    for (int run = 1; run <= kPurchaseKills; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        const int level = 2 + run % 5;
+        stock(level);
+        std::ofstream(script, std::ios::trunc) << PurchaseScript(level);
+        const pid_t child = Launch(profile, script);
+        std::this_thread::sleep_for(std::chrono::duration<double>(moment(random)));
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+
+        ASSERT_EQ(IntegrityCheck(profile / "prefs.sqlite"), "ok");
+        app::ProfileStore store(profile);
+        const int opened = engine::Preferences::GetInt(DataString::levelUnlock) - level;
+        const int spent = 20 * kPrice - engine::Preferences::Obscured().GetInt("diamonds");
+        EXPECT_EQ(spent, opened * kPrice) << opened << " level(s) opened for " << spent << " diamonds";
+        torn += spent != opened * kPrice ? 1 : 0;
+        bought += opened;
+    }
+    std::cout << "[ kills    ] " << kPurchaseKills << " SIGKILLs within " << std::lround(window * 1000.0)
+              << " ms of purchase runs of " << std::lround(runSeconds * 1000.0) << " ms: " << bought
+              << " levels bought, " << torn << " purchases torn\n";
+    EXPECT_GT(bought, kPurchaseKills / 2) << "the kills fell too early to catch purchases";
     std::error_code ignored;
     fs::remove_all(folder, ignored);
 }

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "engine/store/obscured_store.h"
 #include "engine/store/preference_store.h"
 #include "engine/store/preferences.h"
+#include "engine/ui/notice_overlay.h"
 
 namespace {
 
@@ -71,7 +74,7 @@ TEST_F(ProfileKeyTest, ABalanceSealedByAnEarlierVersionIsCarriedOverToTheProfile
     const fs::path profile = root / "from-an-earlier-version";
     {
         // What an earlier version wrote: the balance sealed with its built-in key, schema 1, no key file.
-        engine::PreferenceStore old(profile / "prefs.sqlite", {app::ProfileStore::kFormerObscuringSecret, {}});
+        engine::PreferenceStore old(profile / "prefs.sqlite", {app::ProfileStore::FormerObscuringSecret(), {}});
         old.Obscured().SetInt("diamonds", 340);
         old.SetInt("b", 12);
     }
@@ -81,9 +84,105 @@ TEST_F(ProfileKeyTest, ABalanceSealedByAnEarlierVersionIsCarriedOverToTheProfile
     EXPECT_EQ(Diamonds(profile), 340);
     EXPECT_TRUE(fs::exists(app::ProfileStore::KeyFile(profile)));
     // Resealed: the earlier version's key opens it no more, the profile's does.
-    engine::PreferenceStore withTheOldKeyOnly(profile / "prefs.sqlite", {app::ProfileStore::kFormerObscuringSecret, {}});
+    engine::PreferenceStore withTheOldKeyOnly(profile / "prefs.sqlite", {app::ProfileStore::FormerObscuringSecret(), {}});
     EXPECT_FALSE(withTheOldKeyOnly.Obscured().HasKey("diamonds"));
     EXPECT_EQ(withTheOldKeyOnly.GetInt("b"), 12);
+}
+
+std::string Text(const fs::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Everything a profile folder holds whose name starts with `prefix`.
+std::vector<fs::path> Named(const fs::path& folder, const std::string& prefix) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    }
+    return found;
+}
+
+TEST_F(ProfileKeyTest, AnUnusableKeyIsMovedAsideTheBalanceStartsAnewAndTheOldKeyStillRecoversIt) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& key, const fs::path& root)> spoil;
+    } cases[] = {
+        {"empty", [](const fs::path& key, const fs::path&) { std::ofstream(key, std::ios::trunc); }},
+        {"too short", [](const fs::path& key, const fs::path&) { std::ofstream(key, std::ios::trunc) << "abcd\n"; }},
+        {"not hex", [](const fs::path& key, const fs::path&) {
+             std::ofstream(key, std::ios::trunc) << std::string(64, 'z') << "\n";
+         }},
+        {"a folder", [](const fs::path& key, const fs::path&) {
+             fs::remove(key);
+             fs::create_directories(key / "inside");
+         }},
+        {"another profile's", [](const fs::path& key, const fs::path& root) {
+             SetDiamonds(root / "another", 3);
+             fs::copy_file(app::ProfileStore::KeyFile(root / "another"), key, fs::copy_options::overwrite_existing);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path profile = root / c.what;
+        SetDiamonds(profile, 40);
+        const fs::path key = app::ProfileStore::KeyFile(profile);
+        const std::string original = Text(key);
+        c.spoil(key, root);
+        const bool folder = fs::is_directory(key);
+
+        std::vector<std::string> notices;
+        engine::NoticeOverlay::SetEcho([&notices](const std::string& text) { notices.push_back(text); });
+        {
+            app::ProfileStore store(profile);
+            EXPECT_FALSE(engine::Preferences::Obscured().HasKey("diamonds"));
+            engine::Preferences::Obscured().SetInt("diamonds", 7);  // what the run earns
+        }
+        engine::NoticeOverlay::SetEcho(nullptr);
+        engine::NoticeOverlay::Reset();
+        EXPECT_EQ(notices, std::vector<std::string>{app::kBalanceUnreadableNotice});
+
+        // Moved aside, never deleted; a new key beside it seals what was earned.
+        const std::vector<fs::path> aside = Named(profile, "obscuring.key.unusable-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(fs::is_directory(aside[0]), folder);
+        ASSERT_TRUE(fs::is_regular_file(key));
+        EXPECT_NE(Text(key), original);
+        EXPECT_EQ(Diamonds(profile), 7);
+
+        // The old key put back opens the balance it sealed; the new one's is kept in its turn.
+        const std::string newer = Text(key);
+        std::ofstream(key, std::ios::trunc) << original;
+        EXPECT_EQ(Diamonds(profile), 40);
+        std::ofstream(key, std::ios::trunc) << newer;
+        EXPECT_EQ(Diamonds(profile), 7);
+    }
+}
+
+TEST_F(ProfileKeyTest, TheFormerKeyOpensNoProfileThatHasAKeyOfItsOwn) {
+    // A balance sealed with the former key, as a forger would make it.
+    const fs::path forger = root / "forger";
+    {
+        engine::PreferenceStore forged(forger / "prefs.sqlite", {app::ProfileStore::FormerObscuringSecret(), {}});
+        forged.Obscured().SetInt("diamonds", 1000000);
+    }
+    // Put in by hand, with the schema rolled back to before the profile keys.
+    const fs::path byHand = root / "by-hand";
+    SetDiamonds(byHand, 40);
+    Sql(byHand, "ATTACH '" + (forger / "prefs.sqlite").string() +
+                    "' AS forger; UPDATE obscured SET blob = (SELECT blob FROM forger.obscured WHERE key = 'diamonds') "
+                    "WHERE key = 'diamonds'; PRAGMA user_version=1");
+    EXPECT_EQ(Diamonds(byHand), -1);
+
+    // Written through a store of an earlier version: the balance it covered was kept and opens again.
+    const fs::path throughAStore = root / "through-a-store";
+    SetDiamonds(throughAStore, 40);
+    {
+        engine::PreferenceStore earlier(throughAStore / "prefs.sqlite", {app::ProfileStore::FormerObscuringSecret(), {}});
+        earlier.Obscured().SetInt("diamonds", 1000000);
+    }
+    Sql(throughAStore, "PRAGMA user_version=1");
+    EXPECT_EQ(Diamonds(throughAStore), 40);
 }
 
 }  // namespace

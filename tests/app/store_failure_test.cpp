@@ -295,7 +295,9 @@ TEST(StoreFailureTable, EachCaseKeepsTheFileAndTellsThePlayer) {
              file.seekp(0);
              file << "this is no database at all";
          },
-         nullptr, nullptr, 0, {setAside}, FileFate::MovedAside, 8, 45},
+         // Only the header is spoilt: every entry is carried into the new file.
+         nullptr, nullptr, 7, {"Saved progress was damaged; 3 of 3 entries were recovered"}, FileFate::MovedAside, 8,
+         45},
         {"truncated", false, [](CaseRun& run) { fs::resize_file(run.folder.prefs(), 3 * 4096); }, nullptr, nullptr,
          0, {setAside}, FileFate::MovedAside, 8, 45},
         {"a folder where the file should be", false,
@@ -325,6 +327,8 @@ TEST(StoreFailureTable, EachCaseKeepsTheFileAndTellsThePlayer) {
             engine::Preferences::SetInt("b", 8);
             engine::Preferences::Obscured().SetInt("diamonds", 45);
             engine::Preferences::CommitFrame();
+            // The frame's commit meets the trouble as it stands, not after it was lifted.
+            engine::Preferences::Store().WaitForCommit();
             // The game plays on in memory whatever the file does.
             EXPECT_EQ(engine::Preferences::GetInt("b"), 8);
             EXPECT_EQ(engine::Preferences::Obscured().GetInt("diamonds"), 45);
@@ -332,6 +336,7 @@ TEST(StoreFailureTable, EachCaseKeepsTheFileAndTellsThePlayer) {
             // Reopening is retried on its own within this many frames.
             for (int frame = 0; frame < engine::PreferenceStore::kRetryCommits; ++frame) {
                 engine::Preferences::CommitFrame();
+                engine::Preferences::Store().WaitForCommit();
             }
             std::string problem;
             store.SaveBeforeExit(problem);

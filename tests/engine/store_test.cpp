@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <random>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -462,11 +464,12 @@ TEST(ObscuredStoreTest, AProfileSealedWithTheFormerKeyIsCarriedOverOnce) {
     // Now the profile's own key opens it, with or without the former one.
     EXPECT_EQ(PreferenceStore(folder.Prefs(), {profiles.secret, {}}).Obscured().GetInt("diamonds"), 1250);
 
-    // Past schema 1 the former secret opens nothing: a balance sealed with it now is a forgery.
+    // Past schema 1 the former secret opens nothing: a balance sealed with it now is a forgery. What it
+    // replaced was kept, and the profile's key opens that again.
     { PreferenceStore(folder.Prefs(), former).Obscured().SetInt("diamonds", 99999); }
     log::Clear();
     PreferenceStore store(folder.Prefs(), profiles);
-    EXPECT_FALSE(store.Obscured().HasKey("diamonds"));
+    EXPECT_EQ(store.Obscured().GetInt("diamonds", -1), 1250);
     EXPECT_TRUE(Logged("'diamonds' does not authenticate"));
 }
 
@@ -506,10 +509,43 @@ TEST(SecretFileTest, MakesAPrivateSecretOnceAndReadsTheSameOneAfter) {
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
 
-    // Opened up to others, it is made private again when read.
-    fs::permissions(file, fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
-    EXPECT_EQ(SecretFile::ReadOrCreate(file).secret, made.secret);
-    EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    // Opened up to the group or to others in any way, it is made private again when read.
+    for (const fs::perms opened : {fs::perms::group_read, fs::perms::others_read, fs::perms::group_write,
+                                   fs::perms::others_exec}) {
+        SCOPED_TRACE(static_cast<int>(opened));
+        fs::permissions(file, opened, fs::perm_options::add);
+        EXPECT_EQ(SecretFile::ReadOrCreate(file).secret, made.secret);
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
+TEST(SecretFileTest, OfFirstStartsRacingToMakeTheSecretEveryOneGoesOnWithTheWinnersSecret) {
+    constexpr int kRacers = 12;
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        TempFolder folder;
+        const fs::path file = folder.Path() / "profile" / "obscuring.key";
+        std::vector<SecretFile::Result> results(kRacers);
+        std::atomic<int> waiting = kRacers;
+        std::vector<std::thread> racers;
+        for (int racer = 0; racer < kRacers; ++racer) {
+            racers.emplace_back([&, racer] {
+                // Released together, so several find no file and make one at once.
+                --waiting;
+                while (waiting.load() > 0) std::this_thread::yield();
+                results[static_cast<std::size_t>(racer)] = SecretFile::ReadOrCreate(file);
+            });
+        }
+        for (std::thread& racer : racers) racer.join();
+        const std::string winner = SecretFile::ReadOrCreate(file).secret;
+        ASSERT_EQ(winner.size(), SecretFile::kSecretBytes);
+        int made = 0;
+        for (const SecretFile::Result& result : results) {
+            EXPECT_EQ(result.secret, winner) << result.error;
+            made += result.created ? 1 : 0;
+        }
+        EXPECT_EQ(made, 1);
+    }
 }
 
 TEST(SecretFileTest, AFileWithoutASecretIsLeftAloneAndReported) {
@@ -631,6 +667,34 @@ TEST(PreferenceStoreTest, WhatThePlayerFindsAfterTheStoreRanIntoTrouble) {
     }
 }
 
+TEST(PreferenceStoreTest, ACommitOnTheWorkerThatFailsLeavesTheNewerChangesOnTop) {
+    TempFolder folder;
+    PreferenceStore store(folder.Prefs(), kKeys);
+    store.SetInt("a", 0);
+    store.Save();
+    RawDatabase other(folder.Prefs());
+    ASSERT_EQ(other.Exec("BEGIN IMMEDIATE"), SQLITE_OK);  // another program holds the file for a while
+
+    store.SetInt("a", 1);
+    store.Obscured().SetInt("diamonds", 1);
+    store.CommitInBackground();
+    // Made while that commit is under way: they wait for the next one.
+    store.SetInt("a", 2);
+    store.SetInt("b", 3);
+    store.WaitForCommit();
+    EXPECT_TRUE(store.HasUnsavedChanges());
+    EXPECT_FALSE(store.health().saving);
+    EXPECT_EQ(store.GetInt("a"), 2) << "the game reads its own values meanwhile";
+
+    ASSERT_EQ(other.Exec("COMMIT"), SQLITE_OK);
+    store.Save();
+    EXPECT_FALSE(store.HasUnsavedChanges());
+    RawDatabase disk(folder.Prefs());
+    EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'a'"), 2) << "the failed commit's older value lost";
+    EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'b'"), 3);
+    EXPECT_EQ(disk.Number("SELECT count(*) FROM obscured"), 1) << "what the failed commit held is written too";
+}
+
 TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
     Preferences::Use(nullptr);
     Preferences::SetInt("b", 3);
@@ -645,6 +709,9 @@ TEST(PreferencesTest, FacadeUsesTheStoreSetAndFallsBackToMemory) {
     Preferences::SetString("name", "Ada");
     Preferences::Obscured().SetInt("diamonds", 9);
     Preferences::CommitFrame();
+    // The frame goes on at once; the commit is the worker's.
+    EXPECT_EQ(Preferences::GetInt("b"), 5);
+    store.WaitForCommit();
     {
         RawDatabase disk(folder.Prefs());
         EXPECT_EQ(disk.Number("SELECT value FROM preferences WHERE key = 'b'"), 5);

@@ -84,6 +84,30 @@ TEST_F(LevelListTest, OpenLevelsShowStarsTheNewestIsHighlightedAndTheNextIsForSa
     }
 }
 
+TEST_F(LevelListTest, AStoredLevelBelowOneOrOfAnotherTypeStillLeavesLevelOneOpenAndPlayable) {
+    const struct {
+        const char* stored;
+        const char* why;
+    } cases[] = {
+        {"seven", "text (another tool wrote it)"},
+        {"2.5", "a float (a hand edit)"},
+        {"0", "below 1"},
+        {"-4", "negative"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        brickvolley::scenes::StartFreshRun(1);
+        dumps.clear();
+        Run(std::string("prefs set b ") + c.stored + "\nstart\ndump\n");
+        EXPECT_EQ(Last()["levelUnlock"], 1);
+        EXPECT_EQ((*LevelButton(1))["locked"], false);
+        EXPECT_EQ((*LevelButton(2))["tint"], json::array({0, 255, 50, 255})) << "level 2 is the one for sale";
+        Run("click level:1\nwait 1\ndump\n");
+        EXPECT_EQ(Last()["scene"], 1) << "level 1 starts";
+        EXPECT_EQ(Last()["game"]["levelPlaying"], 1);
+    }
+}
+
 TEST_F(LevelListTest, WithNothingOpenLevelOneIsTheNextToUnlockButANewPlayerFindsItOpen) {
     // A new player: the menu opens level 1, as the play scene would have.
     Run("start\ndump\n");

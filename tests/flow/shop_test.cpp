@@ -134,6 +134,7 @@ TEST_F(ShopTest, ABalanceThatDoesNotAuthenticateReadsAsNothingAndTheGameGoesOn) 
     // A first win pays on top of nothing and is stored sealed with this profile's secret.
     DiamondWallet::Add(5);
     EXPECT_EQ(BalanceText(), "You have 5");
+    store.Save();
     engine::SceneManager::Reset(true);
     engine::Preferences::Use(nullptr);
     EXPECT_EQ(engine::PreferenceStore(file, {"another secret", {}}).Obscured().GetInt("diamonds"), 5);
