@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <sstream>
 
@@ -16,6 +18,7 @@
 #include "app/profile.h"
 #include "app/script_runner.h"
 #include "app/version.h"
+#include "app/window_loop.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -43,56 +46,59 @@
 namespace app {
 namespace {
 
-int PlayInWindow(const Options& options) {
+// Plays in the window until the run is over, then calls `finished` with the exit code. On the web this
+// returns to the browser before the first frame (see RunWindowLoop): what the frames need lives on the heap.
+void PlayInWindow(const Options& options, std::function<void(int)> finished) {
     engine::DisplayOptions displayOptions;
     displayOptions.width = options.windowWidth;
     displayOptions.height = options.windowHeight;
-    std::unique_ptr<engine::Display> display = engine::Display::OpenWindow(displayOptions);
-    if (!display) {
+    std::unique_ptr<engine::Display> opened = engine::Display::OpenWindow(displayOptions);
+    if (!opened) {
         std::cerr << "brickvolley: no window could be opened: is there a display (DISPLAY or WAYLAND_DISPLAY)? "
                      "To run without one, use `brickvolley script FILE`.\n";
-        return 1;
+        finished(1);
+        return;
     }
     engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
-    bool soundStarted = false;
+    struct Window {
+        std::unique_ptr<engine::Display> display;
+        bool soundStarted = false;
+    };
+    auto window = std::make_shared<Window>();
+    window->display = std::move(opened);
 
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!engine::Application::quitRequested()) {
+    const auto frame = [window](double seconds) -> FrameOutcome {
+        engine::Display& display = *window->display;
         // Closing the window quits like the exit dialog's Yes.
-        if (!display->PollEvents()) engine::Application::Quit(0);
-        if (engine::Application::quitRequested()) break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // A long stall (a dragged window, a debugger) counts as one tenth of a second.
-        const double seconds = std::min(0.1, static_cast<double>(now - last) / frequency);
-        last = now;
-        if (display->minimised()) {
-            // Like a phone app in the background, a minimised game stands still: no countdown runs out meanwhile.
-            SDL_Delay(50);
-            continue;
-        }
+        if (!display.PollEvents()) engine::Application::Quit(0);
+        if (engine::Application::quitRequested()) return {false, 0.0};
+        // Like a phone app in the background, a minimised game stands still: no countdown runs out meanwhile.
+        if (display.minimised()) return {true, 0.05};
         engine::FrameLoop::RunFrame(static_cast<float>(seconds));
-        display->Render();
-        // The sound device opens once the first frame is up, off the main thread: a
-        // machine without a sound card takes a tenth of a second to say so.
-        if (!soundStarted) {
-            soundStarted = true;
-            engine::AudioOutput::OpenInBackground();
+        display.Render();
+        if (!window->soundStarted) {
+            window->soundStarted = true;
+            StartSound();
         }
         engine::AudioOutput::Poll();
-        if (!display->focused()) SDL_Delay(30);  // no need to run flat out behind other windows
-    }
-    // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.
-    if (!engine::Application::failed()) engine::FrameLoop::SendApplicationQuit();
-    engine::SceneManager::Reset(true);
-    engine::AudioOutput::Close();
-    display.reset();
-    // What SDL started besides video and sound (its desktop-bus connection) ends with it.
-    SDL_Quit();
-    if (engine::Application::failed()) {
-        std::cerr << "brickvolley: " << engine::Application::failureMessage() << '\n';
-    }
-    return engine::Application::exitCode();
+        if (engine::Application::quitRequested()) return {false, 0.0};
+        // No need to run flat out behind other windows.
+        return {true, display.focused() ? 0.0 : 0.03};
+    };
+    const auto end = [window, finished = std::move(finished)] {
+        // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.
+        if (!engine::Application::failed()) engine::FrameLoop::SendApplicationQuit();
+        engine::SceneManager::Reset(true);
+        engine::AudioOutput::Close();
+        window->display.reset();
+        // What SDL started besides video and sound (its desktop-bus connection) ends with it.
+        SDL_Quit();
+        if (engine::Application::failed()) {
+            std::cerr << "brickvolley: " << engine::Application::failureMessage() << '\n';
+        }
+        finished(engine::Application::exitCode());
+    };
+    RunWindowLoop(frame, end);
 }
 
 // The script's text, or nothing with the reason on stderr.
@@ -178,7 +184,8 @@ int Run(const Options& options) {
     if (headless) {
         engine::NoticeOverlay::SetEcho([](const std::string& text) { std::cerr << "brickvolley: " << text << '\n'; });
     }
-    ProfileStore store(profile);
+    // Held on the heap: a window's run on the web outlives this call (see PlayInWindow).
+    auto store = std::make_shared<ProfileStore>(profile);
     // A window run reads the real date and time; a script stays on the fixed clock.
     if (!headless) engine::LocalClock::UseSystemClock();
     brickvolley::InstallPlatformServices({profile, !headless});
@@ -204,16 +211,24 @@ int Run(const Options& options) {
     engine::RemoteConfig::Start(std::move(remote));
 
     brickvolley::scenes::RegisterScenes();
-    int code = headless ? RunScript(options) : PlayInWindow(options);
-    std::string problem;
-    if (!store.SaveBeforeExit(problem)) {
-        std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";
-        if (code == 0) code = 3;
-    }
-    engine::NoticeOverlay::SetEcho(nullptr);
-    engine::WebRequest::CancelAll();
-    engine::sdk::NotificationPlugin::Shutdown();
-    return code;
+    const auto finish = [store](int code) {
+        std::string problem;
+        if (!store->SaveBeforeExit(problem)) {
+            std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";
+            if (code == 0) code = 3;
+        }
+        engine::NoticeOverlay::SetEcho(nullptr);
+        engine::WebRequest::CancelAll();
+        engine::sdk::NotificationPlugin::Shutdown();
+        return code;
+    };
+    if (headless) return finish(RunScript(options));
+    auto result = std::make_shared<int>(0);
+    PlayInWindow(options, [finish, result](int code) {
+        *result = finish(code);
+        RunEnded(*result);
+    });
+    return *result;
 }
 
 int Main(int argc, char** argv) {

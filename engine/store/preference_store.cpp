@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/store/durable_storage.h"
 #include "engine/store/obscured_store.h"
 #include "engine/store/preference_database.h"
 
@@ -302,6 +303,7 @@ void PreferenceStore::Commit(bool retryNow) {
         return;
     }
     ClearPending();
+    DurableStorage::Committed();
     if (!health_.saving) {
         log::Info("preferences saved again");
         database_->SetBusyTimeout(kBusyMilliseconds);

@@ -1,0 +1,47 @@
+// Runs inside brickvolley.js before the game starts (linked with --pre-js). The profile folder lives on
+// the browser's IndexedDB: read in before main runs, copied back after each commit of the preferences.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(function () {
+  var folder = Module.bvProfileFolder;
+  if (folder) {
+    FS.mkdirTree(folder);
+    FS.mount(IDBFS, {}, folder);
+    addRunDependency("bv-profile");
+    FS.syncfs(true, function (error) {
+      if (error) console.warn("brickvolley: the saved profile could not be read: " + error);
+      removeRunDependency("bv-profile");
+    });
+  }
+  var script = Module.bvScript;
+  if (script) {
+    FS.mkdirTree("/scripts");
+    FS.writeFile("/scripts/" + script.name, script.text);
+  }
+});
+
+// One copy to IndexedDB at a time; commits made while one runs are taken by one more copy after it.
+(function () {
+  var copying = false;
+  var again = false;
+  Module.bvSyncs = 0;
+  Module.bvSyncProfile = function () {
+    if (!Module.bvProfileFolder) return;
+    if (copying) {
+      again = true;
+      return;
+    }
+    copying = true;
+    FS.syncfs(false, function (error) {
+      copying = false;
+      if (error) console.warn("brickvolley: the profile could not be saved to the browser: " + error);
+      else Module.bvSyncs += 1;
+      if (again) {
+        again = false;
+        Module.bvSyncProfile();
+      }
+    });
+  };
+  Module.bvSyncPending = function () {
+    return copying || again;
+  };
+})();
