@@ -2,11 +2,22 @@
 // (play, or script FILE, with --profile and --seed), so both builds run the same code from here.
 #include <emscripten.h>
 
+#include <string>
+
+#include "app/dump.h"
 #include "app/run.h"
 #include "engine/input/input.h"
 
-// The browser's back gesture and the page's back button reach the game as its back key.
+// The browser's back gesture reaches the game as its back key.
 extern "C" EMSCRIPTEN_KEEPALIVE void brickvolley_back() { engine::Input::PressBack(); }
+
+// The state a script's `dump` prints, as one console line "BV-DUMP <json>", at any moment of play: the
+// page's tests read the game through it, as the desktop's tests read a script's dumps.
+extern "C" EMSCRIPTEN_KEEPALIVE void brickvolley_dump() {
+    const std::string line =
+        "BV-DUMP " + app::DumpState().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    EM_ASM({ console.log(UTF8ToString($0)); }, line.c_str());
+}
 
 int main(int argc, char** argv) {
     const int code = app::Main(argc, argv);

@@ -49,6 +49,5 @@ target_include_directories(SDL2::SDL2 SYSTEM INTERFACE "${web_host_headers}/SDL2
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/web/include")
 
 # Exceptions are part of the game's C++ (a thread that cannot start, a parse that fails): keep them.
-# clang 14 warns at every coroutine that it found the TS types; they are the only ones this library has.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
