@@ -70,9 +70,16 @@ def dump(browser):
     raise Failure("the page printed no dump")
 
 
-def wait_first_frame(browser, timeout=60.0):
-    return wait_for(lambda: browser.evaluate("window.brickvolleyPage && brickvolleyPage.firstFrameAt()"),
-                    timeout, "the first frame")
+def wait_first_frame(browser, previous_origin=None, timeout=60.0):
+    """The first frame's time after navigation (ms) of a page other than the one that began at `previous_origin`."""
+    def drawn():
+        try:
+            origin, first = browser.evaluate(
+                "[performance.timeOrigin, window.brickvolleyPage ? brickvolleyPage.firstFrameAt() : null]")
+        except BrowserError:
+            return None  # the page is being replaced
+        return first if first is not None and origin != previous_origin else None
+    return wait_for(drawn, timeout, "the first frame")
 
 
 def click(browser, frame_point):
@@ -173,16 +180,23 @@ def scenario_play(browser, base, shots, max_turns=40, max_seconds=240.0):
                 click(browser, RECALL_BUTTON)
                 recalled = True
             time.sleep(0.2)
-    state = dump(browser)
-    diamonds_won = state["diamonds"]
-    if diamonds_won <= diamonds_before:
-        raise Failure(f"the win gave no diamonds ({diamonds_before} before, {diamonds_won} after)")
+    # The end panel counts its stars in, then pays the win's diamonds.
+    try:
+        diamonds_won = wait_for(lambda: (lambda d: d if d > diamonds_before else None)(dump(browser)["diamonds"]),
+                                15.0, "the win's diamonds")
+    except Failure:
+        state = dump(browser)
+        raise Failure(f"the win gave no diamonds ({diamonds_before} before, {state['diamonds']} after; panels "
+                      f"{state['panels']}, notice {state['notice']}, log {state['log'][-5:]})")
+    if shots:
+        browser.screenshot(os.path.join(shots, "web-win.png"))
     # Every commit is copied to IndexedDB; the reload must find the last one there.
     wait_for(lambda: browser.evaluate("brickvolleyPage.saved()"), 10.0, "the profile's copy to IndexedDB")
     time.sleep(0.5)
     wait_for(lambda: browser.evaluate("brickvolleyPage.saved()"), 10.0, "the profile's copy to IndexedDB")
+    origin = browser.evaluate("performance.timeOrigin")
     browser.reload()
-    wait_first_frame(browser)
+    wait_first_frame(browser, origin)
     after = wait_for(lambda: (lambda d: d if d["scene"] == MENU_SCENE else None)(dump(browser)), 30.0,
                      "the menu after the reload")
     if int(after["prefs"].get("b", 0)) < 2:
