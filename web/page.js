@@ -5,6 +5,7 @@
 //   index.html?script=FILE        run an input script served beside the page; each dump is printed to
 //                                 the console as "BV-DUMP <json>", and "BV-END <code>" ends the run
 //   &seed=N                       the seed of the game's random generator
+//   &feed=URL                     the cross-promotion feed's address (http or https)
 (function () {
   "use strict";
   var query = new URLSearchParams(window.location.search);
@@ -45,6 +46,7 @@
   var profile = query.get("profile");
   var scriptName = query.get("script");
   var seed = query.get("seed");
+  var feed = query.get("feed");
   if (profile !== null && !namePattern.test(profile)) {
     fail("The profile name must be 1 to 40 letters, digits, - or _.");
     return;
@@ -58,8 +60,14 @@
     return;
   }
 
+  if (feed !== null && !/^https?:\/\/[^\s]+$/i.test(feed)) {
+    fail("The feed must be an http:// or https:// address.");
+    return;
+  }
+
   var args = [];
   if (seed !== null) args.push("--seed", seed);
+  if (feed !== null) args.push("--feed", feed);
   // A script keeps its preferences in memory unless a profile is named, as on the desktop; play always saves.
   if (profile !== null || scriptName === null) {
     var folder = "/profiles/" + (profile || "default");
@@ -135,14 +143,7 @@
     });
   }
 
-  // Browsers keep sound off until the player touches the page or presses a key.
-  function resumeSound() {
-    var sdl = Module.SDL2;
-    if (sdl && sdl.audioContext && sdl.audioContext.state === "suspended") sdl.audioContext.resume();
-  }
-  ["pointerdown", "touchend", "keydown"].forEach(function (type) {
-    window.addEventListener(type, resumeSound, { capture: true, passive: true });
-  });
+  // Browsers keep sound off until the player touches the page or presses a key: SDL resumes it then.
 
   function start() {
     var script = document.createElement("script");
