@@ -3,6 +3,7 @@
 
   play        the menu's Play pressed with real mouse events, level 1 aimed and fired at until won, the
               page reloaded: level 2 is open and the win's diamonds are still there (IndexedDB)
+  touch       Play tapped and a volley aimed with one finger (touch events, as on a phone)
   same-run    a seeded scripted volley through ?script= gives the same board, score and ball positions as
               the native build's headless run of the same script
 
@@ -206,6 +207,33 @@ def scenario_play(browser, base, shots, max_turns=40, max_seconds=240.0):
     return f"won level 1 in {turns} turns; after the reload level 2 is open and the {diamonds_won} diamonds kept"
 
 
+def scenario_touch(browser, base):
+    browser.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+
+    def touch(kind, frame_point=None):
+        points = [] if frame_point is None else [dict(zip(("x", "y"), page_point(*frame_point)), id=1)]
+        browser.send("Input.dispatchTouchEvent", type=kind, touchPoints=points)
+
+    browser.navigate(f"{base}/index.html?profile=touch-{uuid.uuid4().hex[:8]}")
+    wait_first_frame(browser)
+    wait_for(lambda: dump(browser)["scene"] == MENU_SCENE, 30.0, "the menu")
+    time.sleep(1.0)
+    touch("touchStart", PLAY_BUTTON)
+    touch("touchEnd")
+    wait_for(lambda: (lambda d: d["scene"] == PLAY_SCENE and int(d["prefs"].get("j", 0)) == 1)(dump(browser)), 30.0,
+             "level 1 to start after a tap on Play")
+    time.sleep(2.5)
+    touch("touchStart", (360, 720))
+    for y in (660, 600, 540, 480):
+        time.sleep(0.05)
+        touch("touchMove", (360, y))
+    touch("touchEnd")
+    state = wait_for(lambda: (lambda d: d if d["game"]["ballShooted"] > 0 else None)(dump(browser)), 10.0,
+                     "the volley after the finger left")
+    total = state["game"]["totalBallNow"] if "totalBallNow" in state["game"] else None
+    return f"a tap opened level 1 and one finger fired {state['game']['ballShooted']} balls (of {total})"
+
+
 # A seeded volley on level 1: fired up and to the left, dumped while the balls fly and once the board stepped.
 VOLLEY_SCRIPT = """start 1
 wait 2.5
@@ -284,7 +312,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--site", required=True, help="the web build's folder (build/web)")
     parser.add_argument("--binary", help="the native game, for same-run")
-    parser.add_argument("--scenario", choices=("play", "same-run", "all"), default="all")
+    parser.add_argument("--scenario", choices=("play", "touch", "same-run", "all"), default="all")
     parser.add_argument("--shots", help="folder for screenshots")
     options = parser.parse_args()
     chromium = find_chromium()
@@ -308,6 +336,8 @@ def main():
             outcomes.append("same-run: " + scenario_same_run(browser, base, options.site, options.binary))
         if options.scenario in ("play", "all"):
             outcomes.append("play: " + scenario_play(browser, base, options.shots))
+        if options.scenario in ("touch", "all"):
+            outcomes.append("touch: " + scenario_touch(browser, base))
         print("\n".join(outcomes))
         return 0
     except (Failure, BrowserError) as failure:
