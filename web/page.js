@@ -154,8 +154,25 @@
     document.body.appendChild(script);
   }
 
+  // One profile, one game, as on the desktop: two tabs on one profile would each save over the other's
+  // progress, so a second one is told and waits. The lock goes with the page.
+  function startOwningProfile() {
+    if (!folder || !navigator.locks) {
+      start();
+      return;
+    }
+    navigator.locks.request("brickvolley" + folder, { ifAvailable: true }, function (lock) {
+      if (!lock) {
+        fail("Brickvolley is already open on this profile in another tab or window. Close it there, then reload this page.");
+        return undefined;
+      }
+      start();
+      return new Promise(function () {});
+    });
+  }
+
   if (scriptName === null) {
-    start();
+    startOwningProfile();
   } else {
     fetch(scriptName, { cache: "no-store" })
       .then(function (answer) {
@@ -164,7 +181,7 @@
       })
       .then(function (text) {
         Module.bvScript = { name: scriptName, text: text };
-        start();
+        startOwningProfile();
       })
       .catch(function (error) {
         console.log("BV-END 1");

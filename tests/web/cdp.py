@@ -98,12 +98,17 @@ class Browser:
         return reply.get("result", {})
 
     def open_page(self):
+        """Opens a tab and makes it the one commands go to; returns its target id and session."""
         target = self.send("Target.createTarget", session=False, url="about:blank")["targetId"]
         self.session = self.send("Target.attachToTarget", session=False, targetId=target, flatten=True)["sessionId"]
         self.send("Runtime.enable")
         self.send("Page.enable")
         self.send("Emulation.setDeviceMetricsOverride", width=self.width, height=self.height,
                   deviceScaleFactor=1, mobile=False)
+        return target, self.session
+
+    def close_page(self, target):
+        self.send("Target.closeTarget", session=False, targetId=target)
 
     def navigate(self, url):
         self.console.clear()

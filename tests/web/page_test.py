@@ -4,6 +4,7 @@
   play        the menu's Play pressed with real mouse events, level 1 aimed and fired at until won, the
               page reloaded: level 2 is open and the win's diamonds are still there (IndexedDB)
   touch       Play tapped and a volley aimed with one finger (touch events, as on a phone)
+  second-tab  a second tab on the same profile is told the game is open elsewhere, and does not start
   same-run    a seeded scripted volley through ?script= gives the same board, score and ball positions as
               the native build's headless run of the same script
 
@@ -234,6 +235,28 @@ def scenario_touch(browser, base):
     return f"a tap opened level 1 and one finger fired {state['game']['ballShooted']} balls (of {total})"
 
 
+def scenario_second_tab(browser, base):
+    url = f"{base}/index.html?profile=tabs-{uuid.uuid4().hex[:8]}"
+    browser.navigate(url)
+    wait_first_frame(browser)
+    first = browser.session
+    second_target, _ = browser.open_page()
+    try:
+        browser.navigate(url)
+        text = wait_for(lambda: browser.evaluate("(function () { var m = document.getElementById('message');"
+                                                 " return m && !m.hidden ? m.textContent : null; })()"),
+                        20.0, "the second tab's message")
+        if "already open" not in text:
+            raise Failure(f"the second tab says {text!r}")
+        time.sleep(1.0)
+        if browser.evaluate("typeof Module.calledRun !== 'undefined'"):
+            raise Failure("the second tab started the game on a profile the first one holds")
+    finally:
+        browser.close_page(second_target)
+        browser.session = first
+    return "a second tab on the profile is told it is open elsewhere and starts nothing"
+
+
 # A seeded volley on level 1: fired up and to the left, dumped while the balls fly and once the board stepped.
 VOLLEY_SCRIPT = """start 1
 wait 2.5
@@ -312,7 +335,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--site", required=True, help="the web build's folder (build/web)")
     parser.add_argument("--binary", help="the native game, for same-run")
-    parser.add_argument("--scenario", choices=("play", "touch", "same-run", "all"), default="all")
+    parser.add_argument("--scenario", choices=("play", "touch", "second-tab", "same-run", "all"), default="all")
     parser.add_argument("--shots", help="folder for screenshots")
     options = parser.parse_args()
     chromium = find_chromium()
@@ -338,6 +361,8 @@ def main():
             outcomes.append("play: " + scenario_play(browser, base, options.shots))
         if options.scenario in ("touch", "all"):
             outcomes.append("touch: " + scenario_touch(browser, base))
+        if options.scenario in ("second-tab", "all"):
+            outcomes.append("second tab: " + scenario_second_tab(browser, base))
         print("\n".join(outcomes))
         return 0
     except (Failure, BrowserError) as failure:
