@@ -257,11 +257,11 @@ def scenario_second_tab(browser, base):
     return "a second tab on the profile is told it is open elsewhere and starts nothing"
 
 
-# A seeded volley on level 1: fired up and to the left, dumped while the balls fly and once the board stepped.
+# A seeded volley on level 1: fired at the bricks, dumped while the balls fly and hit them, and after the turn.
 VOLLEY_SCRIPT = """start 1
 wait 2.5
-press -1.5 0
-drag -1.6 1
+press 0.3 0
+drag 0.4 2
 release
 frames 45
 dump
@@ -321,8 +321,8 @@ def scenario_same_run(browser, base, site, binary, seed=7):
     if len(native) != 3 or len(web) != 3:
         raise Failure(f"expected three dumps from each run, got {len(native)} native and {len(web)} in the page")
     flying = len(native[0]["balls"]["positions"])
-    if flying == 0:
-        raise Failure("no ball was in flight at the first dump: the script fired no volley")
+    if flying == 0 or not native[-1]["game"].get("score"):
+        raise Failure("the script's volley flew no ball or broke nothing: it shows too little to compare")
     found = []
     for index, (a, b) in enumerate(zip(native, web)):
         found += [f"dump {index + 1}{line}" for line in differences(a, b)]
