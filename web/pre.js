@@ -5,12 +5,23 @@ Module.preRun.push(function () {
   var folder = Module.bvProfileFolder;
   if (folder) {
     FS.mkdirTree(folder);
-    FS.mount(IDBFS, {}, folder);
-    addRunDependency("bv-profile");
-    FS.syncfs(true, function (error) {
-      if (error) console.warn("brickvolley: the saved profile could not be read: " + error);
-      removeRunDependency("bv-profile");
-    });
+    var storage = null;
+    try {
+      storage = window.indexedDB;
+    } catch (error) {
+      // A page whose storage is blocked may throw for merely looking.
+    }
+    if (!storage) {
+      // Without IndexedDB the game plays on in memory, and tells the player at its first save.
+      Module.bvStorageMissing = true;
+    } else {
+      FS.mount(IDBFS, {}, folder);
+      addRunDependency("bv-profile");
+      FS.syncfs(true, function (error) {
+        if (error) console.warn("brickvolley: the saved profile could not be read: " + error);
+        removeRunDependency("bv-profile");
+      });
+    }
   }
   var script = Module.bvScript;
   if (script) {
@@ -23,9 +34,20 @@ Module.preRun.push(function () {
 (function () {
   var copying = false;
   var again = false;
+  var failing = false;
   Module.bvSyncs = 0;
+  function tell(saving, problem) {
+    Module.ccall("brickvolley_storage", null, ["number", "string"], [saving ? 1 : 0, problem]);
+  }
   Module.bvSyncProfile = function () {
     if (!Module.bvProfileFolder) return;
+    if (Module.bvStorageMissing) {
+      if (!failing) {
+        failing = true;
+        tell(false, "this browser keeps no storage for the page");
+      }
+      return;
+    }
     if (copying) {
       again = true;
       return;
@@ -33,8 +55,20 @@ Module.preRun.push(function () {
     copying = true;
     FS.syncfs(false, function (error) {
       copying = false;
-      if (error) console.warn("brickvolley: the profile could not be saved to the browser: " + error);
-      else Module.bvSyncs += 1;
+      if (error) {
+        console.warn("brickvolley: the profile could not be saved to the browser: " + error);
+        // Told once when saving stops, and once when it works again.
+        if (!failing) {
+          failing = true;
+          tell(false, "the browser refused to store it");
+        }
+      } else {
+        Module.bvSyncs += 1;
+        if (failing) {
+          failing = false;
+          tell(true, "");
+        }
+      }
       if (again) {
         again = false;
         Module.bvSyncProfile();

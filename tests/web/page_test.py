@@ -5,6 +5,7 @@
               page reloaded: level 2 is open and the win's diamonds are still there (IndexedDB)
   touch       Play tapped and a volley aimed with one finger (touch events, as on a phone)
   second-tab  a second tab on the same profile is told the game is open elsewhere, and does not start
+  no-storage  a browser that keeps nothing for the page (no IndexedDB): the player is told progress is not saved
   same-run    a seeded scripted volley through ?script= gives the same board, score and ball positions as
               the native build's headless run of the same script
 
@@ -257,6 +258,20 @@ def scenario_second_tab(browser, base):
     return "a second tab on the profile is told it is open elsewhere and starts nothing"
 
 
+def scenario_no_storage(browser, base):
+    script = browser.send("Page.addScriptToEvaluateOnNewDocument",
+                          source="Object.defineProperty(window, 'indexedDB', {get: function () { return undefined; }});")
+    try:
+        browser.navigate(f"{base}/index.html?profile=nostorage-{uuid.uuid4().hex[:8]}")
+        wait_first_frame(browser)
+        text = wait_for(lambda: dump(browser)["notice"]["text"], 20.0, "a notice")
+    finally:
+        browser.send("Page.removeScriptToEvaluateOnNewDocument", identifier=script["identifier"])
+    if not text.startswith("Progress cannot be saved"):
+        raise Failure(f"without IndexedDB the player is told {text!r}")
+    return f"without IndexedDB the player reads \"{text}\""
+
+
 # A seeded volley on level 1: fired at the bricks, dumped while the balls fly and hit them, and after the turn.
 VOLLEY_SCRIPT = """start 1
 wait 2.5
@@ -335,7 +350,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--site", required=True, help="the web build's folder (build/web)")
     parser.add_argument("--binary", help="the native game, for same-run")
-    parser.add_argument("--scenario", choices=("play", "touch", "second-tab", "same-run", "all"), default="all")
+    parser.add_argument("--scenario", choices=("play", "touch", "second-tab", "no-storage", "same-run", "all"), default="all")
     parser.add_argument("--shots", help="folder for screenshots")
     options = parser.parse_args()
     chromium = find_chromium()
@@ -363,6 +378,8 @@ def main():
             outcomes.append("touch: " + scenario_touch(browser, base))
         if options.scenario in ("second-tab", "all"):
             outcomes.append("second tab: " + scenario_second_tab(browser, base))
+        if options.scenario in ("no-storage", "all"):
+            outcomes.append("no storage: " + scenario_no_storage(browser, base))
         print("\n".join(outcomes))
         return 0
     except (Failure, BrowserError) as failure:
