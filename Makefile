@@ -3,7 +3,7 @@ PRESET ?= release
 BUILD_DIR := build/$(PRESET)
 JOBS ?= $(shell nproc)
 
-.PHONY: play test build deps bench bench-slow-sync fuzz fuzz-build fuzz-smoke clean levels-report package
+.PHONY: play test build deps bench bench-slow-sync fuzz fuzz-build fuzz-smoke clean levels-report package web web-deps serve-web
 
 deps:
 	@scripts/install-deps
@@ -51,6 +51,23 @@ fuzz: fuzz-build
 
 fuzz-smoke: fuzz-build
 	@scripts/run-fuzzers --smoke
+
+# The browser build: build/web holds the page (index.html, brickvolley.js, .wasm, .data). Its libraries are
+# built once from Debian's source packages into build/web-deps and reused; serve-web serves the page on
+# http://127.0.0.1:$(WEB_PORT)/.
+WEB_PORT ?= 8022
+# emcc's optimizer needs Debian's acorn, which lives outside node's own search path.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web-deps: deps
+	@scripts/install-web-deps
+	@JOBS=$(JOBS) scripts/build-web-deps
+
+web: web-deps
+	@$(WEB_ENV) cmake --preset web > /dev/null
+	@$(WEB_ENV) cmake --build build/web-build -j $(JOBS)
+
+serve-web: web
+	/usr/bin/python3 scripts/serve-web --port $(WEB_PORT) build/web
 
 clean:
 	rm -rf build

@@ -74,6 +74,15 @@ using brickvolley::ObjectPoolerManager;
 
 json Vector(engine::Vec2 vector) { return json::array({vector.x, vector.y}); }
 
+// Where each ball in flight is, in the scene's order: two runs of the same volley agree on every one.
+json BallPositions() {
+    json positions = json::array();
+    for (const engine::GameObject* ball : engine::SceneManager::FindGameObjectsWithTag("ball")) {
+        if (ball->activeInHierarchy()) positions.push_back(Vector(ball->transform().position().xy()));
+    }
+    return positions;
+}
+
 json ActiveOf(const engine::GameObject* object) {
     return object != nullptr ? json(object->activeInHierarchy()) : json(nullptr);
 }
@@ -416,7 +425,8 @@ json DumpState() {
           {"ballEnd", BallControll::ballEnd},
           {"ballEndShow", BallControll::ballEndShow},
           {"duplicate", BallControll::duplicate},
-          {"posEnd", Vector(BallControll::posEnd)}}},
+          {"posEnd", Vector(BallControll::posEnd)},
+          {"positions", BallPositions()}}},
         {"board", board != nullptr ? Vector(board->transform().position().xy()) : json(nullptr)},
         {"panels", Panels(game)},
         {"back", {{"game", brickvolley::BackDeviceGame::status}, {"start", brickvolley::BackDeviceStart::status}}},

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <iostream>
 #include <sstream>
 
@@ -17,6 +19,7 @@
 #include "app/profile_lock.h"
 #include "app/script_runner.h"
 #include "app/version.h"
+#include "app/window_loop.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -66,57 +69,60 @@ int RefuseProfileInUse(bool headless) {
     return 1;
 }
 
-int PlayInWindow(const Options& options) {
+// Plays in the window until the run is over, then calls `finished` with the exit code. On the web this
+// returns to the browser before the first frame (see RunWindowLoop): what the frames need lives on the heap.
+void PlayInWindow(const Options& options, std::function<void(int)> finished) {
     engine::DisplayOptions displayOptions;
     displayOptions.width = options.windowWidth;
     displayOptions.height = options.windowHeight;
     displayOptions.windowClass = AppId();
-    std::unique_ptr<engine::Display> display = engine::Display::OpenWindow(displayOptions);
-    if (!display) {
+    std::unique_ptr<engine::Display> opened = engine::Display::OpenWindow(displayOptions);
+    if (!opened) {
         std::cerr << "brickvolley: no window could be opened: is there a display (DISPLAY or WAYLAND_DISPLAY)? "
                      "To run without one, use `brickvolley script FILE`.\n";
-        return 1;
+        finished(1);
+        return;
     }
     engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
-    bool soundStarted = false;
+    struct Window {
+        std::unique_ptr<engine::Display> display;
+        bool soundStarted = false;
+    };
+    auto window = std::make_shared<Window>();
+    window->display = std::move(opened);
 
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!engine::Application::quitRequested()) {
+    const auto frame = [window](double seconds) -> FrameOutcome {
+        engine::Display& display = *window->display;
         // Closing the window quits like the exit dialog's Yes.
-        if (!display->PollEvents()) engine::Application::Quit(0);
-        if (engine::Application::quitRequested()) break;
-        const Uint64 now = SDL_GetPerformanceCounter();
-        // A long stall (a dragged window, a debugger) counts as one tenth of a second.
-        const double seconds = std::min(0.1, static_cast<double>(now - last) / frequency);
-        last = now;
-        if (display->minimised()) {
-            // Like a phone app in the background, a minimised game stands still: no countdown runs out meanwhile.
-            SDL_Delay(50);
-            continue;
-        }
+        if (!display.PollEvents()) engine::Application::Quit(0);
+        if (engine::Application::quitRequested()) return {false, 0.0};
+        // Like a phone app in the background, a minimised game stands still: no countdown runs out meanwhile.
+        if (display.minimised()) return {true, 0.05};
         engine::FrameLoop::RunFrame(static_cast<float>(seconds));
-        display->Render();
-        // The sound device opens once the first frame is up, off the main thread: a
-        // machine without a sound card takes a tenth of a second to say so.
-        if (!soundStarted) {
-            soundStarted = true;
-            engine::AudioOutput::OpenInBackground();
+        display.Render();
+        if (!window->soundStarted) {
+            window->soundStarted = true;
+            StartSound();
         }
         engine::AudioOutput::Poll();
-        if (!display->focused()) SDL_Delay(30);  // no need to run flat out behind other windows
-    }
-    // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.
-    if (!engine::Application::failed()) engine::FrameLoop::SendApplicationQuit();
-    engine::SceneManager::Reset(true);
-    engine::AudioOutput::Close();
-    display.reset();
-    // What SDL started besides video and sound (its desktop-bus connection) ends with it.
-    SDL_Quit();
-    if (engine::Application::failed()) {
-        std::cerr << "brickvolley: " << engine::Application::failureMessage() << '\n';
-    }
-    return engine::Application::exitCode();
+        if (engine::Application::quitRequested()) return {false, 0.0};
+        // No need to run flat out behind other windows.
+        return {true, display.focused() ? 0.0 : 0.03};
+    };
+    const auto end = [window, finished = std::move(finished)] {
+        // However the run ends (the window closed, the exit dialog, a failure), the game hears of it once.
+        if (!engine::Application::failed()) engine::FrameLoop::SendApplicationQuit();
+        engine::SceneManager::Reset(true);
+        engine::AudioOutput::Close();
+        window->display.reset();
+        // What SDL started besides video and sound (its desktop-bus connection) ends with it.
+        SDL_Quit();
+        if (engine::Application::failed()) {
+            std::cerr << "brickvolley: " << engine::Application::failureMessage() << '\n';
+        }
+        finished(engine::Application::exitCode());
+    };
+    RunWindowLoop(frame, end);
 }
 
 // The script's text, or nothing with the reason on stderr.
@@ -198,21 +204,21 @@ int Run(const Options& options) {
     // tried out with `play --level` does so too: it must not move the player's progress, stars or balance.
     std::optional<std::filesystem::path> profile;
     if ((!headless && !options.playLevel) || (headless && options.profile)) profile = ProfileFolder(options);
-    // Held until the last save of the run is done.
-    std::optional<ProfileLock> lock;
+    // Held until the last save of the run is done (on the heap: a window's run on the web outlives this call).
+    auto lock = std::make_shared<std::optional<ProfileLock>>();
     if (profile) {
         // A path that can never hold the profile is the player's to fix, not something to play around.
         if (const auto problem = ProfileProblem(*profile)) {
             std::cerr << "brickvolley: cannot use the profile: " << *problem << '\n';
             return 1;
         }
-        lock.emplace(*profile);
-        if (lock->outcome() == ProfileLock::Outcome::InUse) {
-            engine::log::Warn(lock->detail());
+        lock->emplace(*profile);
+        if ((*lock)->outcome() == ProfileLock::Outcome::InUse) {
+            engine::log::Warn((*lock)->detail());
             return RefuseProfileInUse(headless);
         }
-        if (lock->outcome() == ProfileLock::Outcome::Unlocked) {
-            engine::log::Warn(lock->detail() + "; playing without the profile's lock");
+        if ((*lock)->outcome() == ProfileLock::Outcome::Unlocked) {
+            engine::log::Warn((*lock)->detail() + "; playing without the profile's lock");
         }
         engine::Analytics::SetOutputFile(*profile / "analytics.jsonl");
         engine::InstantAppCookie::SetFile(*profile / "instant_app_cookie.txt");
@@ -221,7 +227,8 @@ int Run(const Options& options) {
     if (headless) {
         engine::NoticeOverlay::SetEcho([](const std::string& text) { std::cerr << "brickvolley: " << text << '\n'; });
     }
-    ProfileStore store(profile);
+    // Held on the heap: a window's run on the web outlives this call (see PlayInWindow).
+    auto store = std::make_shared<ProfileStore>(profile);
     // Trying a level of one's own, the rating prompt of a level start past level 7 would only be in the way.
     if (options.playLevel) engine::Preferences::SetInt("hasreviewedd", 1);
     engine::MessageCatalogue::Select(brickvolley::SettingLanguage::StartLanguage(options.language));
@@ -259,16 +266,25 @@ int Run(const Options& options) {
         engine::log::Info("playing level " + std::to_string(*options.playLevel) + " of " +
                           DataFolder(options).string() + "; preferences are kept in memory");
     }
-    int code = headless ? RunScript(options) : PlayInWindow(options);
-    std::string problem;
-    if (!store.SaveBeforeExit(problem)) {
-        std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";
-        if (code == 0) code = 3;
-    }
-    engine::NoticeOverlay::SetEcho(nullptr);
-    engine::WebRequest::CancelAll();
-    engine::sdk::NotificationPlugin::Shutdown();
-    return code;
+    const auto finish = [store, lock](int code) {
+        std::string problem;
+        if (!store->SaveBeforeExit(problem)) {
+            std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";
+            if (code == 0) code = 3;
+        }
+        engine::NoticeOverlay::SetEcho(nullptr);
+        engine::WebRequest::CancelAll();
+        engine::sdk::NotificationPlugin::Shutdown();
+        lock->reset();  // the profile is free once its last save is done
+        return code;
+    };
+    if (headless) return finish(RunScript(options));
+    auto result = std::make_shared<int>(0);
+    PlayInWindow(options, [finish, result](int code) {
+        *result = finish(code);
+        RunEnded(*result);
+    });
+    return *result;
 }
 
 int Main(int argc, char** argv) {

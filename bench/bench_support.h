@@ -1,4 +1,4 @@
-// The harness every benchmark scenario shares, defined in bench_main.cpp.
+// The harness every benchmark scenario shares, defined in bench_support.cpp.
 #pragma once
 
 #include <filesystem>

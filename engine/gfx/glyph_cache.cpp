@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <future>
+#include <thread>
 #include <string>
 #include <system_error>
 
@@ -87,31 +88,42 @@ GlyphCache::GlyphCache(OnWorker, const std::filesystem::path& boldFont, const st
 
 namespace {
 
-// The atlases being made on a worker thread, if any.
-std::future<std::unique_ptr<GlyphCache>>& Prepared() {
-    static std::future<std::unique_ptr<GlyphCache>> prepared;
+// The atlases being made on a worker thread, if any, and that thread.
+struct Preparing {
+    std::future<std::unique_ptr<GlyphCache>> atlases;
+    std::thread worker;
+};
+
+Preparing& Prepared() {
+    static Preparing prepared;
     return prepared;
 }
 
 }  // namespace
 
 void GlyphCache::PrepareInBackground() {
-    std::future<std::unique_ptr<GlyphCache>>& prepared = Prepared();
-    if (prepared.valid()) return;
+    Preparing& prepared = Prepared();
+    if (prepared.atlases.valid()) return;
+    // The font library is used by nothing else until TakePrepared has joined the worker.
+    std::packaged_task<std::unique_ptr<GlyphCache>()> task(
+        [] { return std::unique_ptr<GlyphCache>(new GlyphCache(OnWorker{}, kBoldFont, kRegularFont)); });
+    std::future<std::unique_ptr<GlyphCache>> atlases = task.get_future();
     try {
-        // The font library is used by nothing else until TakePrepared has joined the worker.
-        prepared = std::async(std::launch::async, [] {
-            return std::unique_ptr<GlyphCache>(new GlyphCache(OnWorker{}, kBoldFont, kRegularFont));
-        });
+        // A thread of our own rather than std::async: where no thread can start (the page), std::async's
+        // state would wait for ever for a worker that never ran, while this one only throws.
+        prepared.worker = std::thread(std::move(task));
     } catch (const std::system_error&) {
         // No thread to spare: TakePrepared makes them in place.
+        return;
     }
+    prepared.atlases = std::move(atlases);
 }
 
 std::unique_ptr<GlyphCache> GlyphCache::TakePrepared() {
-    std::future<std::unique_ptr<GlyphCache>>& prepared = Prepared();
-    if (!prepared.valid()) return std::make_unique<GlyphCache>();
-    std::unique_ptr<GlyphCache> glyphs = prepared.get();
+    Preparing& prepared = Prepared();
+    if (!prepared.atlases.valid()) return std::make_unique<GlyphCache>();
+    std::unique_ptr<GlyphCache> glyphs = prepared.atlases.get();
+    prepared.worker.join();
     glyphs->onWorker_ = false;
     for (const std::string& problem : glyphs->problems_) log::Error(problem);
     glyphs->problems_.clear();

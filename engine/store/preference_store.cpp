@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/store/durable_storage.h"
 #include "engine/store/obscured_store.h"
 #include "engine/store/preference_database.h"
 
@@ -331,61 +332,6 @@ struct PreferenceStore::Inflight {
 };
 
 // One commit at a time, on a thread of its own: the frame that asked goes on at once.
-class PreferenceStore::CommitWorker {
-public:
-    CommitWorker() : thread_([this] { Loop(); }) {}
-    ~CommitWorker() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    CommitWorker(const CommitWorker&) = delete;
-    CommitWorker& operator=(const CommitWorker&) = delete;
-
-    void Start(std::function<void()> job) {
-        {
-            const std::lock_guard lock(mutex_);
-            job_ = std::move(job);
-            done_ = false;
-        }
-        wake_.notify_all();
-    }
-    bool Done() {
-        const std::lock_guard lock(mutex_);
-        return done_;
-    }
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        finished_.wait(lock, [this] { return done_; });
-    }
-
-private:
-    void Loop() {
-        std::unique_lock lock(mutex_);
-        while (true) {
-            wake_.wait(lock, [this] { return stopping_ || job_; });
-            if (!job_) return;
-            std::function<void()> job = std::move(job_);
-            job_ = nullptr;
-            lock.unlock();
-            job();
-            lock.lock();
-            done_ = true;
-            finished_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable finished_;
-    std::function<void()> job_;
-    bool done_ = true;
-    bool stopping_ = false;
-    std::thread thread_;
-};
 
 void PreferenceStore::Commit() { Commit(false); }
 
@@ -452,6 +398,7 @@ void PreferenceStore::FinishCommit(bool wait) {
         SetHealth(Failing(failure));
         return;
     }
+    DurableStorage::Committed();
     if (!health_.saving) {
         log::Info("preferences saved again");
         database_->SetBusyTimeout(kBusyMilliseconds);

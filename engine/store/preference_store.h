@@ -20,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/store/commit_worker.h"
 #include "engine/store/store_health.h"
 
 namespace engine {
@@ -143,7 +144,6 @@ private:
         bool deleteAllBlobs = false;
         std::vector<std::pair<std::string, std::vector<unsigned char>>> keep;
     };
-    class CommitWorker;
 
     PreferenceStore(std::optional<std::filesystem::path> databaseFile, ObscuringKeys keys);
     void Open();

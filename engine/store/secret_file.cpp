@@ -103,8 +103,19 @@ SecretFile::Result SecretFile::ReadOrCreate(const std::filesystem::path& file) {
         ::unlink(temporary.c_str());
         return {{}, false, false, SystemError("cannot write " + file.string(), writeError)};
     }
-    const bool linked = ::link(temporary.c_str(), file.c_str()) == 0;
-    const int linkError = errno;
+    bool linked = ::link(temporary.c_str(), file.c_str()) == 0;
+    int linkError = errno;
+    // A file system without hard links (FAT, some network mounts, the browser's) takes a rename, which
+    // still never shows half a secret; only a second program making one at the same instant could lose.
+    if (!linked && (linkError == EMLINK || linkError == EPERM || linkError == ENOTSUP || linkError == ENOSYS)) {
+        std::error_code exists;
+        if (std::filesystem::symlink_status(file, exists).type() == std::filesystem::file_type::not_found) {
+            linked = ::rename(temporary.c_str(), file.c_str()) == 0;
+            linkError = errno;
+        } else {
+            linkError = EEXIST;
+        }
+    }
     ::unlink(temporary.c_str());
     if (!linked) {
         if (linkError == EEXIST) return Read(file);

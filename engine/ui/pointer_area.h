@@ -2,6 +2,8 @@
 // (the play area that aims the volley).
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/math.h"

@@ -627,6 +627,24 @@ TEST(RandomRange, SeedMakesTheSequenceRepeat) {
     EXPECT_NE(draw(42), draw(43));
 }
 
+// A seed draws the same numbers whatever standard library the game was built with (the page's is not the
+// desktop's): these are what the desktop drew for seed 7 before the scaling became the engine's own.
+TEST(RandomRange, SeedDrawsTheSameNumbersOnEveryBuild) {
+    engine::Random::Seed(7);
+    const auto three = [](auto draw) { return std::vector<std::int64_t>{draw(), draw(), draw()}; };
+    EXPECT_EQ(three([] { return engine::Random::Range(0, 1000); }), (std::vector<std::int64_t>{76, 227, 779}));
+    EXPECT_EQ(three([] { return engine::Random::Range(-5, 3); }), (std::vector<std::int64_t>{-3, -2, 2}));
+    EXPECT_EQ(three([] { return engine::Random::Range(INT32_MIN, INT32_MAX); }),
+              (std::vector<std::int64_t>{959775638, -190761370, 2052949339}));
+    // Wider than the generator's 32 bits: two draws make one.
+    EXPECT_EQ(three([] { return engine::Random::Range64(0, 3000000000LL); }),
+              (std::vector<std::int64_t>{924038300, 791612521, 1503361394}));
+    EXPECT_EQ(three([] { return engine::Random::Range64(-(1LL << 40), 1LL << 40); }),
+              (std::vector<std::int64_t>{-910223609490LL, -179235689766LL, -1063004910425LL}));
+    EXPECT_EQ(three([] { return std::llround(engine::Random::Range(0.0f, 1.0f) * 16777216.0f); }),
+              (std::vector<std::int64_t>{8854424, 11395588, 14576070}));
+}
+
 // ---- Resources ----------------------------------------------------------------
 
 class ResourcesLoad : public ::testing::Test {

@@ -61,6 +61,7 @@ def play(args, session):
     # With no window manager the second window opens over the middle of the offer: move it to the top left
     # corner, clear of the countdown's bar and the Pay button the test reads.
     run(["xdotool", "windowmove", "--sync", others[0], "0", "0"], window.env)
+    time.sleep(0.5)  # the game draws again what the second window had covered
     left_at = countdown(window)
     if left_at is None or left_at <= 0.05:
         raise Failure(f"the offer ran out before the focus could leave ({left_at})")
