@@ -60,8 +60,16 @@ def play(args, session):
                       "the second window")
     # With no window manager the second window opens over the middle of the offer: move it to the top left
     # corner, clear of the countdown's bar and the Pay button the test reads.
-    run(["xdotool", "windowmove", "--sync", others[0], "0", "0"], window.env)
-    time.sleep(0.5)  # the game draws again what the second window had covered
+    # Every window the search finds for it is moved (SDL's top-level window and what it holds).
+    for other_id in others:
+        run(["xdotool", "windowmove", other_id, "0", "0"], window.env, check=False)
+    # The game draws again what the second window had covered: the video button's left end (under where the
+    # second window opened) has the colour of its right end (never covered) once more.
+    def offer_clear():
+        frame = window.frame()
+        return near(window.pixel((250, 740), frame), window.pixel((555, 740), frame), 12)
+
+    wait_for(offer_clear, 10.0, game, "the offer clear of the second window")
     left_at = countdown(window)
     if left_at is None or left_at <= 0.05:
         raise Failure(f"the offer ran out before the focus could leave ({left_at})")
