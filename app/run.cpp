@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "app/level_check.h"
 #include "app/level_render.h"
 #include "app/profile.h"
+#include "app/replay_command.h"
 #include "app/script_runner.h"
 #include "app/version.h"
 #include "engine/audio/audio_source.h"
@@ -38,6 +40,9 @@
 #include "engine/sdk/notification_plugin.h"
 #include "engine/ui/notice_overlay.h"
 #include "flow/setting_language.h"
+#include "game/game_controll.h"
+#include "game/replay_recorder.h"
+#include "engine/input/input.h"
 #include "scenes/scenes.h"
 #include "services/more_app_controller.h"
 #include "services/platform_services.h"
@@ -45,7 +50,21 @@
 namespace app {
 namespace {
 
-int PlayInWindow(const Options& options) {
+constexpr double kWindowFramesPerSecond = 60.0;
+
+// Watching a replay: Space pauses, F goes through 1x, 3x and 10x, Escape ends; nothing else reaches the game.
+struct ReplayControls {
+    bool paused = false;
+    int speed = 1;
+
+    void Read() {
+        if (engine::Input::keyPressed(engine::Key::Space)) paused = !paused;
+        if (engine::Input::keyPressed(engine::Key::F)) speed = speed == 1 ? 3 : speed == 3 ? 10 : 1;
+        if (engine::Input::keyPressed(engine::Key::Escape)) engine::Application::Quit(0);
+    }
+};
+
+int PlayInWindow(const Options& options, const std::optional<brickvolley::Replay>& replay = std::nullopt) {
     engine::DisplayOptions displayOptions;
     displayOptions.width = options.windowWidth;
     displayOptions.height = options.windowHeight;
@@ -56,8 +75,19 @@ int PlayInWindow(const Options& options) {
                      "To run without one, use `brickvolley script FILE`.\n";
         return 1;
     }
-    engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
+    std::optional<ReplayControls> replayControls;
+    if (replay) {
+        replayControls.emplace();
+        brickvolley::ReplayRecorder::Play(*replay);
+        brickvolley::GameControll::levelPlaying = replay->level;
+        engine::SceneManager::LoadSceneNow(brickvolley::scenes::kPlay);
+    } else {
+        engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
+    }
     bool soundStarted = false;
+    // The game runs in frames of a sixtieth of a second whatever the display's rate, as it does headless:
+    // a level played in the window is then the same run, frame for frame, when its replay plays.
+    double pending = 0.0;
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -74,7 +104,18 @@ int PlayInWindow(const Options& options) {
             SDL_Delay(50);
             continue;
         }
-        engine::FrameLoop::RunFrame(static_cast<float>(seconds));
+        pending += seconds;
+        // Rounded, so a display at sixty frames a second with a little jitter runs one frame each time.
+        const long frames = std::lround(pending * kWindowFramesPerSecond);
+        pending -= static_cast<double>(frames) / kWindowFramesPerSecond;
+        if (replayControls) {
+            replayControls->Read();
+            if (replayControls->paused) engine::Input::EndFrame();
+        }
+        const int times = replayControls ? (replayControls->paused ? 0 : replayControls->speed) : 1;
+        for (long frame = 0; frame < frames * times && !engine::Application::quitRequested(); ++frame) {
+            engine::FrameLoop::RunFrame(static_cast<float>(1.0 / kWindowFramesPerSecond));
+        }
         display->Render();
         // The sound device opens once the first frame is up, off the main thread: a
         // machine without a sound card takes a tenth of a second to say so.
@@ -151,7 +192,8 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 }  // namespace
 
 int Run(const Options& options) {
-    const bool headless = options.command == Options::Command::Script;
+    const bool headless = options.command == Options::Command::Script ||
+                          (options.command == Options::Command::Replay && options.verifyReplay);
     if (headless) {
         // Headless runs never touch a real screen or sound card.
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -216,7 +258,22 @@ int Run(const Options& options) {
     engine::RemoteConfig::Start(std::move(remote));
 
     brickvolley::scenes::RegisterScenes();
-    int code = headless ? RunScript(options) : PlayInWindow(options);
+    brickvolley::ReplayRecorder::SetGameVersion(Version());
+    brickvolley::ReplayRecorder::SetSeed(options.seed);
+    // Watching or checking a replay keeps no replay of its own.
+    if (profile && options.command != Options::Command::Replay) brickvolley::ReplayRecorder::SetFolder(*profile / "replays");
+    int code = 0;
+    if (options.command == Options::Command::Replay) {
+        if (options.verifyReplay) {
+            code = VerifyReplay(options.replayFile, std::cout, std::cerr);
+        } else if (const std::optional<brickvolley::Replay> replay = LoadReplayForData(options.replayFile, std::cerr)) {
+            code = PlayInWindow(options, replay);
+        } else {
+            code = 1;
+        }
+    } else {
+        code = headless ? RunScript(options) : PlayInWindow(options);
+    }
     std::string problem;
     if (!store.SaveBeforeExit(problem)) {
         std::cerr << "brickvolley: the progress of this run was not saved (" << problem << ")\n";
@@ -260,6 +317,12 @@ int Main(int argc, char** argv) {
     CLI::App* script = cli.add_subcommand("script", "run an input script headless and print its dumps");
     std::string scriptFile;
     script->add_option("FILE", scriptFile, "the input script")->required();
+    CLI::App* replayCommand = cli.add_subcommand("replay", "watch a kept run in the window, or check it headless");
+    std::string replayFile;
+    replayCommand->add_option("FILE", replayFile, "the replay (.bvreplay)")->required();
+    replayCommand->add_flag("--verify", options.verifyReplay,
+                            "play it headless as fast as it goes and print one JSON line; exit 1 when it does not "
+                            "come out as recorded");
     CLI::App* levels = cli.add_subcommand("levels", "level data tools");
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
@@ -323,6 +386,9 @@ int Main(int argc, char** argv) {
     if (script->parsed()) {
         options.command = Options::Command::Script;
         options.scriptFile = scriptFile;
+    } else if (replayCommand->parsed()) {
+        options.command = Options::Command::Replay;
+        options.replayFile = replayFile;
     } else if (autoplay->parsed()) {
         if (!ParseLevelRange(autoplayLevels, autoPlay.firstLevel, autoPlay.lastLevel)) {
             std::cerr << "brickvolley: --level must be a level N or a range A-B, for example 1-150\n";

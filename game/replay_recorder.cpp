@@ -102,6 +102,11 @@ void OnPhase(FramePhase phase) {
     // Only frames in which game time moves count: a pause or an ad in the recorded run and none in the
     // replay (or the other way round) must not shift the input against the play.
     if (phase == FramePhase::End && engine::Time::deltaTime() > 0.0f) ++self.frame;
+    // A run the player left ends where they left it.
+    if (phase == FramePhase::End && self.mode == ReplayRecorder::Mode::Playing && self.playing &&
+        self.playing->outcome.end == ReplayEnd::Left && self.frame >= self.playing->outcome.frames) {
+        ReplayRecorder::LevelEnded(ReplayEnd::Left);
+    }
 }
 
 // Set again at each start: an engine reset between runs may have dropped it.
