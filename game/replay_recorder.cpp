@@ -136,7 +136,9 @@ bool Beats(const ReplayOutcome& challenger, const ReplayOutcome& kept) {
     return challenger.score > kept.score;
 }
 
-void Keep(const Replay& replay) {
+}  // namespace
+
+void ReplayRecorder::Keep(const Replay& replay) {
     const State& self = Self();
     if (self.folder.empty()) return;
     std::string error;
@@ -150,6 +152,8 @@ void Keep(const Replay& replay) {
     if (kept && !Beats(replay.outcome, kept->outcome)) return;
     if (!replay.WriteFile(best, error)) engine::log::Warn("the best replay was not kept: " + error);
 }
+
+namespace {
 
 ReplayOutcome OutcomeNow(ReplayEnd end) {
     const State& self = Self();
@@ -261,7 +265,7 @@ void ReplayRecorder::LevelEnded(ReplayEnd end) {
     self.current.outcome = OutcomeNow(end);
     self.lastRecorded = std::move(self.current);
     self.current = Replay{};
-    Keep(*self.lastRecorded);
+    ReplayRecorder::Keep(*self.lastRecorded);
 }
 
 void ReplayRecorder::Play(Replay replay) {

@@ -58,6 +58,9 @@ public:
     static bool FitsData(const Replay& replay, std::string& error);
     /// The digest of the board as it stands.
     static Digest BoardDigest();
+    /// Writes the replay as its level's last, and as its best when it beats the best kept (a win beats
+    /// any other end, then the higher score). Nothing without a folder.
+    static void Keep(const Replay& replay);
     /// "<folder>/<level>-last.bvreplay" and "-best".
     static std::filesystem::path LastFile(std::int32_t level);
     static std::filesystem::path BestFile(std::int32_t level);
