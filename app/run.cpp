@@ -345,6 +345,8 @@ int Main(int argc, char** argv) {
         ->check(CLI::IsMember({"best", "blind-shallow", "blind-steep"}));
     autoplay->add_option("--diamonds", autoPlay.diamonds, "diamonds given for continues (default 50)")
         ->check(CLI::Range(0, 1000000));
+    std::string autoplayReplays;
+    autoplay->add_option("--replays", autoplayReplays, "folder to keep the replay of each level played in");
     autoplay->add_option("--turn-limit", autoPlay.turnLimit, "turns after which a level counts as lost")
         ->check(CLI::Range(1, 100000));
     cli.footer(
@@ -396,6 +398,8 @@ int Main(int argc, char** argv) {
         }
         autoPlay.dataFolder = DataFolder(options);
         autoPlay.seed = options.seed;
+        if (!autoplayReplays.empty()) autoPlay.replays = autoplayReplays;
+        brickvolley::ReplayRecorder::SetGameVersion(Version());
         autoPlay.policy = policy == "blind-shallow" ? AutoPlayOptions::Policy::BlindShallow
                           : policy == "blind-steep" ? AutoPlayOptions::Policy::BlindSteep
                                                     : AutoPlayOptions::Policy::Best;
