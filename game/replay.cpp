@@ -263,6 +263,7 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
     replay.outcome.board = in.Hash();
     if (!in.ok()) return refuse("it ends inside its outcome");
     if (!in.atEnd()) return refuse("bytes follow its outcome");
+    if (replay.outcome.frames > kMostFrames) return refuse("it lasts longer than three hours");
     if (!replay.events.empty() && replay.events.back().frame > replay.outcome.frames) {
         return refuse("an event lies past the last frame");
     }

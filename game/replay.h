@@ -87,6 +87,8 @@ struct Replay {
     static constexpr std::size_t kMostBytes = 1 << 20;
     /// More events than this is not a replay (a level of hours of dragging stays well below).
     static constexpr std::uint32_t kMostEvents = 200000;
+    /// Three hours of play: a replay claiming more would keep a check busy for nothing.
+    static constexpr std::uint32_t kMostFrames = 60 * 60 * 60 * 3;
     /// Words of the random generator's state.
     static constexpr std::size_t kRandomWords = 625;
 

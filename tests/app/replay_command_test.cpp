@@ -64,6 +64,14 @@ TEST_F(ReplayCommandTest, AScriptRunKeptInTheProfileVerifiesAndADamagedCopyIsRef
     EXPECT_GT(line["score"].get<int>(), 0);
     EXPECT_EQ(line["turns"], 2);
 
+    // The dump lists the replays kept for the level in play.
+    std::ofstream(folder / "look.script") << "start\nclick level:1\nwait 0.5\ndump\n";
+    const Outcome looked = RunBinary(profile + " script " + (folder / "look.script").string());
+    const nlohmann::json dump = nlohmann::json::parse(looked.output.substr(0, looked.output.find('\n')), nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << looked.output;
+    ASSERT_EQ(dump["replays"]["files"].size(), 2u) << dump["replays"];
+    for (const auto& kept : dump["replays"]["files"]) EXPECT_EQ(kept["score"], line["score"]) << kept;
+
     std::ifstream file(last, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     std::ofstream(folder / "cut.bvreplay", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
