@@ -78,6 +78,8 @@ int PlayInWindow(const Options& options, const std::optional<brickvolley::Replay
     std::optional<ReplayControls> replayControls;
     if (replay) {
         replayControls.emplace();
+        engine::NoticeOverlay::Show("Replay of level " + std::to_string(replay->level) +
+                                    ": Space pauses, F for 1x, 3x or 10x, Esc ends");
         brickvolley::ReplayRecorder::Play(*replay);
         brickvolley::GameControll::levelPlaying = replay->level;
         engine::SceneManager::LoadSceneNow(brickvolley::scenes::kPlay);
@@ -217,7 +219,8 @@ int Run(const Options& options) {
 
     // Scripts keep their preferences in memory unless a profile is named, so a run is fully determined.
     std::optional<std::filesystem::path> profile;
-    if (!headless || options.profile) profile = ProfileFolder(options);
+    // Watching a replay plays a level to its end: nothing of it may reach the player's own progress.
+    if ((!headless || options.profile) && options.command != Options::Command::Replay) profile = ProfileFolder(options);
     if (profile) {
         // A path that can never hold the profile is the player's to fix, not something to play around.
         if (const auto problem = ProfileProblem(*profile)) {

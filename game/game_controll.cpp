@@ -227,7 +227,9 @@ void GameControll::FinishLevelStart(StartKind kind) {
         CheckGameEndFail::checkWatchedVideos = 0;
         SetActive(tutorial, true);
     }
-    if (kind == StartKind::SceneStart && levelPlaying > 7 && TQ_AdManager2::IsInternetConnection() &&
+    // A replay being watched asks the player nothing.
+    const bool replaying = ReplayRecorder::mode() == ReplayRecorder::Mode::Playing;
+    if (!replaying && kind == StartKind::SceneStart && levelPlaying > 7 && TQ_AdManager2::IsInternetConnection() &&
         Preferences::GetInt("hasreviewedd") != 1) {
         if (ReviewClickWindow* review = ReviewClickWindow::instance.get()) {
             review->Open();

@@ -197,6 +197,8 @@ void ReplayRecorder::LevelStarting(std::int32_t level) {
     State& self = Self();
     InstallHook();
     if (self.active && self.mode == Mode::Recording) LevelEnded(ReplayEnd::Left);
+    // After its end (the end panel's Next or Replay) the replay is over and the game is the player's again.
+    if (self.mode == Mode::Playing && (!self.playing || self.played || self.playing->level != level)) Stop();
     self.active = true;
     self.frame = 0;
     self.volleys = 0;
