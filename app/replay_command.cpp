@@ -1,7 +1,15 @@
 #include "app/replay_command.h"
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+#include <array>
+#include <cstdlib>
 #include <ostream>
+#include <vector>
 
 #include "app/script_runner.h"
 #include "engine/core/scene.h"
@@ -58,6 +66,70 @@ ReplayVerdict PlayReplayHeadless(const Replay& replay) {
     ReplayRecorder::Stop();
     engine::SceneManager::Reset(true);
     return verdict;
+}
+
+std::optional<std::string> CheckReportedLevel(std::int64_t score, const std::string& replayBytes,
+                                              const std::filesystem::path& dataFolder) {
+    if (score <= 1) return std::nullopt;
+    if (replayBytes.empty()) return "no replay came with it";
+    std::string error;
+    const std::optional<Replay> replay = Replay::Decode(replayBytes, error);
+    if (!replay) return error;
+    if (replay->outcome.end != brickvolley::ReplayEnd::Won) return "its replay is not a win";
+    if (std::int64_t{replay->level} + 1 < score) {
+        return "its replay wins level " + std::to_string(replay->level) + ", which does not reach level " +
+               std::to_string(score);
+    }
+    // The check plays a whole level with the game's scenes, which are this process's own: a copy of the
+    // game does it, so the frame loop goes on meanwhile.
+    std::string file = (std::filesystem::temp_directory_path() / "brickvolley-proof-XXXXXX").string();
+    const int descriptor = mkstemp(file.data());
+    if (descriptor < 0) return "the check found no place for the replay";
+    const bool written = write(descriptor, replayBytes.data(), replayBytes.size()) ==
+                         static_cast<ssize_t>(replayBytes.size());
+    close(descriptor);
+    int pipes[2];
+    if (!written || pipe(pipes) != 0) {
+        std::filesystem::remove(file);
+        return "the check could not start";
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipes[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipes[0]);
+    std::vector<std::string> arguments{"brickvolley", "--data", dataFolder.string(), "replay", file, "--verify"};
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipes[1]);
+    std::string output;
+    if (spawned == 0) {
+        std::array<char, 4096> buffer{};
+        for (ssize_t got; (got = read(pipes[0], buffer.data(), buffer.size())) != 0;) {
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            output.append(buffer.data(), static_cast<std::size_t>(got));
+        }
+    }
+    close(pipes[0]);
+    int status = 0;
+    if (spawned == 0) waitpid(child, &status, 0);
+    std::filesystem::remove(file);
+    if (spawned != 0) return "the check could not start";
+    const nlohmann::json line = nlohmann::json::parse(output.substr(0, output.find('\n')), nullptr, false);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && line.is_object() && line.value("matches", false)) {
+        return std::nullopt;
+    }
+    if (line.is_object() && line.contains("difference")) {
+        return "its replay does not play back as recorded (" + line["difference"].get<std::string>() + ")";
+    }
+    return "its replay does not fit the game's level data";
 }
 
 int VerifyReplay(const std::filesystem::path& file, std::ostream& out, std::ostream& errors) {

@@ -35,6 +35,7 @@
 #include "engine/os/remote_config.h"
 #include "engine/os/web_request.h"
 #include "engine/sdk/ad_network.h"
+#include "engine/sdk/leaderboard_service.h"
 #include "ads/remote_settings_handler.h"
 #include "engine/os/local_clock.h"
 #include "engine/sdk/notification_plugin.h"
@@ -263,6 +264,11 @@ int Run(const Options& options) {
     brickvolley::scenes::RegisterScenes();
     brickvolley::ReplayRecorder::SetGameVersion(Version());
     brickvolley::ReplayRecorder::SetSeed(options.seed);
+    // The leaderboard takes a level reached only with a replay that proves it.
+    engine::sdk::LeaderboardService::SetReplayVerifier(
+        [data = engine::Resources::dataFolder()](std::int64_t score, const std::string&, const std::string& replay) {
+            return CheckReportedLevel(score, replay, data);
+        });
     // Watching or checking a replay keeps no replay of its own.
     if (profile && options.command != Options::Command::Replay) brickvolley::ReplayRecorder::SetFolder(*profile / "replays");
     int code = 0;

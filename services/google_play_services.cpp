@@ -1,9 +1,12 @@
+#include <limits>
+
 #include "services/google_play_services.h"
 
 #include <exception>
 
 #include "engine/core/log.h"
 #include "engine/sdk/leaderboard_service.h"
+#include "game/replay_recorder.h"
 #include "game/game_controll.h"
 #include "services/gpgs_ids.h"
 
@@ -79,8 +82,17 @@ engine::Routine GooglePlayServices::UploadScores() {
 }
 
 void GooglePlayServices::AddScoreToLeaderboard(const std::string& leaderboardId, std::int64_t score) {
-    Guarded("GooglePlayServices.AddScoreToLeaderboard",
-            [&] { LeaderboardService::Instance().ReportScore(score, leaderboardId, [](bool) {}); });
+    // The level reached goes with its proof: the best kept run of the level before it, a win.
+    std::string proof;
+    if (score > 1 && score <= std::numeric_limits<std::int32_t>::max() && !ReplayRecorder::folder().empty()) {
+        std::string error;
+        if (const auto replay = Replay::ReadFile(ReplayRecorder::BestFile(static_cast<std::int32_t>(score - 1)), error)) {
+            proof = replay->Encode();
+        }
+    }
+    Guarded("GooglePlayServices.AddScoreToLeaderboard", [&] {
+        LeaderboardService::Instance().ReportScore(score, leaderboardId, [](bool) {}, std::move(proof));
+    });
 }
 
 }  // namespace brickvolley

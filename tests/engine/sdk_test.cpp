@@ -1,6 +1,8 @@
 // The SDK stand-ins: the leaderboard service with its screen, and the
 // notification plugin with its schedule file and the systemd poster.
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <systemd/sd-bus.h>
@@ -20,6 +22,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/frame_loop.h"
+#include "engine/core/main_thread.h"
 #include "engine/input/input.h"
 #include "engine/os/network.h"
 #include "engine/os/plugin_bridge.h"
@@ -179,6 +182,42 @@ TEST_F(SdkTest, TheBoardKeepsThePlayersBestScoreInItsFile) {
     LeaderboardService::Install(Board(file));
     EXPECT_EQ(LeaderboardService::Instance().Board("BOARD").size(), 2u);
     EXPECT_NE(log::Lines().back().find("is damaged"), std::string::npos);
+}
+
+TEST_F(SdkTest, WithAVerifierOnlyAReportWhoseProofHoldsCountsAndTheCheckRunsOffTheMainThread) {
+    LeaderboardService::Install(Board());
+    SignedIn();
+    std::vector<std::thread::id> checkedOn;
+    std::mutex checked;
+    LeaderboardService::SetReplayVerifier(
+        [&](std::int64_t score, const std::string& board, const std::string& proof) -> std::optional<std::string> {
+            const std::lock_guard lock(checked);
+            checkedOn.push_back(std::this_thread::get_id());
+            if (proof == "good " + board + " " + std::to_string(score)) return std::nullopt;
+            return "the proof is for something else";
+        });
+    LeaderboardService& service = LeaderboardService::Instance();
+    service.ReportScore(12, "BOARD", nullptr, "good BOARD 12");
+    service.ReportScore(40, "BOARD", nullptr, "good BOARD 12");
+    service.ReportScore(50, "BOARD", nullptr);
+    Seconds(0.6f);
+    for (int answer = 0; answer < 3 && service.pendingCallbacks() > 0; ++answer) {
+        ASSERT_TRUE(MainThread::WaitForPost(std::chrono::seconds(10)));
+        FrameLoop::RunFrame(1.0f / 60.0f);
+    }
+    LeaderboardService::SetReplayVerifier(nullptr);
+    ASSERT_EQ(service.reports().size(), 3u);
+    ASSERT_EQ(checkedOn.size(), 3u);
+    for (const std::thread::id& thread : checkedOn) EXPECT_NE(thread, std::this_thread::get_id());
+    std::map<std::int64_t, std::string> refused;
+    for (const auto& report : service.reports()) {
+        EXPECT_EQ(report.success, report.refused.empty());
+        if (!report.success) refused[report.score] = report.refused;
+    }
+    EXPECT_EQ(refused, (std::map<std::int64_t, std::string>{{40, "the proof is for something else"},
+                                                           {50, "the proof is for something else"}}));
+    EXPECT_EQ(service.Board("BOARD")[1].score, 12) << "only the proven score is on the board";
+    EXPECT_NE(log::Lines().back().find("refused"), std::string::npos);
 }
 
 TEST_F(SdkTest, TheScreenListsTheRanksAndClosesWithItsButtonOrTheBackKey) {
