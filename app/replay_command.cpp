@@ -69,7 +69,8 @@ ReplayVerdict PlayReplayHeadless(const Replay& replay) {
 }
 
 std::optional<std::string> CheckReportedLevel(std::int64_t score, const std::string& replayBytes,
-                                              const std::filesystem::path& dataFolder) {
+                                              const std::filesystem::path& dataFolder,
+                                              const std::filesystem::path& executable) {
     if (score <= 1) return std::nullopt;
     if (replayBytes.empty()) return "no replay came with it";
     std::string error;
@@ -103,7 +104,7 @@ std::optional<std::string> CheckReportedLevel(std::int64_t score, const std::str
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     pid_t child = -1;
-    const int spawned = posix_spawn(&child, "/proc/self/exe", &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&child, executable.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipes[1]);
     std::string output;

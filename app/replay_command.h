@@ -26,10 +26,11 @@ ReplayVerdict PlayReplayHeadless(const brickvolley::Replay& replay);
 int VerifyReplay(const std::filesystem::path& file, std::ostream& out, std::ostream& errors);
 
 /// The leaderboard's check of a reported level `score` (the level reached): a replay that wins the level
-/// before it and plays back as recorded, in a process of its own (`replay --verify` over `dataFolder`).
+/// before it and plays back as recorded, in a process of its own (`executable replay --verify` over `dataFolder`).
 /// Nothing when it holds, else why not. Reaching level 1 needs no proof.
 std::optional<std::string> CheckReportedLevel(std::int64_t score, const std::string& replayBytes,
-                                              const std::filesystem::path& dataFolder);
+                                              const std::filesystem::path& dataFolder,
+                                              const std::filesystem::path& executable = "/proc/self/exe");
 
 /// Reads a replay for playing, checked against the data; nothing with the reason on `errors`.
 std::optional<brickvolley::Replay> LoadReplayForData(const std::filesystem::path& file, std::ostream& errors);

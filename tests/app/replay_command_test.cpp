@@ -11,6 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "app/replay_command.h"
+
 namespace {
 
 struct Outcome {
@@ -81,6 +83,35 @@ TEST_F(ReplayCommandTest, AScriptRunKeptInTheProfileVerifiesAndADamagedCopyIsRef
         const Outcome refused = RunBinary("replay " + (folder / name).string() + " --verify");
         EXPECT_EQ(refused.code, 1);
         EXPECT_NE(refused.output.find(expected), std::string::npos) << refused.output;
+    }
+}
+
+TEST_F(ReplayCommandTest, TheLeaderboardCheckTakesOnlyAWinOfTheLevelBeforeThatPlaysBackAsRecorded) {
+    const Outcome played = RunBinary("autoplay --level 1 --replays " + (folder / "replays").string());
+    ASSERT_EQ(played.code, 0) << played.output;
+    std::ifstream file(folder / "replays" / "1-best.bvreplay", std::ios::binary);
+    const std::string won((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(won.empty());
+    std::string edited = won;
+    edited[won.size() - 52] = static_cast<char>(edited[won.size() - 52] + 1);  // the recorded score
+
+    const std::filesystem::path data = BRICKVOLLEY_SOURCE_DATA_DIR;
+    struct Case {
+        std::int64_t level;
+        std::string proof;
+        const char* refusal;  // nullptr: taken
+    };
+    for (const Case& report : {Case{2, won, nullptr}, Case{1, "", nullptr}, Case{2, "", "no replay"},
+                               Case{3, won, "does not reach level 3"}, Case{2, edited, "does not play back as recorded"},
+                               Case{2, won.substr(0, 100), "not a replay"}}) {
+        SCOPED_TRACE(report.level);
+        const std::optional<std::string> refused = app::CheckReportedLevel(report.level, report.proof, data, BRICKVOLLEY_BINARY);
+        if (report.refusal == nullptr) {
+            EXPECT_FALSE(refused) << *refused;
+        } else {
+            ASSERT_TRUE(refused);
+            EXPECT_NE(refused->find(report.refusal), std::string::npos) << *refused;
+        }
     }
 }
 
