@@ -363,7 +363,8 @@ int Main(int argc, char** argv) {
         "  0  the game was closed or quit, the script ran to its end, the levels are sound\n"
         "  1  the command line, a script or its file was not understood; the profile folder cannot hold a\n"
         "     profile; no window could be opened; 'levels' was given no tool; 'levels check' found broken levels,\n"
-        "     'levels render' could not draw, 'autoplay' could not play a level to its end\n"
+        "     'levels render' could not draw, 'autoplay' could not play a level to its end; 'replay' was given no\n"
+        "     replay, one for other level data, or one that did not come out as recorded\n"
         "  2  the game's level data is missing or broken, so a level could not start\n"
         "  3  the run went well, but its progress could not be saved to the profile");
     try {

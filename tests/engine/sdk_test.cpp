@@ -8,6 +8,7 @@
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -217,7 +218,10 @@ TEST_F(SdkTest, WithAVerifierOnlyAReportWhoseProofHoldsCountsAndTheCheckRunsOffT
     EXPECT_EQ(refused, (std::map<std::int64_t, std::string>{{40, "the proof is for something else"},
                                                            {50, "the proof is for something else"}}));
     EXPECT_EQ(service.Board("BOARD")[1].score, 12) << "only the proven score is on the board";
-    EXPECT_NE(log::Lines().back().find("refused"), std::string::npos);
+    // The checks end in any order: look for the refusal among the lines.
+    EXPECT_TRUE(std::any_of(log::Lines().begin(), log::Lines().end(), [](const std::string& line) {
+        return line.find("report of 40 to BOARD refused: the proof is for something else") != std::string::npos;
+    }));
 }
 
 TEST_F(SdkTest, TheScreenListsTheRanksAndClosesWithItsButtonOrTheBackKey) {
