@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <bit>
+#include <cmath>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -214,6 +215,11 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
     replay.time = in.F32();
     replay.fixedTime = in.F32();
     replay.accumulator = in.F32();
+    // A clock or a point that is not a number would carry into the physics as one.
+    if (!std::isfinite(replay.time) || !std::isfinite(replay.fixedTime) || !std::isfinite(replay.accumulator) ||
+        replay.accumulator < 0.0f) {
+        return refuse("its clocks are not numbers");
+    }
     replay.randomState.resize(kRandomWords);
     for (std::uint32_t& word : replay.randomState) word = in.U32();
     const std::uint32_t count = in.U32();
@@ -250,6 +256,9 @@ std::optional<Replay> Replay::Decode(std::string_view bytes, std::string& error)
             case Payload::None: break;
         }
         if (!in.ok()) return refuse("it ends inside its events");
+        if (!std::isfinite(event.x) || !std::isfinite(event.y)) {
+            return refuse("event " + std::to_string(index + 1) + " is at a point that is not a number");
+        }
         replay.events.push_back(event);
     }
     const std::uint8_t end = in.U8();

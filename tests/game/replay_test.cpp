@@ -310,9 +310,11 @@ TEST(ReplayFormat, DamagedBytesReadAsNotAReplay) {
     countTooBig[countAt + 3] = '\x7f';
     std::string badKind = bytes;
     badKind[countAt + 4 + 1] = '\x1f';
+    std::string notANumber = bytes;  // the drag's x becomes a NaN
+    for (int at = 0; at < 4; ++at) notANumber[countAt + 4 + 1 + 1 + 4 + 2 + 1 + at] = '\xff';
     std::string wrongMagic = bytes;
     wrongMagic[0] = 'X';
-    for (const std::string& damaged : {countTooBig, badKind, wrongMagic, bytes + "x", std::string(Replay::kMostBytes + 1, 'B')}) {
+    for (const std::string& damaged : {countTooBig, badKind, notANumber, wrongMagic, bytes + "x", std::string(Replay::kMostBytes + 1, 'B')}) {
         EXPECT_FALSE(Replay::Decode(damaged, error));
         EXPECT_EQ(error.rfind("not a replay", 0), 0u) << error;
     }
