@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/os/network.h"
 #include "flow/diamond_wallet.h"
+#include "game/replay_recorder.h"
 #include "game/game_controll.h"
 #include "services/show_toast.h"
 
@@ -67,6 +68,8 @@ void AdManager::OnDestroy() {
 }
 
 void AdManager::ShowInterstitial() {
+    // A replay being watched is the player's own run again: no ad breaks into it.
+    if (ReplayRecorder::mode() == ReplayRecorder::Mode::Playing) return;
     ++interstitialRequests;
     try {
         if (!check_interstitial) {

@@ -35,6 +35,7 @@
 #include "flow/control_endgame.h"
 #include "game/check_game_end_fail.h"
 #include "game/game_controll.h"
+#include "game/replay_recorder.h"
 #include "game/item.h"
 #include "game/object_pooler_manager.h"
 #include "scenes/board_layout.h"
@@ -161,6 +162,11 @@ public:
     Json Play() {
         const Clock::time_point started = Clock::now();
         const Json ending = PlayToTheEnd();
+        // The end panel comes a moment after the end; a level stopped at the turn limit is kept as left.
+        for (int frame = 0; frame < 60 * 10 && brickvolley::ReplayRecorder::recording(); ++frame) {
+            engine::FrameLoop::RunFrame(ScriptRunner::kFrameSeconds);
+        }
+        brickvolley::ReplayRecorder::LevelEnded(brickvolley::ReplayEnd::Left);
         const GameControll* game = GameControll::instane.get();
         Json result = {{"level", level_}, {"policy", PolicyName(options_.policy)}};
         result.update(ending);
@@ -174,6 +180,7 @@ public:
         result["turnsWithoutBreak"] = turnsWithoutBreak_;
         result["framesSimulated"] = framesSimulated_;
         result["seed"] = options_.seed;
+        if (!options_.replays.empty()) result["replay"] = brickvolley::ReplayRecorder::LastFile(level_).string();
         if (options_.policy == AutoPlayOptions::Policy::Best) {
             result["aims"] = options_.aims;
             result["candidatesPlayed"] = candidatesPlayed_;
@@ -190,6 +197,8 @@ private:
         engine::log::SetQuiet(true);
         brickvolley::scenes::StartFreshRun(options_.seed);
         engine::Resources::SetDataFolder(options_.dataFolder);
+        brickvolley::ReplayRecorder::SetFolder(options_.replays);
+        brickvolley::ReplayRecorder::SetSeed(options_.seed);
         // The continue is paid with diamonds, which wants a network, as in the game.
         engine::Network::SetMode(engine::Network::Mode::Online);
         engine::Preferences::SetInt("b", level_);
@@ -305,6 +314,8 @@ private:
                 const pid_t child = fork();
                 if (child == 0) {
                     close(fds[0]);
+                    // A candidate's turn is a trial: it keeps no replay.
+                    brickvolley::ReplayRecorder::SetFolder({});
                     const TurnOutcome outcome = PlayTurn(aims[next]);
                     const ssize_t written = write(fds[1], &outcome, sizeof outcome);
                     _exit(written == static_cast<ssize_t>(sizeof outcome) ? 0 : 1);

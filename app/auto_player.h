@@ -34,6 +34,7 @@ struct AutoPlayOptions {
     Policy policy = Policy::Best;
     int diamonds = 50;             ///< given at the level start: 5 + 15 + 30 pays all three continues
     int turnLimit = 400;           ///< a level still running after this many turns counts as lost
+    std::filesystem::path replays; ///< where the replays of the levels played go; empty: none kept
 };
 
 /// Plays every level of the range, one after another, each in a process of its own that starts from a fresh

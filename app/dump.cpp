@@ -51,6 +51,7 @@
 #include "flow/no_internet.h"
 #include "flow/popup_window.h"
 #include "flow/shop.h"
+#include "game/replay_recorder.h"
 #include "game/ball_controll.h"
 #include "game/check_game_end_fail.h"
 #include "game/effect_star.h"
@@ -64,10 +65,43 @@
 #include "game/wall_control.h"
 
 namespace app {
+
 namespace {
 
 using nlohmann::json;
 using brickvolley::BallControll;
+
+// The replays kept for the level in play, with what each came to, and the one being recorded.
+json ReplaysKept() {
+    using brickvolley::ReplayRecorder;
+    const std::int32_t level = brickvolley::GameControll::levelPlaying;
+    json files = json::array();
+    if (!ReplayRecorder::folder().empty() && level > 0) {
+        for (const std::filesystem::path& file : {ReplayRecorder::LastFile(level), ReplayRecorder::BestFile(level)}) {
+            std::string error;
+            const std::optional<brickvolley::Replay> replay = brickvolley::Replay::ReadFile(file, error);
+            if (!replay && !std::filesystem::exists(file)) continue;
+            json entry = {{"file", file.filename().string()}};
+            if (replay) {
+                entry.update({{"end", brickvolley::EndName(replay->outcome.end)},
+                              {"score", replay->outcome.score},
+                              {"stars", replay->outcome.stars},
+                              {"frames", replay->outcome.frames},
+                              {"bytes", replay->Encode().size()}});
+            } else {
+                entry["error"] = error;
+            }
+            files.push_back(entry);
+        }
+    }
+    const bool playing = ReplayRecorder::mode() == ReplayRecorder::Mode::Playing;
+    return {{"level", level},
+            {"files", files},
+            {"recording", ReplayRecorder::recording()},
+            {"playing", playing},
+            {"frame", ReplayRecorder::frame()}};
+}
+
 using brickvolley::ControlEndgame;
 using brickvolley::GameControll;
 using brickvolley::ObjectPoolerManager;
@@ -464,6 +498,7 @@ json DumpState() {
     state["gamepad"] = {{"connected", engine::Gamepad::connected()},
                         {"focused", focused != nullptr ? json(focused->binding) : json(nullptr)}};
     state["language"] = engine::MessageCatalogue::language();
+    state["replays"] = ReplaysKept();
     state["texts"] = ShownTexts();
     return state;
 }

@@ -9,9 +9,12 @@
 namespace app {
 
 struct Options {
-    enum class Command { Play, Script };
+    enum class Command { Play, Script, Replay };
     Command command = Command::Play;
     std::filesystem::path scriptFile;
+    /// `replay FILE`: the replay, and whether to check it headless rather than watch it.
+    std::filesystem::path replayFile;
+    bool verifyReplay = false;
     std::optional<std::filesystem::path> profile;
     std::optional<std::filesystem::path> data;
     std::uint32_t seed = 1;

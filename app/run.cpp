@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "app/level_render.h"
 #include "app/profile.h"
 #include "app/profile_lock.h"
+#include "app/replay_command.h"
 #include "app/script_runner.h"
 #include "app/version.h"
 #include "app/window_loop.h"
@@ -37,6 +39,7 @@
 #include "engine/os/remote_config.h"
 #include "engine/os/web_request.h"
 #include "engine/sdk/ad_network.h"
+#include "engine/sdk/leaderboard_service.h"
 #include "ads/remote_settings_handler.h"
 #include "engine/os/local_clock.h"
 #include "engine/sdk/notification_plugin.h"
@@ -45,6 +48,8 @@
 #include "game/game_controll.h"
 #include "game/level_reader.h"
 #include "flow/setting_language.h"
+#include "game/replay_recorder.h"
+#include "engine/input/input.h"
 #include "scenes/scenes.h"
 #include "services/more_app_controller.h"
 #include "services/platform_services.h"
@@ -69,9 +74,25 @@ int RefuseProfileInUse(bool headless) {
     return 1;
 }
 
+constexpr double kWindowFramesPerSecond = 60.0;
+
+// Watching a replay: Space pauses, F goes through 1x, 3x and 10x, Escape ends; nothing else reaches the game.
+struct ReplayControls {
+    bool paused = false;
+    int speed = 1;
+
+    void Read() {
+        if (engine::Input::keyPressed(engine::Key::Space)) paused = !paused;
+        if (engine::Input::keyPressed(engine::Key::F)) speed = speed == 1 ? 3 : speed == 3 ? 10 : 1;
+        if (engine::Input::keyPressed(engine::Key::Escape)) engine::Application::Quit(0);
+    }
+};
+
 // Plays in the window until the run is over, then calls `finished` with the exit code. On the web this
 // returns to the browser before the first frame (see RunWindowLoop): what the frames need lives on the heap.
-void PlayInWindow(const Options& options, std::function<void(int)> finished) {
+// With a replay, the window plays that run back instead of taking the player's input.
+void PlayInWindow(const Options& options, std::function<void(int)> finished,
+                  const std::optional<brickvolley::Replay>& replay = std::nullopt) {
     engine::DisplayOptions displayOptions;
     displayOptions.width = options.windowWidth;
     displayOptions.height = options.windowHeight;
@@ -83,13 +104,26 @@ void PlayInWindow(const Options& options, std::function<void(int)> finished) {
         finished(1);
         return;
     }
-    engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
     struct Window {
         std::unique_ptr<engine::Display> display;
         bool soundStarted = false;
+        std::optional<ReplayControls> replayControls;
+        // The game runs in frames of a sixtieth of a second whatever the display's rate, as it does headless:
+        // a level played in the window is then the same run, frame for frame, when its replay plays.
+        double pending = 0.0;
     };
     auto window = std::make_shared<Window>();
     window->display = std::move(opened);
+    if (replay) {
+        window->replayControls.emplace();
+        engine::NoticeOverlay::Show("Replay of level " + std::to_string(replay->level) +
+                                    ": Space pauses, F for 1x, 3x or 10x, Esc ends");
+        brickvolley::ReplayRecorder::Play(*replay);
+        brickvolley::GameControll::levelPlaying = replay->level;
+        engine::SceneManager::LoadSceneNow(brickvolley::scenes::kPlay);
+    } else {
+        engine::SceneManager::LoadSceneNow(brickvolley::scenes::kBoot);
+    }
 
     const auto frame = [window](double seconds) -> FrameOutcome {
         engine::Display& display = *window->display;
@@ -98,7 +132,19 @@ void PlayInWindow(const Options& options, std::function<void(int)> finished) {
         if (engine::Application::quitRequested()) return {false, 0.0};
         // Like a phone app in the background, a minimised game stands still: no countdown runs out meanwhile.
         if (display.minimised()) return {true, 0.05};
-        engine::FrameLoop::RunFrame(static_cast<float>(seconds));
+        window->pending += seconds;
+        // Rounded, so a display at sixty frames a second with a little jitter runs one frame each time.
+        const long frames = std::lround(window->pending * kWindowFramesPerSecond);
+        window->pending -= static_cast<double>(frames) / kWindowFramesPerSecond;
+        std::optional<ReplayControls>& controls = window->replayControls;
+        if (controls) {
+            controls->Read();
+            if (controls->paused) engine::Input::EndFrame();
+        }
+        const int times = controls ? (controls->paused ? 0 : controls->speed) : 1;
+        for (long step = 0; step < frames * times && !engine::Application::quitRequested(); ++step) {
+            engine::FrameLoop::RunFrame(static_cast<float>(1.0 / kWindowFramesPerSecond));
+        }
         display.Render();
         if (!window->soundStarted) {
             window->soundStarted = true;
@@ -178,7 +224,8 @@ std::optional<std::pair<int, int>> ParseWindowSize(const std::string& text) {
 }  // namespace
 
 int Run(const Options& options) {
-    const bool headless = options.command == Options::Command::Script;
+    const bool headless = options.command == Options::Command::Script ||
+                          (options.command == Options::Command::Replay && options.verifyReplay);
     if (headless) {
         // Headless runs never touch a real screen or sound card.
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -203,7 +250,10 @@ int Run(const Options& options) {
     // Scripts keep their preferences in memory unless a profile is named, so a run is fully determined. A level
     // tried out with `play --level` does so too: it must not move the player's progress, stars or balance.
     std::optional<std::filesystem::path> profile;
-    if ((!headless && !options.playLevel) || (headless && options.profile)) profile = ProfileFolder(options);
+    // Watching a replay plays a level to its end: nothing of it may reach the player's own progress.
+    if (((!headless && !options.playLevel) || (headless && options.profile)) && options.command != Options::Command::Replay) {
+        profile = ProfileFolder(options);
+    }
     // Held until the last save of the run is done (on the heap: a window's run on the web outlives this call).
     auto lock = std::make_shared<std::optional<ProfileLock>>();
     if (profile) {
@@ -278,12 +328,31 @@ int Run(const Options& options) {
         lock->reset();  // the profile is free once its last save is done
         return code;
     };
-    if (headless) return finish(RunScript(options));
+    brickvolley::ReplayRecorder::SetGameVersion(Version());
+    brickvolley::ReplayRecorder::SetSeed(options.seed);
+    // The leaderboard takes a level reached only with a replay that proves it.
+    engine::sdk::LeaderboardService::SetReplayVerifier(
+        [data = engine::Resources::dataFolder()](std::int64_t score, const std::string&, const std::string& replay) {
+            return CheckReportedLevel(score, replay, data);
+        });
+    // Watching or checking a replay keeps no replay of its own.
+    if (profile && options.command != Options::Command::Replay) brickvolley::ReplayRecorder::SetFolder(*profile / "replays");
+    std::optional<brickvolley::Replay> replay;
+    if (options.command == Options::Command::Replay) {
+        if (options.verifyReplay) return finish(VerifyReplay(options.replayFile, std::cout, std::cerr));
+        replay = LoadReplayForData(options.replayFile, std::cerr);
+        if (!replay) return finish(1);
+    } else if (headless) {
+        return finish(RunScript(options));
+    }
     auto result = std::make_shared<int>(0);
-    PlayInWindow(options, [finish, result](int code) {
-        *result = finish(code);
-        RunEnded(*result);
-    });
+    PlayInWindow(
+        options,
+        [finish, result](int code) {
+            *result = finish(code);
+            RunEnded(*result);
+        },
+        replay);
     return *result;
 }
 
@@ -326,6 +395,12 @@ int Main(int argc, char** argv) {
     CLI::App* script = cli.add_subcommand("script", "run an input script headless and print its dumps");
     std::string scriptFile;
     script->add_option("FILE", scriptFile, "the input script")->required();
+    CLI::App* replayCommand = cli.add_subcommand("replay", "watch a kept run in the window, or check it headless");
+    std::string replayFile;
+    replayCommand->add_option("FILE", replayFile, "the replay (.bvreplay)")->required();
+    replayCommand->add_flag("--verify", options.verifyReplay,
+                            "play it headless as fast as it goes and print one JSON line; exit 1 when it does not "
+                            "come out as recorded");
     CLI::App* levels = cli.add_subcommand("levels", "level data tools");
     CLI::App* check = levels->add_subcommand("check", "lint the level data");
     std::string levelsFolder;
@@ -353,6 +428,8 @@ int Main(int argc, char** argv) {
         ->check(CLI::IsMember({"best", "human", "blind-shallow", "blind-steep"}));
     autoplay->add_option("--diamonds", autoPlay.diamonds, "diamonds given for continues (default 50)")
         ->check(CLI::Range(0, 1000000));
+    std::string autoplayReplays;
+    autoplay->add_option("--replays", autoplayReplays, "folder to keep the replay of each level played in");
     autoplay->add_option("--turn-limit", autoPlay.turnLimit, "turns after which a level counts as lost")
         ->check(CLI::Range(1, 100000));
     cli.footer(
@@ -360,7 +437,8 @@ int Main(int argc, char** argv) {
         "  0  the game was closed or quit, the script ran to its end, the levels are sound\n"
         "  1  the command line, a script or its file was not understood; the profile folder cannot hold a\n"
         "     profile; no window could be opened; 'levels' was given no tool; 'levels check' found broken levels,\n"
-        "     'levels render' could not draw, 'autoplay' could not play a level to its end\n"
+        "     'levels render' could not draw, 'autoplay' could not play a level to its end; 'replay' was given no\n"
+        "     replay, one for other level data, or one that did not come out as recorded\n"
         "  2  the game's level data is missing or broken, so a level could not start\n"
         "  3  the run went well, but its progress could not be saved to the profile");
     try {
@@ -394,6 +472,9 @@ int Main(int argc, char** argv) {
     if (script->parsed()) {
         options.command = Options::Command::Script;
         options.scriptFile = scriptFile;
+    } else if (replayCommand->parsed()) {
+        options.command = Options::Command::Replay;
+        options.replayFile = replayFile;
     } else if (autoplay->parsed()) {
         if (!ParseLevelRange(autoplayLevels, autoPlay.firstLevel, autoPlay.lastLevel)) {
             std::cerr << "brickvolley: --level must be a level N or a range A-B, for example 1-150\n";
@@ -401,6 +482,8 @@ int Main(int argc, char** argv) {
         }
         autoPlay.dataFolder = DataFolder(options);
         autoPlay.seed = options.seed;
+        if (!autoplayReplays.empty()) autoPlay.replays = autoplayReplays;
+        brickvolley::ReplayRecorder::SetGameVersion(Version());
         autoPlay.policy = policy == "blind-shallow" ? AutoPlayOptions::Policy::BlindShallow
                           : policy == "blind-steep" ? AutoPlayOptions::Policy::BlindSteep
                           : policy == "human"       ? AutoPlayOptions::Policy::Human

@@ -38,7 +38,7 @@ json LeaderboardState() {
     const engine::sdk::LeaderboardService& service = engine::sdk::LeaderboardService::Instance();
     json reports = json::array();
     for (const auto& report : service.reports()) {
-        reports.push_back({{"leaderboard", report.leaderboardId}, {"score", report.score}, {"success", report.success}});
+        reports.push_back({{"leaderboard", report.leaderboardId}, {"score", report.score}, {"success", report.success}, {"refused", report.refused.empty() ? json(nullptr) : json(report.refused)}});
     }
     // Score-report routines still waiting, on every GooglePlayServices of the loaded scenes.
     std::size_t routines = 0;

@@ -112,15 +112,33 @@ void RunPendingStarts() {
         [](const GameObject& object) { return object.componentsWaitingForStart() != 0; });
 }
 
+FramePhase& CurrentPhase() {
+    static FramePhase phase = FramePhase::Outside;
+    return phase;
+}
+
+std::function<void(FramePhase)>& PhaseHook() {
+    static std::function<void(FramePhase)> hook;
+    return hook;
+}
+
+// Runs the hook for the part that ends, then moves on to the next.
+void EndPhase(FramePhase ended, FramePhase next) {
+    if (PhaseHook()) PhaseHook()(ended);
+    CurrentPhase() = next;
+}
+
 int& FramesPerFrame() {
     static int frames = 1;
     return frames;
 }
 
 void RunOneFrame(float unscaledSeconds) {
+    EndPhase(FramePhase::Outside, FramePhase::Tasks);
     Time::BeginFrame(unscaledSeconds);
     // Results of worker threads and the ad networks' callbacks, between frames on the main thread.
     MainThread::RunDue();
+    EndPhase(FramePhase::Tasks, FramePhase::FixedStep);
     FrameStatistics& statistics = Statistics();
 
     float& accumulator = Accumulator();
@@ -150,8 +168,10 @@ void RunOneFrame(float unscaledSeconds) {
     if (steps == FrameLoop::kMaxFixedStepsPerFrame && accumulator > Time::fixedDeltaTime()) accumulator = 0.0f;
     // Drawing shows moving bodies this far between their last two steps.
     Physics2D::SetDrawFraction(accumulator / Time::fixedDeltaTime());
+    EndPhase(FramePhase::FixedStep, FramePhase::Interface);
 
     EventSystem::Process();
+    EndPhase(FramePhase::Interface, FramePhase::Update);
 
     RunPendingStarts();
     ForEachHookedComponent(Component::kUpdateHook, [](Component& component) {
@@ -169,6 +189,7 @@ void RunOneFrame(float unscaledSeconds) {
     SceneManager::ProcessEndOfFrame();
     Preferences::CommitFrame();
     Input::EndFrame();
+    EndPhase(FramePhase::End, FramePhase::Outside);
 }
 
 }  // namespace
@@ -186,6 +207,14 @@ void FrameLoop::RunFrame(float unscaledSeconds) {
 void FrameLoop::SetFramesPerFrame(int frames) { FramesPerFrame() = std::clamp(frames, 1, kMaxFramesPerFrame); }
 
 int FrameLoop::framesPerFrame() { return FramesPerFrame(); }
+
+FramePhase FrameLoop::phase() { return CurrentPhase(); }
+
+void FrameLoop::SetPhaseHook(std::function<void(FramePhase)> hook) { PhaseHook() = std::move(hook); }
+
+float FrameLoop::accumulator() { return Accumulator(); }
+
+void FrameLoop::SetAccumulator(float seconds) { Accumulator() = seconds; }
 
 const FrameStatistics& FrameLoop::lastFrameStatistics() { return Statistics(); }
 
@@ -226,6 +255,7 @@ void FrameLoop::ResetAll() {
     NoticeOverlay::Reset();
     Time::Reset();
     Accumulator() = 0.0f;
+    CurrentPhase() = FramePhase::Outside;
     FramesPerFrame() = 1;
     Statistics() = {};
     QuitSent() = false;

@@ -13,7 +13,21 @@
 //  6. drawing is the backend's, after the frame.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 namespace engine {
+
+/// The part of a frame the loop is in; input that reaches the game in one part must reach it in the same
+/// part when it is fed again (a replay), or the frame runs differently.
+enum class FramePhase : std::uint8_t {
+    Outside = 0,    ///< between frames (a script's input) and at the very start of a frame
+    Tasks = 1,      ///< the main thread's tasks (ad callbacks, web results)
+    FixedStep = 2,  ///< inside the fixed steps
+    Interface = 3,  ///< the interface events
+    Update = 4,     ///< Update, routines, tweens and what follows
+    End = 5,        ///< the frame is over
+};
 
 /// Where the last frame's time went, for benchmarks. Measured with the wall
 /// clock, which nothing in the game reads back, so keeping it changes no run.
@@ -39,6 +53,14 @@ public:
     static void SendApplicationQuit();
     /// Forgets engine state of every module: scenes, routines, tweens, physics, input, time.
     static void ResetAll();
+    /// The part of the frame running now.
+    static FramePhase phase();
+    /// Called as each part of a frame ends (Outside before the frame starts, Tasks, FixedStep, Interface) and
+    /// just before Update, and with End after the frame. One hook; empty to remove it.
+    static void SetPhaseHook(std::function<void(FramePhase)> hook);
+    /// The game time not yet taken by a fixed step; a replay starts from the same value.
+    static float accumulator();
+    static void SetAccumulator(float seconds);
     /// The figures of the frame that ran last.
     static const FrameStatistics& lastFrameStatistics();
 

@@ -20,6 +20,7 @@
 #include "game/check_game_end_fail.h"
 #include "game/control_sound.h"
 #include "game/game_controll.h"
+#include "game/replay_recorder.h"
 
 namespace brickvolley {
 namespace {
@@ -136,6 +137,7 @@ engine::Routine ControlContinue::ShowEndGame() {
 }
 
 void ControlContinue::ButtonClose() {
+    if (!ReplayRecorder::Accept(ReplayEventKind::ContinueClose)) return;
     const GameControll* game = GameControll::instane.get();
     if (game != nullptr && game->placementIntersAds == GameControll::BEFORE) AskForInterstitial();
     PlayButtonSound();
@@ -144,6 +146,8 @@ void ControlContinue::ButtonClose() {
 }
 
 void ControlContinue::ButtonContinue() {
+    // While a replay plays, its own continues are the only ones.
+    if (ReplayRecorder::mode() == ReplayRecorder::Mode::Playing) return;
     PlayButtonSound();
     if (!NetworkReachable()) {
         if (NoInternet* window = NoInternet::instance.get()) window->OpenWindow();
@@ -170,6 +174,7 @@ void ControlContinue::ButtonContinue() {
 }
 
 void ControlContinue::ButtonContinue2() {
+    if (ReplayRecorder::mode() == ReplayRecorder::Mode::Playing) return;
     PlayButtonSound();
     if (!NetworkReachable()) {
         if (NoInternet* window = NoInternet::instance.get()) window->OpenWindow();
@@ -181,6 +186,7 @@ void ControlContinue::ButtonContinue2() {
         IsInternetPanelActive = true;
         return;
     }
+    ReplayRecorder::NextContinueIs(ContinueKind::Diamonds);
     if (GameControll* game = GameControll::instane.get()) game->FinishAds();
 }
 

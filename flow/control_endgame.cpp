@@ -13,6 +13,7 @@
 #include "engine/ui/text.h"
 #include "flow/back_device_game.h"
 #include "flow/diamond_wallet.h"
+#include "game/replay_recorder.h"
 #include "game/control_sound.h"
 #include "game/effect_star.h"
 #include "game/game_controll.h"
@@ -75,6 +76,7 @@ void ControlEndgame::SetEndGame() {
 }
 
 void ControlEndgame::OnEnable() {
+    if (!win) ReplayRecorder::LevelEnded(ReplayEnd::Lost);
     BackDeviceGame::status = 3;
     const std::int32_t level = GameControll::levelPlaying;
     if (win) {

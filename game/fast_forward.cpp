@@ -1,3 +1,4 @@
+#include "game/replay_recorder.h"
 #include "game/fast_forward.h"
 
 #include "engine/core/game_object.h"
@@ -36,6 +37,7 @@ void FastForward::OnDisable() {
 
 void FastForward::Toggle() {
     if (!VolleyUnderWay()) return;
+    if (!ReplayRecorder::Accept(ReplayEventKind::FastForward)) return;
     if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
     SetOn(!on_);
 }

@@ -31,6 +31,7 @@
 #include "game/item_xoay.h"
 #include "game/level_reader.h"
 #include "game/object_pooler_manager.h"
+#include "game/replay_recorder.h"
 #include "game/saved_game.h"
 #include "services/more_app_controller.h"
 #include "services/review_click_window.h"
@@ -110,6 +111,8 @@ void GameControll::Awake() {
 }
 
 void GameControll::OnDestroy() {
+    // A level left for the menu or closed with the game is kept too, as left.
+    if (instane.get() == this) ReplayRecorder::LevelEnded(ReplayEnd::Left);
     if (instane.get() == this) instane = nullptr;
 }
 
@@ -197,6 +200,7 @@ void GameControll::ShowBallAtLaunch() {
 }
 
 void GameControll::StartNewLevel() {
+    ReplayRecorder::LevelStarting(levelPlaying);
     if (levelPlaying < 1 || static_cast<std::size_t>(levelPlaying) > startBalls.size()) {
         throw LevelDataError("level " + std::to_string(levelPlaying) + " has no ball count: " +
                              engine::Resources::PathOf("ball_starting").string() + " holds " +
@@ -223,7 +227,9 @@ void GameControll::FinishLevelStart(StartKind kind) {
         CheckGameEndFail::checkWatchedVideos = 0;
         SetActive(tutorial, true);
     }
-    if (kind == StartKind::SceneStart && levelPlaying > 7 && TQ_AdManager2::IsInternetConnection() &&
+    // A replay being watched asks the player nothing.
+    const bool replaying = ReplayRecorder::mode() == ReplayRecorder::Mode::Playing;
+    if (!replaying && kind == StartKind::SceneStart && levelPlaying > 7 && TQ_AdManager2::IsInternetConnection() &&
         Preferences::GetInt("hasreviewedd") != 1) {
         if (ReviewClickWindow* review = ReviewClickWindow::instance.get()) {
             review->Open();
@@ -232,7 +238,9 @@ void GameControll::FinishLevelStart(StartKind kind) {
     }
     endTurn = true;
     std::int64_t balls = totalBall;
-    if (RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get()) balls += remote->ball_bonus;
+    std::int32_t remoteBonus = 0;
+    if (RemoteSettingsHandler* remote = RemoteSettingsHandler::remoteSettingsHandler.get()) remoteBonus = remote->ball_bonus;
+    balls += ReplayRecorder::BallBonus(remoteBonus);
     // A volley of no balls could never end; a count past any sense stops at the most a save may carry.
     totalBall = static_cast<std::int32_t>(std::clamp<std::int64_t>(balls, 1, kMostSavedBalls));
     Preferences::SetInt(DataString::playing, 1);

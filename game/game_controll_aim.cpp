@@ -11,6 +11,7 @@
 #include "game/game_controll.h"
 #include "game/game_layers.h"
 #include "game/object_pooler_manager.h"
+#include "game/replay_recorder.h"
 
 namespace brickvolley {
 namespace {
@@ -68,8 +69,9 @@ void GameControll::ShowBallAtLaunchForAim() {
 
 void GameControll::PointerDown() {
     if (!endTurn) return;
-    SetActive(tutorial, false);
     const engine::Vec2 pointer = engine::Input::PointerWorldPosition();
+    if (!ReplayRecorder::Accept(ReplayEventKind::PointerDown, pointer.x, pointer.y)) return;
+    SetActive(tutorial, false);
     if (pointer.y > kLowestAim) {
         direction = (pointer - posBallFirst).Normalized();
         pointDim = CastAimRay(direction);
@@ -84,6 +86,7 @@ void GameControll::PointerDown() {
 void GameControll::PointerDrag() {
     if (!down) return;
     const engine::Vec2 pointer = engine::Input::PointerWorldPosition();
+    if (!ReplayRecorder::Accept(ReplayEventKind::PointerDrag, pointer.x, pointer.y)) return;
     const engine::Vec2 toward = (pointer - posBallFirst).Normalized();
     const float lastHitY = pointDim ? pointDim.point.y : 0.0f;
     if (lastHitY > kLowestAim) {
@@ -98,11 +101,13 @@ void GameControll::PointerDrag() {
 
 void GameControll::PointerUp() {
     if (!down) return;
+    if (!ReplayRecorder::Accept(ReplayEventKind::PointerUp)) return;
     down = false;
     ShootVolley();
 }
 
 void GameControll::PointerExit() {
+    if (!ReplayRecorder::Accept(ReplayEventKind::PointerExit)) return;
     down = false;
     SetActive(ballDim, false);
     SetLinesActive(aimLine1, aimLine2, false);
@@ -120,6 +125,7 @@ void GameControll::CancelAim() {
 
 void GameControll::OnPointerDown() {
     if (!endTurn) return;
+    if (!ReplayRecorder::Accept(ReplayEventKind::SliderDown, slider != nullptr ? slider->value() : 0.5f)) return;
     SetActive(tutorial, false);
     SetLinesActive(aimLine1, aimLine2, true);
     direction = SliderDirection(slider != nullptr ? slider->value() : 0.5f);
@@ -133,6 +139,7 @@ void GameControll::OnPointerDown() {
 
 void GameControll::ShootBallBySlider() {
     if (!shootBySlider) return;
+    if (!ReplayRecorder::Accept(ReplayEventKind::SliderValue, slider != nullptr ? slider->value() : 0.5f)) return;
     if (aimLine1 != nullptr) aimLine1->gameObject().SetActive(true);
     direction = SliderDirection(slider != nullptr ? slider->value() : 0.5f);
     pointDim = CastAimRay(direction);
@@ -141,6 +148,7 @@ void GameControll::ShootBallBySlider() {
 
 void GameControll::OnPointerUp() {
     if (!shootBySlider) return;
+    if (!ReplayRecorder::Accept(ReplayEventKind::SliderUp, slider != nullptr ? slider->value() : 0.5f)) return;
     shootBySlider = false;
     ShootVolley();
 }
@@ -148,6 +156,7 @@ void GameControll::OnPointerUp() {
 // ---- the shot --------------------------------------------------------------------
 
 void GameControll::ShootVolley() {
+    ReplayRecorder::VolleyFired();
     SetLinesActive(aimLine1, aimLine2, false);
     endTurn = false;
     SetActive(groupBallComeBack, true);

@@ -18,6 +18,7 @@
 #include "game/data_string.h"
 #include "game/game_controll.h"
 #include "game/game_layers.h"
+#include "game/replay_recorder.h"
 
 namespace brickvolley {
 namespace {
@@ -59,6 +60,7 @@ void GameControll::RecordWin() {
 }
 
 engine::Routine GameControll::ShowWin() {
+    ReplayRecorder::LevelEnded(ReplayEnd::Won);
     RecordWin();
     ControlEndgame::win = true;
     BackDeviceGame::status = 10;
@@ -132,6 +134,7 @@ engine::Routine GameControll::MoveNext() {
 // ---- a granted continue ------------------------------------------------------------------
 
 void GameControll::FinishAds() {
+    if (!ReplayRecorder::Accept(ReplayEventKind::Continue)) return;
     SetActive(panelEndgame, false);
     SetActive(panelContinue, false);
     SetActive(dangreous, false);
@@ -190,6 +193,7 @@ void GameControll::SkipAds() {
 // ---- buttons ------------------------------------------------------------------------------
 
 void GameControll::ButtonBallComeBack() {
+    if (!ReplayRecorder::Accept(ReplayEventKind::Recall)) return;
     if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
     shotBall = false;
     if (ballImageEnd != nullptr) {

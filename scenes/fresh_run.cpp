@@ -23,6 +23,7 @@
 #include "game/game_controll.h"
 #include "scenes/scenes.h"
 #include "services/more_app_controller.h"
+#include "game/replay_recorder.h"
 #include "services/platform_services.h"
 #include "services/test_more_app.h"
 
@@ -38,6 +39,7 @@ void StartFreshRun(std::uint32_t seed) {
     engine::Preferences::DeleteAll();
     engine::Preferences::Obscured().DeleteAll();
     engine::Random::Seed(seed);
+    ReplayRecorder::Reset();
 
     GameControll::levelPlaying = 0;
     GameControll::totalBall = 0;

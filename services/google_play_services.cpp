@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "services/google_play_services.h"
 
 #include <algorithm>
@@ -8,6 +10,7 @@
 #include "engine/store/preferences.h"
 #include "engine/sdk/leaderboard_service.h"
 #include "game/data_string.h"
+#include "game/replay_recorder.h"
 #include "game/game_controll.h"
 #include "services/gpgs_ids.h"
 
@@ -83,13 +86,22 @@ engine::Routine GooglePlayServices::UploadScores() {
 }
 
 std::int64_t GooglePlayServices::PlayerBest() {
-    const std::int32_t reached = engine::Preferences::GetInt(DataString::levelUnlock);
+    const std::int32_t reached = DataString::LevelUnlocked();
     return static_cast<std::int64_t>(std::max(reached, GameControll::levelPlaying));
 }
 
 void GooglePlayServices::AddScoreToLeaderboard(const std::string& leaderboardId, std::int64_t score) {
-    Guarded("GooglePlayServices.AddScoreToLeaderboard",
-            [&] { LeaderboardService::Instance().ReportScore(score, leaderboardId, [](bool) {}); });
+    // The level reached goes with its proof: the best kept run of the level before it, a win.
+    std::string proof;
+    if (score > 1 && score <= std::numeric_limits<std::int32_t>::max() && !ReplayRecorder::folder().empty()) {
+        std::string error;
+        if (const auto replay = Replay::ReadFile(ReplayRecorder::BestFile(static_cast<std::int32_t>(score - 1)), error)) {
+            proof = replay->Encode();
+        }
+    }
+    Guarded("GooglePlayServices.AddScoreToLeaderboard", [&] {
+        LeaderboardService::Instance().ReportScore(score, leaderboardId, [](bool) {}, std::move(proof));
+    });
 }
 
 }  // namespace brickvolley

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <random>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -70,5 +71,27 @@ float Random::Range(float minimum, float maximum) {
 }
 
 float Random::Value() { return Range(0.0f, 1.0f); }
+
+// The standard library writes a generator's state as its words and position in text, and reads it back.
+std::vector<std::uint32_t> Random::State() {
+    std::stringstream text;
+    text << Generator();
+    std::vector<std::uint32_t> words;
+    words.reserve(kStateWords);
+    std::uint64_t word = 0;
+    while (text >> word) words.push_back(static_cast<std::uint32_t>(word));
+    return words;
+}
+
+bool Random::SetState(const std::vector<std::uint32_t>& words) {
+    if (words.size() != kStateWords || words.back() > 624u) return false;
+    std::stringstream text;
+    for (std::uint32_t word : words) text << word << ' ';
+    std::mt19937 restored;
+    text >> restored;
+    if (text.fail()) return false;
+    Generator() = restored;
+    return true;
+}
 
 }  // namespace engine

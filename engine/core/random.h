@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +21,12 @@ public:
     static float Range(float minimum, float maximum);
     /// Float in [0, 1].
     static float Value();
+    /// The generator's whole state, so a recorded run can start again from the same draws.
+    static std::vector<std::uint32_t> State();
+    /// Restores a State(); false (and nothing changed) when the words are not a generator's state.
+    static bool SetState(const std::vector<std::uint32_t>& words);
+    /// How many words State() holds.
+    static constexpr std::size_t kStateWords = 625;
 };
 
 }  // namespace engine

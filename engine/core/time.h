@@ -14,6 +14,8 @@ public:
     static float time() { return inFixedStep_ ? fixedTime_ : time_; }
     /// Length of the current frame in game seconds; the fixed step inside FixedUpdate.
     static float deltaTime() { return inFixedStep_ ? fixedDeltaTime_ : deltaTime_; }
+    /// Game time of the frame, even inside a physics step.
+    static float frameTime() { return time_; }
     /// Game time counted in whole physics steps.
     static float fixedTime() { return fixedTime_; }
     static float unscaledDeltaTime() { return unscaledDeltaTime_; }
@@ -36,6 +38,12 @@ public:
         ++frameCount_;
     }
     static void SetInFixedStep(bool inFixedStep) { inFixedStep_ = inFixedStep; }
+    /// Puts the game clocks where a recorded run had them: float sums lose precision as they grow,
+    /// so a run played again must start from the very same values to come out the same.
+    static void SetClocks(float time, float fixedTime) {
+        time_ = time;
+        fixedTime_ = fixedTime;
+    }
     /// The loop's side: one physics step begins.
     static void AdvanceFixedStep() { fixedTime_ += fixedDeltaTime_; }
     /// Back to the state of a fresh run (tests, a new script).

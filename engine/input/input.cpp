@@ -8,6 +8,7 @@
 namespace engine {
 
 Vec2 Input::PointerWorldPosition() {
+    if (worldOverride_) return *worldOverride_;
     const Camera* camera = Camera::main();
     return camera != nullptr ? camera->ScreenToWorldPoint(pointer_) : Vec2{};
 }

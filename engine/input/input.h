@@ -22,6 +22,9 @@ public:
     static Vec2 PointerWorldPosition();
     /// Moves the pointer, clamped to the frame like a real pointer at the screen's edge.
     static void SetPointerPosition(Vec2 canvasPoint);
+    /// While set, the pointer stands at this world point whatever the screen says: input fed again (a
+    /// replay) lands on the very point it was recorded at, with no round trip through the screen.
+    static void SetPointerWorldOverride(std::optional<Vec2> world) { worldOverride_ = world; }
     static bool pointerHeld() { return held_; }
     static void SetPointerHeld(bool held) { held_ = held; }
 
@@ -61,6 +64,7 @@ public:
 
 private:
     static inline Vec2 pointer_{};
+    static inline std::optional<Vec2> worldOverride_{};
     static inline bool held_ = false;
     static inline bool backPressed_ = false;
     static inline std::array<int, static_cast<std::size_t>(Key::F11) + 1> keyPresses_{};

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 #include "engine/core/tween.h"
 #include "engine/os/network.h"
 #include "engine/sdk/leaderboard_screen.h"
@@ -22,9 +23,21 @@ std::shared_ptr<LeaderboardService>& Current() {
     return service;
 }
 
+LeaderboardService::ReplayVerifier& Verifier() {
+    static LeaderboardService::ReplayVerifier verifier;
+    return verifier;
+}
+
 }  // namespace
 
 LeaderboardService::LeaderboardService(Setup setup) : setup_(std::move(setup)) {}
+
+LeaderboardService::~LeaderboardService() {
+    // A check still running finishes first; its answer then finds no service and is dropped.
+    verifiers_.WaitAll();
+}
+
+void LeaderboardService::SetReplayVerifier(ReplayVerifier verifier) { Verifier() = std::move(verifier); }
 
 void LeaderboardService::Install(Setup setup) {
     LeaderboardScreen::Close();
@@ -87,25 +100,65 @@ void LeaderboardService::SignIn(std::function<void(bool)> done) {
 }
 
 void LeaderboardService::ReportScore(std::int64_t score, const std::string& leaderboardId,
-                                     std::function<void(bool)> done) {
+                                     std::function<void(bool)> done, std::string replay) {
     if (!signedIn_) throw LeaderboardServiceError("leaderboard service: score reported while nobody is signed in");
     const bool known = setup_.leaderboards.contains(leaderboardId);
     const bool reachable = Network::IsReachable();
     const bool fail = failNext_ == Failure::Report || !known || !reachable;
-    Later(setup_.reportDelaySeconds, [this, score, leaderboardId, fail, known, reachable, done = std::move(done)] {
-        reports_.push_back({leaderboardId, score, !fail});
-        if (fail) {
-            log::Warn("leaderboard service: report of " + std::to_string(score) + " to " + leaderboardId + " failed" +
-                      (!known ? ": no such leaderboard" : (!reachable ? ": no network" : "")));
-        } else {
-            auto [best, added] = playerBest_.try_emplace(leaderboardId, score);
-            if (!added) best->second = std::max(best->second, score);  // a board keeps the best score
-            Save();
-            log::Info("leaderboard service: reported " + std::to_string(score) + " to " + leaderboardId);
+    const std::string why = !known ? ": no such leaderboard" : (!reachable ? ": no network" : "");
+    Later(setup_.reportDelaySeconds,
+          [this, score, leaderboardId, fail, why, replay = std::move(replay), done = std::move(done)]() mutable {
+              if (!fail && Verifier()) {
+                  Verify(leaderboardId, score, std::move(replay), std::move(done));
+              } else {
+                  Record(leaderboardId, score, fail, why, done);
+              }
+          });
+}
+
+// The proof is played on a worker: a whole level takes a moment, and the frame loop must not wait for it.
+void LeaderboardService::Verify(const std::string& leaderboardId, std::int64_t score, std::string replay,
+                                std::function<void(bool)> done) {
+    ++pendingCallbacks_;
+    std::weak_ptr<LeaderboardService> self = Current();
+    verifiers_.Run([self, verifier = Verifier(), leaderboardId, score, replay = std::move(replay),
+                             done = std::move(done)] {
+        std::optional<std::string> refusal;
+        try {
+            refusal = verifier(score, leaderboardId, replay);
+        } catch (const std::exception& error) {
+            refusal = std::string("the check failed: ") + error.what();
         }
-        LeaderboardScreen::Refresh();
-        if (done) done(!fail);
+        MainThread::Post([self, leaderboardId, score, refusal, done] {
+            const auto service = self.lock();
+            if (!service) return;
+            --service->pendingCallbacks_;
+            if (refusal) {
+                service->reports_.push_back({leaderboardId, score, false, *refusal});
+                log::Warn("leaderboard service: report of " + std::to_string(score) + " to " + leaderboardId +
+                          " refused: " + *refusal);
+                LeaderboardScreen::Refresh();
+                if (done) done(false);
+                return;
+            }
+            service->Record(leaderboardId, score, false, "", done);
+        });
     });
+}
+
+void LeaderboardService::Record(const std::string& leaderboardId, std::int64_t score, bool fail, const std::string& why,
+                                const std::function<void(bool)>& done) {
+    reports_.push_back({leaderboardId, score, !fail, {}});
+    if (fail) {
+        log::Warn("leaderboard service: report of " + std::to_string(score) + " to " + leaderboardId + " failed" + why);
+    } else {
+        auto [best, added] = playerBest_.try_emplace(leaderboardId, score);
+        if (!added) best->second = std::max(best->second, score);  // a board keeps the best score
+        Save();
+        log::Info("leaderboard service: reported " + std::to_string(score) + " to " + leaderboardId);
+    }
+    LeaderboardScreen::Refresh();
+    if (done) done(!fail);
 }
 
 void LeaderboardService::ShowLeaderboardUI() {

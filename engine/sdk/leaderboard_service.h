@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/background_jobs.h"
+
 namespace engine::sdk {
 
 class LeaderboardServiceError : public std::runtime_error {
@@ -61,10 +63,17 @@ struct LeaderboardReport {
     std::string leaderboardId;
     std::int64_t score = 0;
     bool success = false;
+    /// Why the service refused it: its proof did not hold. Empty for a report taken or failed otherwise.
+    std::string refused;
 };
 
 class LeaderboardService {
 public:
+    /// Checks a report's proof (a replay, as bytes) off the main thread: nothing when it holds, else why not.
+    /// The service knows nothing of what the proof is; the game installs the check.
+    using ReplayVerifier = std::function<std::optional<std::string>(std::int64_t score, const std::string& leaderboardId,
+                                                                    const std::string& replay)>;
+
     /// What the next calls do: succeed, or fail their sign-ins or their reports.
     enum class Failure { None, SignIn, Report };
 
@@ -97,8 +106,13 @@ public:
     /// Signs the local player in; `done(success)` runs on the main thread after the sign-in delay.
     /// Throws when the service was never configured and activated.
     void SignIn(std::function<void(bool)> done);
-    /// Reports `score`; `done(success)` runs after the report delay. Throws when nobody is signed in.
-    void ReportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> done);
+    /// Reports `score` with its proof; `done(success)` runs after the report delay and, with a verifier
+    /// installed, once the proof was checked on a worker thread. Throws when nobody is signed in.
+    void ReportScore(std::int64_t score, const std::string& leaderboardId, std::function<void(bool)> done,
+                     std::string replay = {});
+    /// With a verifier, a report counts only when its replay proves it; without one every report counts.
+    static void SetReplayVerifier(ReplayVerifier verifier);
+    ~LeaderboardService();
     /// Opens the leaderboard screen over the game. Throws without network reachability.
     void ShowLeaderboardUI();
     /// Closes the screen (its Close button and the back key do this).
@@ -130,6 +144,9 @@ private:
     void Load();
     void Save() const;
     void Later(float seconds, std::function<void()> work);
+    void Record(const std::string& leaderboardId, std::int64_t score, bool fail, const std::string& why,
+                const std::function<void(bool)>& done);
+    void Verify(const std::string& leaderboardId, std::int64_t score, std::string replay, std::function<void(bool)> done);
 
     Setup setup_;
     bool configured_ = false;
@@ -146,6 +163,8 @@ private:
     // Board identifier → rival lines; the player's best score per board.
     std::map<std::string, std::vector<LeaderboardEntry>> rivals_;
     std::map<std::string, std::int64_t> playerBest_;
+    // Checks under way; joined when the service goes.
+    BackgroundJobs verifiers_;
 };
 
 }  // namespace engine::sdk

@@ -1,11 +1,14 @@
 // The SDK stand-ins: the leaderboard service with its screen, and the
 // notification plugin with its schedule file and the systemd poster.
 #include <gtest/gtest.h>
+#include <map>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <systemd/sd-bus.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/frame_loop.h"
+#include "engine/core/main_thread.h"
 #include "engine/input/input.h"
 #include "engine/os/network.h"
 #include "engine/os/plugin_bridge.h"
@@ -179,6 +183,45 @@ TEST_F(SdkTest, TheBoardKeepsThePlayersBestScoreInItsFile) {
     LeaderboardService::Install(Board(file));
     EXPECT_EQ(LeaderboardService::Instance().Board("BOARD").size(), 2u);
     EXPECT_NE(log::Lines().back().find("is damaged"), std::string::npos);
+}
+
+TEST_F(SdkTest, WithAVerifierOnlyAReportWhoseProofHoldsCountsAndTheCheckRunsOffTheMainThread) {
+    LeaderboardService::Install(Board());
+    SignedIn();
+    std::vector<std::thread::id> checkedOn;
+    std::mutex checked;
+    LeaderboardService::SetReplayVerifier(
+        [&](std::int64_t score, const std::string& board, const std::string& proof) -> std::optional<std::string> {
+            const std::lock_guard lock(checked);
+            checkedOn.push_back(std::this_thread::get_id());
+            if (proof == "good " + board + " " + std::to_string(score)) return std::nullopt;
+            return "the proof is for something else";
+        });
+    LeaderboardService& service = LeaderboardService::Instance();
+    service.ReportScore(12, "BOARD", nullptr, "good BOARD 12");
+    service.ReportScore(40, "BOARD", nullptr, "good BOARD 12");
+    service.ReportScore(50, "BOARD", nullptr);
+    Seconds(0.6f);
+    for (int answer = 0; answer < 3 && service.pendingCallbacks() > 0; ++answer) {
+        ASSERT_TRUE(MainThread::WaitForPost(std::chrono::seconds(10)));
+        FrameLoop::RunFrame(1.0f / 60.0f);
+    }
+    LeaderboardService::SetReplayVerifier(nullptr);
+    ASSERT_EQ(service.reports().size(), 3u);
+    ASSERT_EQ(checkedOn.size(), 3u);
+    for (const std::thread::id& thread : checkedOn) EXPECT_NE(thread, std::this_thread::get_id());
+    std::map<std::int64_t, std::string> refused;
+    for (const auto& report : service.reports()) {
+        EXPECT_EQ(report.success, report.refused.empty());
+        if (!report.success) refused[report.score] = report.refused;
+    }
+    EXPECT_EQ(refused, (std::map<std::int64_t, std::string>{{40, "the proof is for something else"},
+                                                           {50, "the proof is for something else"}}));
+    EXPECT_EQ(service.Board("BOARD")[1].score, 12) << "only the proven score is on the board";
+    // The checks end in any order: look for the refusal among the lines.
+    EXPECT_TRUE(std::any_of(log::Lines().begin(), log::Lines().end(), [](const std::string& line) {
+        return line.find("report of 40 to BOARD refused: the proof is for something else") != std::string::npos;
+    }));
 }
 
 TEST_F(SdkTest, TheScreenListsTheRanksAndClosesWithItsButtonOrTheBackKey) {

@@ -16,7 +16,9 @@ which the game commits at the end of every frame.
 Exits 0 only when the scenario ends as it should; anything else prints what
 was seen and exits 1.
 """
+import json
 import shutil
+import subprocess
 import sys
 import time
 from pathlib import Path
@@ -119,7 +121,22 @@ def scenario_win(args, window, game, profile):
     prefs, turns = play_turns(window, game, profile, args, prefs, deadline, won, WIN_LEVEL_UNLOCKED, shots_of_turn)
     time.sleep(PANEL_SECONDS)  # the end panel's banner keeps gleaming, so it never settles: wait for its stars
     window.screenshot("win.png")
-    return f"won level 1 in {turns} turns"
+    verified = verify_kept_replay(args, profile)
+    return f"won level 1 in {turns} turns; its replay plays back to the same win and score {verified['score']}"
+
+
+def verify_kept_replay(args, profile):
+    """The win was kept as the level's best replay; played headless it comes to the same end, score and board,
+    although the window's frames came at the display's pace and the pointer through the window system."""
+    replay = profile / "replays" / "1-best.bvreplay"
+    if not replay.is_file():
+        raise Failure(f"the win left no replay at {replay}")
+    done = subprocess.run([args.binary, "replay", str(replay), "--verify"], capture_output=True, text=True,
+                          timeout=60)
+    line = json.loads(done.stdout.splitlines()[0]) if done.stdout.strip() else {}
+    if done.returncode != 0 or not line.get("matches") or not line.get("won"):
+        raise Failure(f"the replay of the win does not play back as played: {done.stdout} {done.stderr}")
+    return line
 
 
 def scenario_lose_continue_win(args, window, game, profile):
