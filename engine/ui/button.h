@@ -14,6 +14,10 @@ class Image;
 
 class Button : public Component {
 public:
+    /// The smallest square a tap can reach a button in, in canvas pixels: 44 CSS pixels on a phone 360 wide,
+    /// where the 720-pixel canvas is drawn at half size. A smaller button still takes taps that far out.
+    static constexpr float kMinimumTouchSize = 88.0f;
+
     Event<> onClick;
     /// Raised when a press on the button is released over it while it is not interactable, so a
     /// greyed-out control can say why it does nothing. Never raised by Click().

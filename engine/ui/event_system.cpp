@@ -1,6 +1,7 @@
 #include "engine/ui/event_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -112,6 +113,25 @@ struct RaycastHit {
     int sortingOrder = 0;
 };
 
+// Where a tap reaches an element: its rectangle, and for a small button at least a square of
+// Button::kMinimumTouchSize (scaled with the button, so a pop-up shrunk to nothing takes no taps).
+Rect HitRect(const GameObject& object) {
+    Rect rect = object.GetComponent<RectTransform>()->CanvasRect();
+    const auto* button = object.GetComponent<Button>();
+    if (button == nullptr || !button->enabled() || !(rect.width > 0.0f) || !(rect.height > 0.0f)) return rect;
+    const Vec3 scale = object.transform().lossyScale();
+    const float least = Button::kMinimumTouchSize * std::min(std::fabs(scale.x), std::fabs(scale.y));
+    if (rect.width < least) {
+        rect.x -= (least - rect.width) * 0.5f;
+        rect.width = least;
+    }
+    if (rect.height < least) {
+        rect.y -= (least - rect.height) * 0.5f;
+        rect.height = least;
+    }
+    return rect;
+}
+
 // Walks in drawing order, so among equal sorting orders the last hit is the one on top.
 // `clip` is the rectangle of the masks around the object, when there are any.
 void Visit(GameObject& object, const Canvas* canvas, const Rect* clip, Vec2 point, RaycastHit& best) {
@@ -120,7 +140,7 @@ void Visit(GameObject& object, const Canvas* canvas, const Rect* clip, Vec2 poin
     if (clip != nullptr && !clip->Contains(point)) return;  // nothing inside a mask shows outside it
     if (canvas != nullptr && canvas->enabled() && TakesRay(object) &&
         (best.object == nullptr || canvas->sortingOrder >= best.sortingOrder) &&
-        object.GetComponent<RectTransform>()->CanvasRect().Contains(point)) {
+        HitRect(object).Contains(point)) {
         best = {&object, canvas->sortingOrder};
     }
     Rect masked;

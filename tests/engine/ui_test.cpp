@@ -496,3 +496,41 @@ TEST(ImageFillTween, ReachesItsTargetOverItsDuration) {
 }
 
 }  // namespace
+
+namespace engine {
+namespace {
+
+// A small button takes taps in a square of Button::kMinimumTouchSize around its middle (44 CSS pixels on a
+// phone), so a close cross is easy to hit; a button shrunk with its pop-up, or a large one, keeps its own size.
+TEST_F(ButtonTest, ASmallButtonTakesTapsInAFingerSizedSquare) {
+    GameObject& canvas = MakeCanvas();
+    int clicks = 0;
+    GameObject& small = MakeElement("small", canvas, {300, 300, 40, 40});
+    small.AddComponent<Button>().onClick.Add([&clicks] { ++clicks; });
+    GameObject& large = MakeElement("large", canvas, {300, 700, 200, 100});
+    int largeClicks = 0;
+    large.AddComponent<Button>().onClick.Add([&largeClicks] { ++largeClicks; });
+    const float reach = Button::kMinimumTouchSize * 0.5f;
+    const struct {
+        Vec2 at;
+        int clicks;
+        const char* why;
+    } taps[] = {
+        {{320, 320}, 1, "its middle"},
+        {{320 + reach - 1, 320}, 2, "just inside the square, right of it"},
+        {{320, 320 - reach + 1}, 3, "just inside the square, below it"},
+        {{320 + reach + 2, 320}, 3, "just outside the square"},
+    };
+    for (const auto& tap : taps) {
+        Tap(tap.at);
+        EXPECT_EQ(clicks, tap.clicks) << tap.why;
+    }
+    Tap({300 + 200 + 10, 750});
+    EXPECT_EQ(largeClicks, 0) << "a large button keeps its own edges";
+    small.transform().SetLocalScale({0.0f, 0.0f, 0.0f});
+    Tap({320, 320});
+    EXPECT_EQ(clicks, 3) << "a button shrunk to nothing takes no taps";
+}
+
+}  // namespace
+}  // namespace engine
