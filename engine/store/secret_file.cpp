@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/core/outside_input.h"
 
 namespace engine {
 namespace {
@@ -22,24 +23,22 @@ std::string SystemError(const std::string& what, int error) { return what + ": "
 
 SecretFile::Result Read(const std::filesystem::path& file) {
     SecretFile::Result result;
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (descriptor < 0) {
-        result.error = SystemError("cannot read " + file.string(), errno);
+    // Through the outside-input gate: a pipe, a device or a folder in its place is refused before a read can
+    // block, and a file far longer than a secret is not one.
+    const OutsideInput::Opened opened = OutsideInput::Open(file, {kHexLength + 2 + 64, false});
+    if (opened.outcome != OutsideInput::Outcome::Read) {
+        result.error = opened.outcome == OutsideInput::Outcome::Missing
+                           ? SystemError("cannot read " + file.string(), ENOENT)
+                           : opened.error;
         return result;
     }
-    struct stat status {};
+    const int descriptor = opened.descriptor.get();
     std::string text(kHexLength + 2, '\0');
-    const bool statted = ::fstat(descriptor, &status) == 0;
     const ssize_t length = ::read(descriptor, text.data(), text.size());
     const int readError = errno;
-    if (statted && S_ISREG(status.st_mode) && (status.st_mode & 077) != 0) {
+    if ((opened.mode & 077) != 0) {
         // Others could read the key and forge the values it seals: only the owner keeps access.
         if (::fchmod(descriptor, 0600) == 0) log::Warn(file.string() + " could be read by others; made it private");
-    }
-    ::close(descriptor);
-    if (!statted || !S_ISREG(status.st_mode)) {
-        result.error = file.string() + " is not a regular file";
-        return result;
     }
     if (length < 0) {
         result.error = SystemError("cannot read " + file.string(), readError);
