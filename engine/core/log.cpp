@@ -72,6 +72,8 @@ void OpenFile(const std::filesystem::path& file) {
     }
 }
 
+void Flush() { State().logger->flush(); }
+
 void SetQuiet(bool quiet) { State().console->set_level(quiet ? spdlog::level::off : spdlog::level::trace); }
 
 const std::vector<std::string>& Lines() { return State().lines; }

@@ -21,6 +21,9 @@ std::string OneLine(std::string_view text);
 /// Also writes the log to this file (created with its folders). Failure is reported on stderr only.
 void OpenFile(const std::filesystem::path& file);
 
+/// Writes out what the sinks hold back.
+void Flush();
+
 /// Silences stderr output (tests and scripts still read Lines()).
 void SetQuiet(bool quiet);
 

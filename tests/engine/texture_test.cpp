@@ -99,6 +99,65 @@ TEST(TextureTest, WhatIsNotAPictureOrIsAbsurdlyLargeIsRefused) {
     }
 }
 
+// A GIF of a `screenWidth` × `screenHeight` logical screen (two colours) holding one image descriptor per
+// frame size given, each with one byte of image data.
+Bytes Gif(int screenWidth, int screenHeight, const std::vector<std::pair<int, int>>& frames) {
+    std::string bytes = "GIF89a";
+    const auto little = [&bytes](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>((value >> 8) & 0xFF);
+    };
+    little(screenWidth);
+    little(screenHeight);
+    bytes += std::string("\x80\0\0", 3) + std::string("\0\0\0\xff\xff\xff", 6);
+    for (const auto& [width, height] : frames) {
+        bytes += '\x2c';
+        little(0);
+        little(0);
+        little(width);
+        little(height);
+        bytes += std::string("\0\x02\x02\x44\x01\0", 6);
+    }
+    return Of(bytes + "\x3b");
+}
+
+// The header's size is not what a GIF costs: the decoder allocates each frame at its own size.
+TEST(TextureTest, EveryFrameOfAGifIsMeasuredBeforeItIsDecoded) {
+    const Bytes bomb = Gif(16, 16, {{30000, 30000}});
+    ASSERT_EQ(bomb.size(), 35u);
+    const auto cost = ReadPictureCost(bomb);
+    ASSERT_TRUE(cost);
+    EXPECT_EQ(cost->size.width, 16);
+    EXPECT_EQ(cost->largestSide, 30000);
+    EXPECT_EQ(cost->pixels, 16 * 16 + 30000LL * 30000);
+
+    const struct {
+        const char* why;
+        Bytes bytes;
+        Texture::Budget budget;
+        const char* said;  // nullptr: decodes
+    } cases[] = {
+        {"a frame of 30000 x 30000 behind a 16 x 16 screen", bomb, {}, "with a frame 30000 pixels across"},
+        {"a frame of 65535 x 65535", Gif(16, 16, {{65535, 65535}}), {}, "with a frame 65535 pixels across"},
+        {"many frames within the side but over the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
+         {4096, 30 * 64 * 64}, "pixels in all its frames"},
+        {"the same frames within the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
+         {4096, 41 * 64 * 64}, nullptr},
+        {"a plain small GIF", Gif(4, 4, {{4, 4}}), {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string error;
+        const auto texture = Texture::Decode(c.bytes, c.budget, error);
+        if (c.said == nullptr) {
+            EXPECT_NE(texture, nullptr) << error;
+        } else {
+            EXPECT_EQ(texture, nullptr);
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        }
+    }
+}
+
 TEST(TextureTest, HeadersGiveTheSizeOfEveryFormatRead) {
     const std::string webpLossless = std::string("RIFF\0\0\0\0WEBPVP8L\0\0\0\0\x2f", 21) +
                                      std::string("\x3f\xc0\x07\x00", 4) + std::string(8, '\0');
