@@ -90,8 +90,9 @@ bool SkipSubBlocks(std::span<const std::byte> bytes, std::size_t& at) {
 }
 
 // A GIF's cost: the logical screen plus every image descriptor's own size, which the decoder allocates
-// whatever the screen says. The walk stops at the trailer, at a block it does not know or where the bytes
-// end; the decoder stops there too, so no frame it could reach goes uncounted.
+// whatever the screen says. The walk reads the blocks as SDL_image's decoder does: a byte that starts no
+// block is passed over (so a frame may hide behind any junk), and it ends at the trailer or where the bytes
+// do, so no frame the decoder could reach goes uncounted.
 PictureCost GifCost(std::span<const std::byte> bytes, PictureSize screen) {
     PictureCost cost{screen, std::max(screen.width, screen.height),
                      static_cast<std::int64_t>(screen.width) * screen.height, "GIF"};
@@ -114,8 +115,10 @@ PictureCost GifCost(std::span<const std::byte> bytes, PictureSize screen) {
             cost.pixels += static_cast<std::int64_t>(width) * height;
             at += 10 + colourTable(bytes[at + 9]) + 1;
             if (!SkipSubBlocks(bytes, at)) break;
+        } else if (block == 0x3B) {
+            break;
         } else {
-            break;  // the trailer (0x3B), or bytes the decoder would stop at as well
+            ++at;
         }
     }
     return cost;

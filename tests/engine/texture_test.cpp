@@ -139,6 +139,10 @@ TEST(TextureTest, EveryFrameOfAGifIsMeasuredBeforeItIsDecoded) {
     } cases[] = {
         {"a frame of 30000 x 30000 behind a 16 x 16 screen", bomb, {}, "with a frame 30000 pixels across"},
         {"a frame of 65535 x 65535", Gif(16, 16, {{65535, 65535}}), {}, "with a frame 65535 pixels across"},
+        // The decoder passes over bytes that start no block, so a frame can follow any junk (found by the fuzzer).
+        {"a frame behind bytes that start no block",
+         Of(std::string("GIF89a\x10\0\x10\0\0\0\x39\x61\x10\0\x10\0\0\x2c\0\0\0\0\x30\x75\x30\x75\0\x02\x02VP8 ", 36)),
+         {}, "with a frame 30000 pixels across"},
         {"many frames within the side but over the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
          {4096, 30 * 64 * 64}, "pixels in all its frames"},
         {"the same frames within the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),

@@ -248,6 +248,7 @@ TEST_F(FeedOverHttpTest, AFeedOfManyTilesFetchesOnlyThePicturesATileCanShowAFewA
     ASSERT_TRUE(Until([] { return Settled(); }));
     const json stats = Stats();
     json gets = stats["gets"];
+    ASSERT_EQ(gets.size(), 4u) << "pictures fetched";
     std::sort(gets.begin(), gets.end());
     EXPECT_EQ(gets, json({"/img/slow-big.png", "/img/slow-more.png", "/img/slow-one.png", "/img/slow-one.png"}));
     EXPECT_LE(stats["peak"].get<int>(), static_cast<int>(engine::WebRequest::kMaxTransfers));
