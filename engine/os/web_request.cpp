@@ -115,12 +115,16 @@ struct Registry {
         }
     }
 
-    // Cancels what runs, drops what waits and joins every worker.
+    // Cancels what runs and what waits (each completes as "cancelled", as a running one does) and joins
+    // every worker.
     void Stop() {
         std::vector<std::thread> joining;
         {
             std::lock_guard lock(mutex);
-            for (Queued& queued : waiting) queued.job->cancelled = true;
+            for (Queued& queued : waiting) {
+                queued.job->cancelled = true;
+                MainThread::Post([request = std::move(queued.request)] { request->Complete(0, {}, "cancelled"); });
+            }
             for (const auto& job : running) job->cancelled = true;
             waiting.clear();
             stopping = true;

@@ -23,8 +23,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/outside_input.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/outside_input.h"
 
 extern char** environ;
 
