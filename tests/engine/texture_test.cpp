@@ -143,6 +143,11 @@ TEST(TextureTest, EveryFrameOfAGifIsMeasuredBeforeItIsDecoded) {
         {"a frame behind bytes that start no block",
          Of(std::string("GIF89a\x10\0\x10\0\0\0\x39\x61\x10\0\x10\0\0\x2c\0\0\0\0\x30\x75\x30\x75\0\x02\x02VP8 ", 36)),
          {}, "with a frame 30000 pixels across"},
+        // Nor can its data start the frame of 16 x 16 (a code size past 8): the decoder reads on from there.
+        {"a frame behind one the decoder cannot start",
+         Of(std::string("GIF89a\x10\0\x10\0\0\0\0\x2c\0\0\0\0\x10\0\x10\0\0\x69\x02", 25) +
+            std::string("\x2c\0\0\0\0\x30\x75\x30\x75\0\x02\x02\x44\x01\0\x3b", 16)),
+         {}, "with a frame 30000 pixels across"},
         {"many frames within the side but over the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
          {4096, 30 * 64 * 64}, "pixels in all its frames"},
         {"the same frames within the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
