@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/gfx/gif_decoder.h"
 #include "engine/gfx/image_library.h"
 
 namespace engine {
@@ -89,69 +90,45 @@ bool SkipSubBlocks(std::span<const std::byte> bytes, std::size_t& at) {
     return false;
 }
 
-// A GIF as measured, and as it is handed to the decoder.
-struct GifWalk {
-    /// The logical screen plus every image descriptor's own size, which the decoder allocates whatever the
-    /// screen says.
+// A GIF's cost: the logical screen plus every image descriptor's own size, which a decoder allocates whatever
+// the screen says. The walk reads the blocks as the laxest decoder (SDL_image's) does: a byte that starts no
+// block is passed over, and a frame it cannot start (no size, or no sane LZW code size) is passed over from
+// just after its code size, so a frame hidden behind junk or inside a broken frame's data is counted too;
+// it ends at the trailer or where the bytes do.
+PictureCost GifCost(std::span<const std::byte> bytes, PictureSize screen) {
     PictureCost cost;
-    /// The header, the screen and its colour table, the extensions met before the first frame that decodes,
-    /// that frame, then the trailer: nothing the walk did not measure.
-    std::vector<std::byte> decodable;
-    bool hasFrame = false;
-};
-
-// The walk reads the blocks as SDL_image's decoder does: a byte that starts no block is passed over, and a
-// frame it cannot start (no size, or no sane LZW code size) is passed over from just after its code size,
-// so a frame may hide behind any junk or inside a broken frame's data; it ends at the trailer or where the
-// bytes do. So that no frame goes undecoded that was not measured, the decoder is handed only the frame
-// chosen here, and the blocks around it that the walk read whole.
-GifWalk WalkGif(std::span<const std::byte> bytes, PictureSize screen) {
-    GifWalk walk;
-    walk.cost = {screen, std::max(screen.width, screen.height), static_cast<std::int64_t>(screen.width) * screen.height,
+    cost = {screen, std::max(screen.width, screen.height), static_cast<std::int64_t>(screen.width) * screen.height,
                  "GIF"};
     const auto colourTable = [](std::byte packed) {
         const int flags = std::to_integer<int>(packed);
         return (flags & 0x80) != 0 ? std::size_t{3} << ((flags & 7) + 1) : std::size_t{0};
     };
-    if (bytes.size() < 13) return walk;
+    if (bytes.size() < 13) return cost;
     std::size_t at = 13 + colourTable(bytes[10]);
-    if (at > bytes.size()) return walk;
-    walk.decodable.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
-    const auto keep = [&walk, bytes](std::size_t from, std::size_t to) {
-        if (walk.hasFrame) return;
-        walk.decodable.insert(walk.decodable.end(), bytes.begin() + static_cast<std::ptrdiff_t>(from),
-                              bytes.begin() + static_cast<std::ptrdiff_t>(std::min(to, bytes.size())));
-    };
     while (at < bytes.size()) {
-        const std::size_t start = at;
         const int block = std::to_integer<int>(bytes[at]);
         if (block == 0x21) {  // extension: a label, then sub-blocks
             at += 2;
             if (!SkipSubBlocks(bytes, at)) break;
-            keep(start, at);
         } else if (block == 0x2C) {  // an image: its descriptor, a colour table, the code size, sub-blocks
             if (at + 10 > bytes.size()) break;
             const int width = static_cast<int>(LittleEndian(bytes, at + 5, 2));
             const int height = static_cast<int>(LittleEndian(bytes, at + 7, 2));
-            walk.cost.largestSide = std::max({walk.cost.largestSide, width, height});
-            walk.cost.pixels += static_cast<std::int64_t>(width) * height;
+            cost.largestSide = std::max({cost.largestSide, width, height});
+            cost.pixels += static_cast<std::int64_t>(width) * height;
             at += 10 + colourTable(bytes[at + 9]);
             if (at >= bytes.size()) break;
             const int codeSize = std::to_integer<int>(bytes[at]);
             ++at;
-            if (width == 0 || height == 0 || codeSize < 2 || codeSize > 8) continue;  // the decoder reads on from here
-            const bool whole = SkipSubBlocks(bytes, at);
-            keep(start, at);  // a frame cut short still decodes as far as it goes
-            walk.hasFrame = true;
-            if (!whole) break;
+            if (width == 0 || height == 0 || codeSize < 2 || codeSize > 8) continue;  // a lax decoder reads on here
+            if (!SkipSubBlocks(bytes, at)) break;
         } else if (block == 0x3B) {
             break;
         } else {
             ++at;
         }
     }
-    walk.decodable.push_back(std::byte{0x3B});
-    return walk;
+    return cost;
 }
 
 std::atomic<std::uint64_t>& LastId() {
@@ -189,7 +166,7 @@ std::optional<PictureSize> ReadPictureSize(std::span<const std::byte> bytes) {
 std::optional<PictureCost> ReadPictureCost(std::span<const std::byte> bytes) {
     const std::optional<PictureSize> size = ReadPictureSize(bytes);
     if (!size) return std::nullopt;
-    if (StartsWith(bytes, 0, "GIF8")) return WalkGif(bytes, *size).cost;
+    if (StartsWith(bytes, 0, "GIF8")) return GifCost(bytes, *size);
     // The other formats hold one picture whose decoder allocates the size its header gives (a still WebP's
     // bitstream must match its canvas; libpng and libjpeg read the one size they find first, as we do).
     PictureCost cost{*size, std::max(size->width, size->height), static_cast<std::int64_t>(size->width) * size->height,
@@ -242,17 +219,13 @@ std::shared_ptr<const Texture> Texture::Decode(std::span<const std::byte> bytes,
         error = "cannot decode pictures: " + error;
         return nullptr;
     }
-    std::span<const std::byte> given = bytes;
-    GifWalk gif;
     if (std::strcmp(cost->format, "GIF") == 0) {
-        gif = WalkGif(bytes, size);
-        if (!gif.hasFrame) {
-            error = "picture does not decode: the GIF has no frame that starts";
-            return nullptr;
-        }
-        given = gif.decodable;
+        std::optional<GifFrame> frame =
+            DecodeFirstGifFrame(bytes, std::min(budget.maxSide, kMaxSide), std::min(budget.maxPixels, kMaxPixels), error);
+        if (!frame) return nullptr;
+        return std::shared_ptr<const Texture>(new Texture(frame->width, frame->height, std::move(frame->rgba)));
     }
-    SDL_RWops* stream = SDL_RWFromConstMem(given.data(), static_cast<int>(given.size()));
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) {
         error = std::string("cannot read the picture: ") + SDL_GetError();
         return nullptr;

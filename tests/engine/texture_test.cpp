@@ -99,8 +99,39 @@ TEST(TextureTest, WhatIsNotAPictureOrIsAbsurdlyLargeIsRefused) {
     }
 }
 
+// The LZW data of `pixels` pixels of colour 0 with a code size of 2: a clear code before each one keeps
+// every code three bits wide.
+std::string ZeroPixels(int pixels) {
+    std::string data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t code) {
+        bits |= code << count;
+        count += 3;
+        while (count >= 8) {
+            data += static_cast<char>(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int pixel = 0; pixel < pixels; ++pixel) {
+        put(4);
+        put(0);
+    }
+    put(5);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    std::string blocks;
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::string part = data.substr(at, 255);
+        blocks += static_cast<char>(part.size());
+        blocks += part;
+    }
+    return blocks;
+}
+
 // A GIF of a `screenWidth` × `screenHeight` logical screen (two colours) holding one image descriptor per
-// frame size given, each with one byte of image data.
+// frame size given: a small frame with its pixels, a huge one with one byte of image data (it must never
+// be decoded).
 Bytes Gif(int screenWidth, int screenHeight, const std::vector<std::pair<int, int>>& frames) {
     std::string bytes = "GIF89a";
     const auto little = [&bytes](int value) {
@@ -116,7 +147,11 @@ Bytes Gif(int screenWidth, int screenHeight, const std::vector<std::pair<int, in
         little(0);
         little(width);
         little(height);
-        bytes += std::string("\0\x02\x02\x44\x01\0", 6);
+        if (static_cast<std::int64_t>(width) * height <= 64 * 64) {
+            bytes += std::string("\0\x02", 2) + ZeroPixels(width * height) + std::string(1, '\0');
+        } else {
+            bytes += std::string("\0\x02\x02\x44\x01\0", 6);
+        }
     }
     return Of(bytes + "\x3b");
 }
@@ -148,6 +183,11 @@ TEST(TextureTest, EveryFrameOfAGifIsMeasuredBeforeItIsDecoded) {
          Of(std::string("GIF89a\x10\0\x10\0\0\0\0\x2c\0\0\0\0\x10\0\x10\0\0\x69\x02", 25) +
             std::string("\x2c\0\0\0\0\x30\x75\x30\x75\0\x02\x02\x44\x01\0\x3b", 16)),
          {}, "with a frame 30000 pixels across"},
+        // SDL_image's own GIF reader corrupts its heap on this one (found by the fuzzer); giflib refuses it.
+        {"a frame with no colour table and data cut short",
+         Of(std::string("GIF89a\x04\0\x80\0\0\0\xc0\x2c\0\0\0\0\x04\0\x04\0\0\x02\x02", 25) +
+            std::string(92, '\xf7') + std::string("\x4c\x01\0\x3b", 4)),
+         {}, "picture does not decode"},
         {"many frames within the side but over the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
          {4096, 30 * 64 * 64}, "pixels in all its frames"},
         {"the same frames within the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
@@ -165,6 +205,17 @@ TEST(TextureTest, EveryFrameOfAGifIsMeasuredBeforeItIsDecoded) {
             EXPECT_NE(error.find(c.said), std::string::npos) << error;
         }
     }
+}
+
+TEST(TextureTest, AGifDecodesItsFirstFrameToItsColours) {
+    std::string error;
+    const auto texture = Texture::Decode(Gif(8, 8, {{4, 3}, {8, 8}}), error);
+    ASSERT_NE(texture, nullptr) << error;
+    EXPECT_EQ(texture->width(), 4);
+    EXPECT_EQ(texture->height(), 3);
+    // Colour 0 of the two the screen's table holds: black, opaque.
+    EXPECT_EQ(std::vector<std::uint8_t>(texture->pixels().begin(), texture->pixels().begin() + 4),
+              (std::vector<std::uint8_t>{0, 0, 0, 255}));
 }
 
 TEST(TextureTest, HeadersGiveTheSizeOfEveryFormatRead) {
