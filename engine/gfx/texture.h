@@ -1,5 +1,5 @@
-// A picture decoded from image bytes (PNG, JPEG, GIF, BMP or WebP, through
-// SDL_image), kept as RGBA pixels so it can be made headless; each renderer
+// A picture decoded from image bytes (PNG, JPEG, BMP or WebP through SDL_image,
+// the first frame of a GIF through giflib), kept as RGBA pixels so it can be made headless; each renderer
 // uploads it to the screen when it first draws it. Decoding refuses pictures
 // over a pixel budget before decoding them, counting every frame a file holds
 // (a GIF's frames can each be far larger than the screen its header names),
