@@ -59,11 +59,16 @@ std::optional<GifFrame> DecodeFirstGifFrame(std::span<const std::byte> bytes, in
         error = "cannot decode GIF pictures: " + error;
         return std::nullopt;
     }
+    // giflib has no words for some of its errors (a null text), and leaves others unset.
+    const auto reason = [gif](int errorCode) {
+        const char* text = gif->ErrorString(errorCode);
+        return std::string(text != nullptr ? text : "the GIF is damaged");
+    };
     Source source{bytes};
     int code = 0;
     GifFileType* file = gif->Open(&source, Read, &code);
     if (file == nullptr) {
-        error = std::string("picture does not decode: ") + gif->ErrorString(code);
+        error = "picture does not decode: " + reason(code);
         return std::nullopt;
     }
     const auto fail = [&](const std::string& why) {
@@ -74,23 +79,23 @@ std::optional<GifFrame> DecodeFirstGifFrame(std::span<const std::byte> bytes, in
     int transparent = -1;
     while (true) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        if (gif->GetRecordType(file, &record) != GIF_OK) return fail(gif->ErrorString(file->Error));
+        if (gif->GetRecordType(file, &record) != GIF_OK) return fail(reason(file->Error));
         if (record == TERMINATE_RECORD_TYPE) return fail("the GIF has no frame");
         if (record == EXTENSION_RECORD_TYPE) {
             int kind = 0;
             GifByteType* block = nullptr;
-            if (gif->GetExtension(file, &kind, &block) != GIF_OK) return fail(gif->ErrorString(file->Error));
+            if (gif->GetExtension(file, &kind, &block) != GIF_OK) return fail(reason(file->Error));
             // A graphic control block names the colour that stays see-through in the frame after it.
             if (kind == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
                 transparent = (block[1] & 1) != 0 ? block[4] : -1;
             }
             while (block != nullptr) {
-                if (gif->GetExtensionNext(file, &block) != GIF_OK) return fail(gif->ErrorString(file->Error));
+                if (gif->GetExtensionNext(file, &block) != GIF_OK) return fail(reason(file->Error));
             }
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE) continue;
-        if (gif->GetImageDesc(file) != GIF_OK) return fail(gif->ErrorString(file->Error));
+        if (gif->GetImageDesc(file) != GIF_OK) return fail(reason(file->Error));
         const GifImageDesc& frame = file->Image;
         if (frame.Width <= 0 || frame.Height <= 0) return fail("a frame of no size");
         if (frame.Width > maxSide || frame.Height > maxSide ||
@@ -125,7 +130,7 @@ std::optional<GifFrame> DecodeFirstGifFrame(std::span<const std::byte> bytes, in
                 ++rowsRead;
             }
         }
-        if (rowsRead == 0) return fail(gif->ErrorString(file->Error));
+        if (rowsRead == 0) return fail(reason(file->Error));
         GifFrame result{frame.Width, frame.Height, std::vector<std::uint8_t>(width * height * 4)};
         for (std::size_t pixel = 0; pixel < indices.size(); ++pixel) {
             const int index = indices[pixel];

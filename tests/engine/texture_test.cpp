@@ -188,6 +188,11 @@ TEST(TextureTest, EveryFrameOfAGifIsMeasuredBeforeItIsDecoded) {
          Of(std::string("GIF89a\x04\0\x80\0\0\0\xc0\x2c\0\0\0\0\x04\0\x04\0\0\x02\x02", 25) +
             std::string(92, '\xf7') + std::string("\x4c\x01\0\x3b", 4)),
          {}, "picture does not decode"},
+        // giflib gives no words for this error; a null text once ended the program (found by the fuzzer).
+        {"a frame cut off inside its descriptor",
+         Of(std::string("GIF89a\x0d\0\x04\0\x80\0\0\0\0\0\xff\xff\xff\x21\xf9\x04\0\x0a\0\0\0"
+                        "\x2c\x01\0\x10\0\x04\0\x04\0\x3b", 37)),
+         {}, "picture does not decode"},
         {"many frames within the side but over the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
          {4096, 30 * 64 * 64}, "pixels in all its frames"},
         {"the same frames within the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
