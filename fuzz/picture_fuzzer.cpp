@@ -11,6 +11,18 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzzing::InitialiseHeadless();
+    // SDL_image sets up each format's decoder on its first picture and keeps what it allocated then for the
+    // run (its error text too): done here, once per format, none of it is taken for a leak of an input.
+    const std::string warmUps[] = {
+        std::string("RIFF\x3c\0\0\0WEBPVP8 VP8\xfeI\xa0\x86\x01\0\x0f\x1e\0\xda\0#", 31),
+        std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x02\0\0\0", 29),
+        std::string("\xff\xd8\xff\xc0\0\x0b\x08\0\x01\0\x01\x01\x01\x11\0", 15),
+        std::string("BM") + std::string(16, '\0') + std::string("\x01\0\0\0\x01\0\0\0", 8),
+    };
+    for (const std::string& bytes : warmUps) {
+        std::string error;
+        (void)engine::Texture::Decode(std::span(reinterpret_cast<const std::byte*>(bytes.data()), bytes.size()), error);
+    }
     return 0;
 }
 
