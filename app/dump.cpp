@@ -80,7 +80,9 @@ json ReplaysKept() {
         for (const std::filesystem::path& file : {ReplayRecorder::LastFile(level), ReplayRecorder::BestFile(level)}) {
             std::string error;
             const std::optional<brickvolley::Replay> replay = brickvolley::Replay::ReadFile(file, error);
-            if (!replay && !std::filesystem::exists(file)) continue;
+            // A folder the player may not read tells nothing here; it must not end the run.
+            std::error_code unreadable;
+            if (!replay && !std::filesystem::exists(file, unreadable)) continue;
             json entry = {{"file", file.filename().string()}};
             if (replay) {
                 entry.update({{"end", brickvolley::EndName(replay->outcome.end)},

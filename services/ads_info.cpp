@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/outside_input.h"
 #include "engine/gfx/texture.h"
 #include "engine/os/web_request.h"
 #include "services/more_app_controller.h"
@@ -23,13 +24,13 @@ std::span<const std::byte> Bytes(const std::string& text) {
 }
 
 // The cached copy of a picture address: a file named after the address's 64-bit FNV-1a hash.
-std::optional<fs::path> CacheFile(const std::string& url) {
-    if (!MoreAppController::pictureCache) return std::nullopt;
+std::optional<fs::path> CacheFile(const std::optional<fs::path>& folder, const std::string& url) {
+    if (!folder) return std::nullopt;
     std::uint64_t hash = 14695981039346656037ull;
     for (const unsigned char c : url) hash = (hash ^ c) * 1099511628211ull;
     char name[32];
     std::snprintf(name, sizeof name, "%016llx.picture", static_cast<unsigned long long>(hash));
-    return *MoreAppController::pictureCache / name;
+    return *folder / name;
 }
 
 bool Fresh(const fs::path& file) {
@@ -38,26 +39,47 @@ bool Fresh(const fs::path& file) {
     return !error && fs::file_time_type::clock::now() - written < kCacheLifetime;
 }
 
-// The kept picture of `url`, when there is a fresh one that still decodes.
-std::shared_ptr<const engine::Texture> FromCache(const std::string& url) {
-    const auto file = CacheFile(url);
-    std::error_code error;
-    if (!file || !fs::is_regular_file(*file, error) || !Fresh(*file) ||
-        fs::file_size(*file, error) > MoreAppController::kMaxPictureBytes) {
+// What a picture's worker hands back: the picture, or why there is none, and a word for the log.
+struct Arrived {
+    std::shared_ptr<const engine::Texture> texture;
+    std::string note;
+};
+
+// Decodes a tile's picture within the budget of one picture and what is left of the feed's.
+std::shared_ptr<const engine::Texture> DecodeTile(const std::string& bytes, FeedPixelBudget& feed, std::string& error) {
+    const auto cost = engine::ReadPictureCost(Bytes(bytes));
+    if (cost && cost->pixels <= MoreAppController::kMaxPicturePixels && !feed.Take(cost->pixels)) {
+        error = "the feed's pictures would take more than " + std::to_string(MoreAppController::kMaxFeedPixels) +
+                " pixels; this one (" + std::to_string(cost->pixels) + ") is left out";
         return nullptr;
     }
-    std::ifstream in(*file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string problem;
-    auto texture = engine::Texture::Decode(Bytes(bytes.str()), problem);
-    if (!texture) fs::remove(*file, error);  // damaged: download it again
+    const engine::Texture::Budget budget{MoreAppController::kMaxPictureSide, MoreAppController::kMaxPicturePixels};
+    auto texture = engine::Texture::Decode(Bytes(bytes), budget, error);
+    if (!texture && cost) feed.Give(cost->pixels);
     return texture;
 }
 
-void IntoCache(const std::string& url, const std::string& bytes) {
-    const auto file = CacheFile(url);
-    if (!file) return;
+// On a worker: the kept picture of `url`, when there is a fresh one that still decodes.
+std::optional<std::any> FromCache(const std::optional<fs::path>& folder, const std::string& url,
+                                  const std::shared_ptr<FeedPixelBudget>& feed) {
+    const auto file = CacheFile(folder, url);
+    if (!file || !Fresh(*file)) return std::nullopt;
+    const engine::OutsideInput::File read = engine::OutsideInput::ReadFile(*file, MoreAppController::kMaxPictureBytes);
+    if (!read.read()) return std::nullopt;
+    std::string problem;
+    auto texture = DecodeTile(read.text, *feed, problem);
+    std::error_code error;
+    if (!texture) {
+        fs::remove(*file, error);  // damaged, or no longer fits: download it again
+        return std::nullopt;
+    }
+    return Arrived{std::move(texture), {}};
+}
+
+// On a worker; a word for the log when the picture cannot be kept.
+std::string IntoCache(const std::optional<fs::path>& folder, const std::string& url, const std::string& bytes) {
+    const auto file = CacheFile(folder, url);
+    if (!file) return {};
     std::error_code error;
     fs::create_directories(file->parent_path(), error);
     fs::path temporary = *file;
@@ -66,44 +88,57 @@ void IntoCache(const std::string& url, const std::string& bytes) {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {
-            engine::log::Warn("more app: cannot keep a picture in " + file->parent_path().string());
             fs::remove(temporary, error);
-            return;
+            return "cannot keep a picture in " + file->parent_path().string();
         }
     }
     fs::rename(temporary, *file, error);
+    return {};
 }
 
 }  // namespace
 
-engine::Routine AdsItemType1::LoadSprite() {
+FeedPixelBudget::FeedPixelBudget(std::int64_t pixels) : left_(pixels) {}
+
+bool FeedPixelBudget::Take(std::int64_t pixels) {
+    std::int64_t left = left_.load();
+    do {
+        if (pixels > left) return false;
+    } while (!left_.compare_exchange_weak(left, left - pixels));
+    return true;
+}
+
+void FeedPixelBudget::Give(std::int64_t pixels) { left_ += pixels; }
+
+engine::Routine AdsItemType1::LoadSprite(std::shared_ptr<FeedPixelBudget> feed) {
     if (imageUrl.empty()) co_return;  // nothing to show: the tile stays loading
     const std::string url = imageUrl;
-    if (auto kept = FromCache(url)) {
-        sprite = std::move(kept);
-        co_return;
-    }
+    if (!feed) feed = std::make_shared<FeedPixelBudget>(MoreAppController::kMaxFeedPixels);
+    const std::optional<fs::path> folder = MoreAppController::pictureCache;
+    // The kept copy is read, and either picture decoded, on the download's worker: a frame never waits for them.
     engine::WebRequestOptions options;
     options.timeoutSeconds = MoreAppController::requestTimeoutSeconds;
     options.maxBytes = MoreAppController::kMaxPictureBytes;
+    options.lookup = [folder, url, feed] { return FromCache(folder, url, feed); };
+    options.prepare = [folder, url, feed](const std::string& body, std::string& error) -> std::any {
+        auto texture = DecodeTile(body, *feed, error);
+        if (!texture) return {};
+        return Arrived{std::move(texture), IntoCache(folder, url, body)};
+    };
     const auto request = engine::WebRequest::Get(url, options);
     // A named awaiter: g++ 12 destroys a temporary of a co_await expression twice when the routine is
     // stopped while waiting, and this one holds the request (see WaitUntil).
     auto answered = engine::WaitUntil([request] { return request->isDone(); });
     co_await answered;
-    if (!request->error().empty()) {
-        engine::log::Warn("more app: picture " + url + ": " + request->error());
+    const auto* arrived = std::any_cast<Arrived>(&request->product());
+    if (!request->error().empty() || arrived == nullptr || !arrived->texture) {
+        // A picture that does not download or decode, or is over the budget, leaves its tile loading.
+        engine::log::Warn("more app: picture " + url + ": " +
+                          (request->error().empty() ? std::string("no picture") : request->error()));
         co_return;
     }
-    std::string problem;
-    auto texture = engine::Texture::Decode(Bytes(request->text()), problem);
-    if (!texture) {
-        // A picture that does not decode, or is absurdly large, leaves its tile loading.
-        engine::log::Warn("more app: picture " + url + ": " + problem);
-        co_return;
-    }
-    sprite = std::move(texture);
-    IntoCache(url, request->text());
+    if (!arrived->note.empty()) engine::log::Warn("more app: " + arrived->note);
+    sprite = arrived->texture;
 }
 
 void PruneCache() {

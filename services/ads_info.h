@@ -4,6 +4,7 @@
 // the feed may carry (Number_level_passed_to_rate).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,6 +20,20 @@ class Texture;
 
 namespace brickvolley::MoreApp {
 
+/// The pixels the pictures of one feed may take together, shared by their downloads (which decode on
+/// workers, side by side).
+class FeedPixelBudget {
+public:
+    explicit FeedPixelBudget(std::int64_t pixels);
+    /// Takes `pixels` when that many are left; false (and nothing taken) when not.
+    bool Take(std::int64_t pixels);
+    /// Gives back what a picture that failed to decode had taken.
+    void Give(std::int64_t pixels);
+
+private:
+    std::atomic<std::int64_t> left_;
+};
+
 /// One promoted app as the panel needs it.
 struct AdsItemType1 {
     /// Opened when the tile is tapped.
@@ -29,8 +44,10 @@ struct AdsItemType1 {
     std::shared_ptr<const engine::Texture> sprite;
 
     /// The download routine of this entry's picture (the controller starts it): the kept copy when there is
-    /// a fresh one, else an HTTP GET. The entry must stay where it is until the routine ends.
-    engine::Routine LoadSprite();
+    /// a fresh one, else an HTTP GET; either is decoded off the main thread, within the budget of one picture
+    /// and what is left of `feed` (a budget of its own when none is given). The entry must stay where it is
+    /// until the routine ends.
+    engine::Routine LoadSprite(std::shared_ptr<FeedPixelBudget> feed = nullptr);
 };
 
 /// A promoted app with the texts the feed gives it (kept, not displayed).

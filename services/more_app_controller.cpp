@@ -82,9 +82,13 @@ void MoreAppController::LoadSprite() {
     if (!adsinfo) return;
     MoreApp::PruneCache();
     MoreApp::AdsInfo& info = *adsinfo;
-    if (info.smart_more_app.big_ad) StartRoutine(info.smart_more_app.big_ad->LoadSprite());
-    for (MoreApp::AdsItemType2& entry : info.smart_more_app.small_ad) StartRoutine(entry.LoadSprite());
-    if (info.more_app) StartRoutine(info.more_app->LoadSprite());
+    const auto budget = std::make_shared<MoreApp::FeedPixelBudget>(kMaxFeedPixels);
+    if (info.smart_more_app.big_ad) StartRoutine(info.smart_more_app.big_ad->LoadSprite(budget));
+    auto& small = info.smart_more_app.small_ad;
+    for (std::size_t index = 0; index < small.size() && index < kSmallTiles; ++index) {
+        StartRoutine(small[index].LoadSprite(budget));
+    }
+    if (info.more_app) StartRoutine(info.more_app->LoadSprite(budget));
 }
 
 }  // namespace brickvolley

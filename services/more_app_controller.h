@@ -32,6 +32,14 @@ public:
     static constexpr std::size_t kMaxFeedBytes = 256 * 1024;
     /// Largest picture taken.
     static constexpr std::size_t kMaxPictureBytes = 4 * 1024 * 1024;
+    /// Largest side and pixel count of one tile's picture, every frame counted, and of a feed's pictures
+    /// together: a tile is a few hundred pixels across.
+    static constexpr int kMaxPictureSide = 2048;
+    static constexpr std::int64_t kMaxPicturePixels = 2048LL * 2048;
+    static constexpr std::int64_t kMaxFeedPixels = 2 * kMaxPicturePixels;
+    /// Small tiles the panel has (indices 1 and 2): entries of "small_ad" past them never show, so their
+    /// pictures are not fetched.
+    static constexpr std::size_t kSmallTiles = 2;
 
     /// The registered controller.
     static inline engine::Handle<MoreAppController> instance;
@@ -63,7 +71,7 @@ public:
     void ShowSmartMoreApp();
     /// Closes the panel.
     void HideSmartMoreApp();
-    /// Starts the picture downloads, side by side.
+    /// Starts the downloads of the pictures a tile can show, side by side, under one feed budget.
     void LoadSprite();
 
     /// What the feed request answered (its error text, empty when it worked, and the body): parses the feed

@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/outside_input.h"
+
 namespace brickvolley::MoreApp {
 namespace {
 
@@ -76,18 +78,12 @@ AdsItemType2 Parse::GetMoreApp(const json* map) {
 
 AdsInfo Parse::GetAdsInfo() const {
     AdsInfo info;
-    json root;
     // A feed is three levels deep; a document nested far deeper is not one, and writing out
     // its text (TextOf) would recurse once a level.
-    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t, json&) {
-        if (depth > kMaxDepth) throw FeedRejected("the feed is nested more than " + std::to_string(kMaxDepth) + " levels deep");
-        return true;
-    };
-    try {
-        root = json::parse(JsonData, limitDepth);
-    } catch (const json::exception& error) {
-        throw FeedRejected(std::string("the feed is not JSON: ") + error.what());
-    }
+    std::string problem;
+    const std::optional<json> parsed = engine::OutsideInput::ParseJson(JsonData, kMaxDepth, problem);
+    if (!parsed) throw FeedRejected("the feed is " + problem);
+    const json& root = *parsed;
     if (!root.is_object()) throw FeedRejected("the feed's root is not an object");
 
     if (const json* rate = Member(root, NUMBER_LEVEL_PASSED_TO_RATE)) {

@@ -25,14 +25,37 @@ LogState& State() {
     return state;
 }
 
-void Write(spdlog::level::level_enum level, std::string_view line) {
+void Write(spdlog::level::level_enum level, std::string_view text) {
     LogState& state = State();
-    state.lines.emplace_back(line);
+    const std::string& line = state.lines.emplace_back(OneLine(text));
     // The line is text, never a format: braces in it (a web address, a JSON answer) print as they are.
     state.logger->log(level, "{}", line);
 }
 
 }  // namespace
+
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (const char character : text) {
+        const auto byte = static_cast<unsigned char>(character);
+        if (byte >= 0x20 && byte != 0x7f) {
+            line += character;
+        } else if (character == '\n') {
+            line += "\\n";
+        } else if (character == '\r') {
+            line += "\\r";
+        } else if (character == '\t') {
+            line += "\\t";
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            line += "\\x";
+            line += kHex[byte >> 4];
+            line += kHex[byte & 0xf];
+        }
+    }
+    return line;
+}
 
 void Info(std::string_view line) { Write(spdlog::level::info, line); }
 void Warn(std::string_view line) { Write(spdlog::level::warn, line); }
@@ -48,6 +71,8 @@ void OpenFile(const std::filesystem::path& file) {
         fmt::print(stderr, "cannot open log file {}: {}\n", file.string(), error.what());
     }
 }
+
+void Flush() { State().logger->flush(); }
 
 void SetQuiet(bool quiet) { State().console->set_level(quiet ? spdlog::level::off : spdlog::level::trace); }
 

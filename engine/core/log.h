@@ -9,13 +9,20 @@
 
 namespace engine::log {
 
-/// Sends a line to the debug log at the given level.
+/// Sends a line to the debug log at the given level. Control characters in it (outside text often
+/// rides along: an address, a file name) are written as \n, \r, \t or \xNN, so one call is one line.
 void Info(std::string_view line);
 void Warn(std::string_view line);
 void Error(std::string_view line);
 
+/// `text` as it is logged: control characters and DEL escaped.
+std::string OneLine(std::string_view text);
+
 /// Also writes the log to this file (created with its folders). Failure is reported on stderr only.
 void OpenFile(const std::filesystem::path& file);
+
+/// Writes out what the sinks hold back.
+void Flush();
 
 /// Silences stderr output (tests and scripts still read Lines()).
 void SetQuiet(bool quiet);

@@ -1,7 +1,7 @@
 #include "engine/core/resources.h"
 
-#include <fstream>
-#include <sstream>
+#include "engine/core/log.h"
+#include "engine/core/outside_input.h"
 
 namespace engine {
 namespace {
@@ -30,12 +30,11 @@ std::filesystem::path Resources::PathOf(std::string_view name) { return Folder()
 
 std::optional<std::string> Resources::LoadText(std::string_view name) {
     if (!IsPlainName(name)) return std::nullopt;
-    std::ifstream file(PathOf(name), std::ios::binary);
-    if (!file) return std::nullopt;
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (file.bad()) return std::nullopt;
-    return text.str();
+    // The largest level is a few kilobytes; a data folder holding a pipe or a huge file is not read on.
+    OutsideInput::File read = OutsideInput::ReadFile(PathOf(name), kMaxBytes);
+    if (read.outcome == OutsideInput::Outcome::Refused) log::Warn("resources: " + read.error);
+    if (!read.read()) return std::nullopt;
+    return std::move(read.text);
 }
 
 }  // namespace engine

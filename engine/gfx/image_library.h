@@ -10,6 +10,7 @@ namespace engine {
 
 struct ImageLibrary {
     decltype(&IMG_Load_RW) Load_RW = nullptr;
+    decltype(&IMG_LoadTyped_RW) LoadTyped_RW = nullptr;
     decltype(&IMG_SavePNG_RW) SavePNG_RW = nullptr;
 
     /// The library (loaded on the first call, from any thread), or null with the reason in `error`.

@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
+#include "engine/gfx/gif_decoder.h"
 #include "engine/gfx/image_library.h"
 
 namespace engine {
@@ -77,6 +79,58 @@ std::optional<PictureSize> WebpSize(std::span<const std::byte> bytes) {
     return std::nullopt;
 }
 
+// Skips a run of GIF data sub-blocks (a length byte, that many bytes, ..., a zero byte); false when cut short.
+bool SkipSubBlocks(std::span<const std::byte> bytes, std::size_t& at) {
+    while (at < bytes.size()) {
+        const std::size_t length = std::to_integer<std::size_t>(bytes[at]);
+        ++at;
+        if (length == 0) return true;
+        at += length;
+    }
+    return false;
+}
+
+// A GIF's cost: the logical screen plus every image descriptor's own size, which a decoder allocates whatever
+// the screen says. The walk reads the blocks as the laxest decoder (SDL_image's) does: a byte that starts no
+// block is passed over, and a frame it cannot start (no size, or no sane LZW code size) is passed over from
+// just after its code size, so a frame hidden behind junk or inside a broken frame's data is counted too;
+// it ends at the trailer or where the bytes do.
+PictureCost GifCost(std::span<const std::byte> bytes, PictureSize screen) {
+    PictureCost cost;
+    cost = {screen, std::max(screen.width, screen.height), static_cast<std::int64_t>(screen.width) * screen.height,
+                 "GIF"};
+    const auto colourTable = [](std::byte packed) {
+        const int flags = std::to_integer<int>(packed);
+        return (flags & 0x80) != 0 ? std::size_t{3} << ((flags & 7) + 1) : std::size_t{0};
+    };
+    if (bytes.size() < 13) return cost;
+    std::size_t at = 13 + colourTable(bytes[10]);
+    while (at < bytes.size()) {
+        const int block = std::to_integer<int>(bytes[at]);
+        if (block == 0x21) {  // extension: a label, then sub-blocks
+            at += 2;
+            if (!SkipSubBlocks(bytes, at)) break;
+        } else if (block == 0x2C) {  // an image: its descriptor, a colour table, the code size, sub-blocks
+            if (at + 10 > bytes.size()) break;
+            const int width = static_cast<int>(LittleEndian(bytes, at + 5, 2));
+            const int height = static_cast<int>(LittleEndian(bytes, at + 7, 2));
+            cost.largestSide = std::max({cost.largestSide, width, height});
+            cost.pixels += static_cast<std::int64_t>(width) * height;
+            at += 10 + colourTable(bytes[at + 9]);
+            if (at >= bytes.size()) break;
+            const int codeSize = std::to_integer<int>(bytes[at]);
+            ++at;
+            if (width == 0 || height == 0 || codeSize < 2 || codeSize > 8) continue;  // a lax decoder reads on here
+            if (!SkipSubBlocks(bytes, at)) break;
+        } else if (block == 0x3B) {
+            break;
+        } else {
+            ++at;
+        }
+    }
+    return cost;
+}
+
 std::atomic<std::uint64_t>& LastId() {
     static std::atomic<std::uint64_t> id{0};
     return id;
@@ -109,6 +163,26 @@ std::optional<PictureSize> ReadPictureSize(std::span<const std::byte> bytes) {
     return std::nullopt;
 }
 
+std::optional<PictureCost> ReadPictureCost(std::span<const std::byte> bytes) {
+    const std::optional<PictureSize> size = ReadPictureSize(bytes);
+    if (!size) return std::nullopt;
+    if (StartsWith(bytes, 0, "GIF8")) return GifCost(bytes, *size);
+    // The other formats hold one picture whose decoder allocates the size its header gives (a still WebP's
+    // bitstream must match its canvas; libpng and libjpeg read the one size they find first, as we do).
+    PictureCost cost{*size, std::max(size->width, size->height), static_cast<std::int64_t>(size->width) * size->height,
+                     ""};
+    if (StartsWith(bytes, 0, "\x89PNG")) {
+        cost.format = "PNG";
+    } else if (StartsWith(bytes, 0, "BM")) {
+        cost.format = "BMP";
+    } else if (StartsWith(bytes, 0, "RIFF")) {
+        cost.format = "WEBP";
+    } else {
+        cost.format = "JPG";
+    }
+    return cost;
+}
+
 Texture::Texture(int width, int height, std::vector<std::uint8_t> pixels)
     : width_(width), height_(height), pixels_(std::move(pixels)), id_(++LastId()) {}
 
@@ -119,15 +193,25 @@ std::shared_ptr<const Texture> Texture::FromPixels(int width, int height, std::v
     return std::shared_ptr<const Texture>(new Texture(width, height, std::move(rgba)));
 }
 
-std::shared_ptr<const Texture> Texture::Decode(std::span<const std::byte> bytes, std::string& error) {
-    const std::optional<PictureSize> size = ReadPictureSize(bytes);
-    if (!size) {
+std::shared_ptr<const Texture> Texture::Decode(std::span<const std::byte> bytes, Budget budget, std::string& error) {
+    const std::optional<PictureCost> cost = ReadPictureCost(bytes);
+    if (!cost) {
         error = "not a picture (PNG, JPEG, GIF, BMP or WebP)";
         return nullptr;
     }
-    if (size->width > kMaxSide || size->height > kMaxSide ||
-        static_cast<std::int64_t>(size->width) * size->height > kMaxPixels) {
-        error = "picture too large (" + std::to_string(size->width) + "x" + std::to_string(size->height) + ")";
+    const PictureSize size = cost->size;
+    if (size.width > budget.maxSide || size.height > budget.maxSide || size.width > kMaxSide || size.height > kMaxSide) {
+        error = "picture too large (" + std::to_string(size.width) + "x" + std::to_string(size.height) + ")";
+        return nullptr;
+    }
+    if (cost->largestSide > std::min(budget.maxSide, kMaxSide)) {
+        error = "picture too large (" + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                ", with a frame " + std::to_string(cost->largestSide) + " pixels across)";
+        return nullptr;
+    }
+    if (cost->pixels > std::min(budget.maxPixels, kMaxPixels)) {
+        error = "picture too large (" + std::to_string(size.width) + "x" + std::to_string(size.height) + ", " +
+                std::to_string(cost->pixels) + " pixels in all its frames)";
         return nullptr;
     }
     const ImageLibrary* image = ImageLibrary::Get(error);
@@ -135,12 +219,19 @@ std::shared_ptr<const Texture> Texture::Decode(std::span<const std::byte> bytes,
         error = "cannot decode pictures: " + error;
         return nullptr;
     }
+    if (std::strcmp(cost->format, "GIF") == 0) {
+        std::optional<GifFrame> frame =
+            DecodeFirstGifFrame(bytes, std::min(budget.maxSide, kMaxSide), std::min(budget.maxPixels, kMaxPixels), error);
+        if (!frame) return nullptr;
+        return std::shared_ptr<const Texture>(new Texture(frame->width, frame->height, std::move(frame->rgba)));
+    }
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (stream == nullptr) {
         error = std::string("cannot read the picture: ") + SDL_GetError();
         return nullptr;
     }
-    SDL_Surface* decoded = image->Load_RW(stream, 1);
+    // The decoder of the format that was measured, never one SDL_image guesses from other bytes.
+    SDL_Surface* decoded = image->LoadTyped_RW(stream, 1, cost->format);
     if (decoded == nullptr) {
         error = std::string("picture does not decode: ") + IMG_GetError();
         return nullptr;
@@ -152,7 +243,8 @@ std::shared_ptr<const Texture> Texture::Decode(std::span<const std::byte> bytes,
         return nullptr;
     }
     // The header told the truth or the decoder stopped at it; either way the size is checked again here.
-    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > kMaxSide || rgba->h > kMaxSide) {
+    if (rgba->w <= 0 || rgba->h <= 0 || rgba->w > std::min(budget.maxSide, kMaxSide) ||
+        rgba->h > std::min(budget.maxSide, kMaxSide)) {
         SDL_FreeSurface(rgba);
         error = "picture too large";
         return nullptr;

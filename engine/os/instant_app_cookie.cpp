@@ -1,9 +1,12 @@
 #include "engine/os/instant_app_cookie.h"
 
-#include <fstream>
-#include <system_error>
+#include <unistd.h>
+
+#include <cerrno>
+#include <limits>
 
 #include "engine/core/log.h"
+#include "engine/core/outside_input.h"
 
 namespace engine {
 namespace {
@@ -22,17 +25,19 @@ const std::filesystem::path& InstantAppCookie::file() { return CookieFile(); }
 std::optional<std::string> InstantAppCookie::Read() {
     const std::filesystem::path& file = CookieFile();
     if (file.empty()) return std::nullopt;
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream) {
-        log::Warn("instant-app cookie: cannot read " + file.string());
-        return std::nullopt;
-    }
     // Only whether there is a text matters, so a huge file is not read whole.
+    const OutsideInput::Opened opened = OutsideInput::Open(file, {std::numeric_limits<std::size_t>::max(), true});
+    if (opened.outcome == OutsideInput::Outcome::Refused) log::Warn("instant-app cookie: " + opened.error);
+    if (opened.outcome != OutsideInput::Outcome::Read) return std::nullopt;
     std::string text(kMaxBytes, '\0');
-    stream.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(stream.gcount()));
+    std::size_t length = 0;
+    while (length < text.size()) {
+        const ssize_t got = ::read(opened.descriptor.get(), text.data() + length, text.size() - length);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        length += static_cast<std::size_t>(got);
+    }
+    text.resize(length);
     return text;
 }
 

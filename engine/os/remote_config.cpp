@@ -3,11 +3,11 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/outside_input.h"
 #include "engine/os/web_request.h"
 
 namespace engine {
@@ -69,20 +69,19 @@ json Checked(const json& answer, const json& previous, std::string& wrongKeys) {
     return result;
 }
 
-std::optional<std::string> ReadLimited(const std::filesystem::path& file, std::size_t maxBytes, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + file.string();
+// Settings are flat: a key and a scalar. A little nesting under keys the game does not know is kept; a
+// document nested deeper than this is not an answer of the service.
+constexpr int kMaxDepth = 16;
+
+std::optional<json> ParseAnswer(std::string_view text, std::string& error) {
+    std::optional<json> answer = OutsideInput::ParseJson(text, kMaxDepth, error);
+    // The parser's own account (a byte offset, a token) helps nobody reading the log of a settings fetch.
+    if (!answer && error.starts_with("not JSON")) error = "not JSON";
+    if (answer && !answer->is_object()) {
+        error = "not a JSON object";
         return std::nullopt;
     }
-    std::string text(maxBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    if (text.size() > maxBytes) {
-        error = file.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-        return std::nullopt;
-    }
-    return text;
+    return answer;
 }
 
 void WriteCache() {
@@ -94,7 +93,8 @@ void WriteCache() {
     const std::filesystem::path temporary = file->string() + ".tmp";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << State().values.dump(2) << '\n';
+        // Compact: an indented dump grows with the square of the nesting.
+        out << State().values.dump(-1, ' ', false, json::error_handler_t::replace) << '\n';
         out.flush();
         if (!out) {
             log::Warn("remote settings: cannot write the cache " + temporary.string());
@@ -108,17 +108,17 @@ void WriteCache() {
 void ReadCache() {
     ConfigState& state = State();
     const auto& file = state.settings.cacheFile;
-    if (!file || !std::filesystem::exists(*file)) return;
-    std::string error;
-    const std::optional<std::string> text = ReadLimited(*file, state.settings.maxBytes, error);
-    json cached = text ? json::parse(*text, nullptr, false) : json();
-    if (!text || cached.is_discarded() || !cached.is_object()) {
-        log::Warn("remote settings: the cache " + file->string() + " is unreadable (" +
-                  (error.empty() ? "not a JSON object" : error) + "); starting without it");
+    if (!file) return;
+    const OutsideInput::File read = OutsideInput::ReadFile(*file, state.settings.maxBytes);
+    if (read.outcome == OutsideInput::Outcome::Missing) return;
+    std::string error = read.error;
+    const std::optional<json> cached = read.read() ? ParseAnswer(read.text, error) : std::nullopt;
+    if (!cached) {
+        log::Warn("remote settings: the cache " + file->string() + " is unreadable (" + error + "); starting without it");
         return;
     }
     std::string wrongKeys;
-    state.values = Checked(cached, json::object(), wrongKeys);
+    state.values = Checked(*cached, json::object(), wrongKeys);
     if (!wrongKeys.empty()) log::Warn("remote settings: the cache holds the wrong type for " + wrongKeys + "; dropped");
 }
 
@@ -149,17 +149,14 @@ void Receive(std::uint64_t generation, bool ok, const std::string& text, const s
         Fail(error);
         return;
     }
-    const json answer = json::parse(text, nullptr, false);
-    if (answer.is_discarded()) {
-        Fail("the answer is not JSON");
+    std::string problem;
+    const std::optional<json> answer = ParseAnswer(text, problem);
+    if (!answer) {
+        Fail("the answer is " + problem);
         return;
     }
-    if (!answer.is_object()) {
-        Fail("the answer is not a JSON object");
-        return;
-    }
-    log::Info(Where() + ": " + std::to_string(answer.size()) + " keys");
-    TakeAnswer(answer);
+    log::Info(Where() + ": " + std::to_string(answer->size()) + " keys");
+    TakeAnswer(*answer);
 }
 
 void ScheduleRefetch(std::uint64_t generation) {
@@ -236,9 +233,9 @@ void RemoteConfig::Fetch() {
         return;
     }
     // A file is read at once; its values arrive at the next frame, like an answer.
-    std::string error;
-    std::optional<std::string> text = ReadLimited(source, state.settings.maxBytes, error);
-    MainThread::Post([generation, ok = text.has_value(), text = text.value_or(""), error] {
+    OutsideInput::File read = OutsideInput::ReadFile(source, state.settings.maxBytes);
+    if (read.outcome == OutsideInput::Outcome::Missing) read.error = "cannot read " + source + ": no such file";
+    MainThread::Post([generation, ok = read.read(), text = std::move(read.text), error = std::move(read.error)] {
         Receive(generation, ok, text, error);
     });
 }

@@ -5,8 +5,13 @@
 #include <algorithm>
 #include <atomic>
 #include <list>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "engine/core/main_thread.h"
 #include "engine/os/shared_library.h"
@@ -19,7 +24,6 @@ struct WebRequest::Job {
     bool post = false;
     WebRequestOptions options;
     std::atomic<bool> cancelled{false};
-    std::atomic<bool> finished{false};
 };
 
 namespace {
@@ -71,19 +75,75 @@ const Curl* LoadCurl(std::string& error) {
         error);
 }
 
-struct Worker {
-    std::thread thread;
+// A fixed pool of workers takes the requests in the order they were made: a feed of a thousand pictures
+// queues a thousand transfers, never a thousand threads, and each transfer's timeout starts when a worker
+// takes it up.
+struct Queued {
+    std::shared_ptr<WebRequest> request;
     std::shared_ptr<WebRequest::Job> job;
 };
 
+void RunJob(const std::shared_ptr<WebRequest>& request, const std::shared_ptr<WebRequest::Job>& job);
+
 struct Registry {
-    // A worker still running when the program ends is stopped and waited for.
-    ~Registry() {
-        for (Worker& worker : workers) worker.job->cancelled = true;
-        for (Worker& worker : workers) worker.thread.join();
+    // Workers still running when the program ends are stopped and waited for.
+    ~Registry() { Stop(); }
+
+    void Add(Queued queued) {
+        std::lock_guard lock(mutex);
+        waiting.push_back(std::move(queued));
+        if (threads.size() < WebRequest::kMaxTransfers && threads.size() < waiting.size() + busy) {
+            threads.emplace_back([this] { Work(); });
+        }
+        wake.notify_one();
     }
+
+    void Work() {
+        std::unique_lock lock(mutex);
+        while (true) {
+            wake.wait(lock, [this] { return stopping || !waiting.empty(); });
+            if (stopping) return;
+            Queued next = std::move(waiting.front());
+            waiting.pop_front();
+            ++busy;
+            running.push_back(next.job);
+            lock.unlock();
+            RunJob(next.request, next.job);
+            lock.lock();
+            std::erase(running, next.job);
+            next = {};
+            --busy;
+        }
+    }
+
+    // Cancels what runs and what waits (each completes as "cancelled", as a running one does) and joins
+    // every worker.
+    void Stop() {
+        std::vector<std::thread> joining;
+        {
+            std::lock_guard lock(mutex);
+            for (Queued& queued : waiting) {
+                queued.job->cancelled = true;
+                MainThread::Post([request = std::move(queued.request)] { request->Complete(0, {}, "cancelled"); });
+            }
+            for (const auto& job : running) job->cancelled = true;
+            waiting.clear();
+            stopping = true;
+            joining.swap(threads);
+        }
+        wake.notify_all();
+        for (std::thread& thread : joining) thread.join();
+        std::lock_guard lock(mutex);
+        stopping = false;
+    }
+
     std::mutex mutex;
-    std::list<Worker> workers;
+    std::condition_variable wake;
+    std::deque<Queued> waiting;
+    std::vector<std::shared_ptr<WebRequest::Job>> running;
+    std::vector<std::thread> threads;
+    std::size_t busy = 0;
+    bool stopping = false;
     std::size_t inFlight = 0;  // main thread only
 };
 
@@ -92,21 +152,6 @@ Registry& Workers() {
     MainThread::PendingCount();
     static Registry registry;
     return registry;
-}
-
-// Joins workers whose transfer is over; the rest keep running.
-void ReapFinished() {
-    Registry& registry = Workers();
-    std::list<Worker> done;
-    {
-        std::lock_guard lock(registry.mutex);
-        for (auto it = registry.workers.begin(); it != registry.workers.end();) {
-            auto next = std::next(it);
-            if (it->job->finished) done.splice(done.end(), registry.workers, it);
-            it = next;
-        }
-    }
-    for (Worker& worker : done) worker.thread.join();
 }
 
 struct Transfer {
@@ -165,11 +210,29 @@ std::string Encode(const Curl& lib, CURL* curl, const std::string& text) {
     return result;
 }
 
-// The worker thread: one transfer, then its result goes to the main thread.
+// On a worker: one transfer (or the stand-in the lookup found), the preparation of its answer, then the
+// result goes to the main thread.
 void RunJob(const std::shared_ptr<WebRequest>& request, const std::shared_ptr<WebRequest::Job>& job) {
+    const auto deliver = [&request](long code, std::string body, std::string error, std::any product) {
+        MainThread::Post([request, code, body = std::move(body), error = std::move(error),
+                          product = std::move(product)]() mutable {
+            request->Complete(code, std::move(body), std::move(error), std::move(product));
+        });
+    };
+    if (job->cancelled) {
+        deliver(0, {}, "cancelled", {});
+        return;
+    }
+    if (job->options.lookup) {
+        if (std::optional<std::any> found = job->options.lookup()) {
+            deliver(0, {}, {}, std::move(*found));
+            return;
+        }
+    }
     Transfer transfer{job.get(), {}, false};
     long code = 0;
     std::string error;
+    std::any product;
     const Curl* loaded = LoadCurl(error);
     CURL* curl = loaded != nullptr ? loaded->easy_init() : nullptr;
     if (loaded == nullptr) {
@@ -221,10 +284,11 @@ void RunJob(const std::shared_ptr<WebRequest>& request, const std::shared_ptr<We
         }
         lib.easy_cleanup(curl);
     }
-    MainThread::Post([request, code, body = std::move(transfer.body), error]() mutable {
-        request->Complete(code, std::move(body), std::move(error));
-    });
-    job->finished = true;
+    if (error.empty() && job->options.prepare && !job->cancelled) {
+        product = job->options.prepare(transfer.body, error);
+        if (!error.empty()) product.reset();
+    }
+    deliver(code, std::move(transfer.body), std::move(error), std::move(product));
 }
 
 }  // namespace
@@ -238,7 +302,6 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url, const F
 }
 
 std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form, bool post, WebRequestOptions options) {
-    ReapFinished();
     auto request = std::make_shared<WebRequest>(url);
     ++Workers().inFlight;
     if (!IsWebAddress(url)) {
@@ -251,19 +314,18 @@ std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form,
     job->post = post;
     job->options = options;
     request->job_ = job;
-    Registry& registry = Workers();
-    std::lock_guard lock(registry.mutex);
-    registry.workers.push_back({std::thread(RunJob, request, job), job});
+    Workers().Add({request, job});
     return request;
 }
 
-void WebRequest::Complete(long responseCode, std::string text, std::string error) {
+void WebRequest::Complete(long responseCode, std::string text, std::string error, std::any product) {
     if (done_) return;
     done_ = true;
     if (Workers().inFlight > 0) --Workers().inFlight;
     responseCode_ = responseCode;
     text_ = std::move(text);
     error_ = std::move(error);
+    product_ = std::move(product);
     job_.reset();
     auto callbacks = std::move(callbacks_);
     callbacks_.clear();
@@ -286,13 +348,7 @@ std::size_t WebRequest::InFlight() { return Workers().inFlight; }
 
 void WebRequest::CancelAll() {
     Registry& registry = Workers();
-    std::list<Worker> all;
-    {
-        std::lock_guard lock(registry.mutex);
-        for (Worker& worker : registry.workers) worker.job->cancelled = true;
-        all.swap(registry.workers);
-    }
-    for (Worker& worker : all) worker.thread.join();
+    registry.Stop();
     registry.inFlight = 0;
 }
 

@@ -1,5 +1,6 @@
-// Web requests over libcurl. Each request runs on a worker thread of its own;
-// its result is handed to the main thread at the start of a frame, so game
+// Web requests over libcurl. Requests wait their turn for one of a few worker
+// threads (kMaxTransfers at once, in the order they were made); a result is
+// handed to the main thread at the start of a frame, so game
 // code and routines only ever see it there (`isDone`, then the answer).
 // Only http and https are spoken, redirects included; TLS certificates and
 // host names are verified; every request has a timeout and a limit on the
@@ -10,9 +11,11 @@
 //   if (request->succeeded()) Use(request->text());
 #pragma once
 
+#include <any>
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +27,13 @@ struct WebRequestOptions {
     float timeoutSeconds = 10.0f;
     /// An answer longer than this fails the request.
     std::size_t maxBytes = 1024 * 1024;
+    /// Runs on the worker before the transfer; a value it returns (a copy kept from an earlier run, say)
+    /// stands in for the transfer, which then never happens, and becomes `product()`.
+    std::function<std::optional<std::any>()> lookup;
+    /// Runs on the worker with the body of a 2xx answer, before the result reaches the main thread, for
+    /// work that must not hold up a frame (decoding a picture): what it returns becomes `product()`; an
+    /// error it sets fails the request with that text.
+    std::function<std::any(const std::string& body, std::string& error)> prepare;
 };
 
 class WebRequest : public std::enable_shared_from_this<WebRequest> {
@@ -46,6 +56,8 @@ public:
     /// Why the request failed, in a few words; empty when it succeeded or is not done.
     const std::string& error() const { return error_; }
     const std::string& url() const { return url_; }
+    /// What the options' lookup or prepare step made; empty without one.
+    const std::any& product() const { return product_; }
 
     /// Calls `callback` on the main thread when the request is done (at the next frame when it already is).
     void OnDone(std::function<void(const WebRequest&)> callback);
@@ -61,7 +73,10 @@ public:
     struct Job;
     explicit WebRequest(std::string url) : url_(std::move(url)) {}
     /// Hands the result over; runs on the main thread.
-    void Complete(long responseCode, std::string text, std::string error);
+    void Complete(long responseCode, std::string text, std::string error, std::any product = {});
+
+    /// Transfers that run at once; the rest wait in order.
+    static constexpr std::size_t kMaxTransfers = 4;
 
 private:
     static std::shared_ptr<WebRequest> Start(const std::string& url, Form form, bool post, WebRequestOptions options);
@@ -71,6 +86,7 @@ private:
     long responseCode_ = 0;
     std::string text_;
     std::string error_;
+    std::any product_;
     std::vector<std::function<void(const WebRequest&)>> callbacks_;
     std::shared_ptr<Job> job_;
 };

@@ -5,6 +5,8 @@
 #include <emscripten/fetch.h>
 
 #include <algorithm>
+#include <any>
+#include <optional>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -84,8 +86,15 @@ void Finished(emscripten_fetch_t* fetch) {
         }
     }
     emscripten_fetch_close(fetch);
-    MainThread::Post([request = job->request, code, body = std::move(body), error = std::move(error)]() mutable {
-        request->Complete(code, std::move(body), std::move(error));
+    // The page has no workers: the answer's preparation (a picture's decoding) runs here, between frames.
+    std::any product;
+    if (error.empty() && job->options.prepare) {
+        product = job->options.prepare(body, error);
+        if (!error.empty()) product.reset();
+    }
+    MainThread::Post([request = job->request, code, body = std::move(body), error = std::move(error),
+                      product = std::move(product)]() mutable {
+        request->Complete(code, std::move(body), std::move(error), std::move(product));
     });
 }
 
@@ -106,6 +115,15 @@ std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form,
     if (!IsWebAddress(url)) {
         MainThread::Post([request] { request->Complete(0, {}, "not an http(s) address"); });
         return request;
+    }
+    // A copy kept from an earlier run stands in for the transfer, as on the desktop.
+    if (options.lookup) {
+        if (std::optional<std::any> found = options.lookup()) {
+            MainThread::Post([request, found = std::move(*found)]() mutable {
+                request->Complete(0, {}, {}, std::move(found));
+            });
+            return request;
+        }
     }
     auto job = std::make_shared<Job>();
     job->request = request;
@@ -136,13 +154,14 @@ std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form,
     return request;
 }
 
-void WebRequest::Complete(long responseCode, std::string text, std::string error) {
+void WebRequest::Complete(long responseCode, std::string text, std::string error, std::any product) {
     if (done_) return;
     done_ = true;
     if (Jobs().inFlight > 0) --Jobs().inFlight;
     responseCode_ = responseCode;
     text_ = std::move(text);
     error_ = std::move(error);
+    product_ = std::move(product);
     job_.reset();
     auto callbacks = std::move(callbacks_);
     callbacks_.clear();

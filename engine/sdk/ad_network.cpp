@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/outside_input.h"
 
 namespace engine::sdk {
 namespace {
@@ -47,18 +48,20 @@ const char* FailureName(AdNetworkSettings::Failure failure) {
 AdNetworkSettings& AdNetwork::settings() { return State().settings; }
 
 bool AdNetwork::LoadSettings(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read " + file.string();
+    // A handful of flat keys: a file far larger or deeper than that is not a settings file.
+    const OutsideInput::File read = OutsideInput::ReadFile(file, 64 * 1024);
+    if (!read.read()) {
+        error = read.outcome == OutsideInput::Outcome::Missing ? "cannot read " + file.string() + ": no such file"
+                                                               : read.error;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json values = nlohmann::json::parse(text.str(), nullptr, false);
-    if (values.is_discarded() || !values.is_object()) {
+    std::string problem;
+    const std::optional<nlohmann::json> parsed = OutsideInput::ParseJson(read.text, 4, problem);
+    if (!parsed || !parsed->is_object()) {
         error = file.string() + " is not a JSON object";
         return false;
     }
+    const nlohmann::json& values = *parsed;
     AdNetworkSettings settings = State().settings;
     for (const auto& [key, value] : values.items()) {
         bool ok = true;

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/outside_input.h"
 #include "engine/core/tween.h"
 #include "engine/os/network.h"
 #include "engine/sdk/leaderboard_screen.h"
@@ -196,12 +197,15 @@ std::string LeaderboardService::Title(const std::string& leaderboardId) const {
 void LeaderboardService::Load() {
     for (const auto& [id, title] : setup_.leaderboards) rivals_[id] = setup_.rivals;
     if (!setup_.boardFile) return;
-    std::error_code error;
-    if (!std::filesystem::exists(*setup_.boardFile, error)) return;
-    std::ifstream in(*setup_.boardFile);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const json document = json::parse(text.str(), nullptr, false);
+    // The file holds a score per leaderboard: a few hundred bytes, three levels deep.
+    const OutsideInput::File read = OutsideInput::ReadFile(*setup_.boardFile, 256 * 1024);
+    if (read.outcome == OutsideInput::Outcome::Missing) return;
+    if (!read.read()) {
+        log::Warn("leaderboard service: " + read.error + "; the player's scores start over");
+        return;
+    }
+    std::string problem;
+    const json document = OutsideInput::ParseJson(read.text, 8, problem).value_or(json());
     const auto best = document.is_object() ? document.find("playerBest") : document.end();
     if (best == document.end() || !best->is_object()) {
         log::Warn("leaderboard service: " + setup_.boardFile->string() + " is damaged; the player's scores start over");

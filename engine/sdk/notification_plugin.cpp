@@ -18,6 +18,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/outside_input.h"
 
 namespace engine::sdk {
 namespace {
@@ -129,17 +130,16 @@ void LoadSchedule() {
     state.reminders.clear();
     if (!state.scheduleFile) return;
     const std::filesystem::path& file = *state.scheduleFile;
-    std::error_code error;
-    if (!std::filesystem::exists(file, error)) return;
-    // The plugin writes a few kilobytes; anything far larger is not its file.
-    if (std::filesystem::file_size(file, error) > 1024 * 1024 || error) {
-        log::Warn("notification plugin: " + file.string() + " is not a schedule this plugin wrote; starting empty");
+    // The plugin writes a few kilobytes; anything far larger, or not a file at all, is not its file.
+    const OutsideInput::File read = OutsideInput::ReadFile(file, 1024 * 1024);
+    if (read.outcome == OutsideInput::Outcome::Missing) return;
+    if (!read.read()) {
+        log::Warn("notification plugin: " + read.error + "; not a schedule this plugin wrote; starting empty");
         return;
     }
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    const json document = json::parse(text.str(), nullptr, false);
+    std::error_code error;
+    std::string problem;
+    const json document = OutsideInput::ParseJson(read.text, 8, problem).value_or(json::value_t::discarded);
     const auto list = document.is_object() ? document.find("reminders") : document.end();
     bool damaged = document.is_discarded() || !document.is_object() || list == document.end() || !list->is_array();
     const SystemMilliseconds now = LocalClock::SystemNow();

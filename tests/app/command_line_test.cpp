@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <signal.h>
 #include <sys/wait.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -430,6 +431,62 @@ TEST_F(CommandLineTest, AProfileThatCannotBeSavedIsPlayedInMemoryAndSaysSoOnStde
 }  // namespace
 
 namespace {
+
+// Each was read with a blocking open or without a limit: the start waited for ever on a FIFO, and read
+// /dev/zero until memory ran out. Refused with a line, the run goes on.
+TEST_F(CommandLineTest, APipeOrADeviceInPlaceOfAProfileFileIsRefusedAndTheStartGoesOn) {
+    Write("run.script", "start 1\nwait 0.5\ndump\nquit\n");
+    const struct {
+        const char* file;
+        bool pipe;  // else a link to /dev/zero
+        const char* said;
+    } cases[] = {
+        {"remote_settings.json", true, "remote_settings.json is a pipe, not a file"},
+        {"leaderboard.json", true, "leaderboard.json is a pipe, not a file"},
+        {"notifications.json", true, "notifications.json is a pipe, not a file"},
+        // The key file is set aside as unusable, and the player is told.
+        {"obscuring.key", true, "The diamond balance could not be read"},
+        {"leaderboard.json", false, "leaderboard.json is a character device, not a file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::filesystem::path profile = folder / "profile";
+        std::filesystem::remove_all(profile);
+        std::filesystem::create_directories(profile);
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo((profile / c.file).c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", profile / c.file);
+        }
+        // The timeout only ends a run that hangs; 124 says it did.
+        const Outcome outcome =
+            RunBinary("--profile " + profile.string() + " script " + (folder / "run.script").string(), "timeout 60 ");
+        EXPECT_NE(outcome.code, 124) << "the start hung";
+        EXPECT_NE(outcome.output.find(c.said), std::string::npos) << outcome.output.substr(0, 2000);
+        EXPECT_EQ(Dumps(outcome.output).size(), 1u) << outcome.output.substr(0, 2000);
+    }
+}
+
+// Root reads any folder, so the player who may not is "nobody"; a run as root could not fail here.
+TEST_F(CommandLineTest, AProfileFolderThePlayerMayNotReadIsPlayedInMemoryWithoutAnUncaughtError) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to run the game as uid 65534 against a folder of mode 000";
+    Write("run.script", "start 1\nwait 0.5\ndump\nquit\n");
+    const std::filesystem::path profile = folder / "profile";
+    std::filesystem::create_directories(profile);
+    std::filesystem::permissions(profile, std::filesystem::perms::none);
+    GiveToPlayer(folder / "run.script");
+    std::filesystem::permissions(folder, std::filesystem::perms::others_exec, std::filesystem::perm_options::add);
+    const std::string state = "env XDG_STATE_HOME=" + (folder / "state").string() +
+                              " XDG_CACHE_HOME=" + (folder / "cache").string() + " ";
+    const Outcome outcome = RunBinary("--profile " + profile.string() + " --data " + BRICKVOLLEY_SOURCE_DATA_DIR +
+                                          " script " + (folder / "run.script").string(),
+                                      AsPlayer() + state);
+    EXPECT_EQ(outcome.output.find("filesystem_error"), std::string::npos) << outcome.output.substr(0, 2000);
+    EXPECT_EQ(outcome.code, 3) << "played, and said the progress was not saved";
+    EXPECT_NE(outcome.output.find("Progress cannot be saved"), std::string::npos) << outcome.output.substr(0, 2000);
+    EXPECT_EQ(Dumps(outcome.output).size(), 1u);
+    std::filesystem::permissions(profile, std::filesystem::perms::owner_all);
+}
 
 TEST_F(CommandLineTest, PlayWithoutADisplayFailsAtOnceAndSaysWhatToDo) {
     // No X server, no Wayland, no driver forced: SDL's fallback would draw nowhere.

@@ -2,6 +2,7 @@
 // server, the cache between runs, failures that keep the values in force,
 // declared types, and the refetch every few minutes of real time.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -146,6 +147,62 @@ INSTANTIATE_TEST_SUITE_P(Answers, RemoteFailures,
                                            FailureCase{"not_an_object", "[1, 2, 3]", "not a JSON object"},
                                            FailureCase{"missing_file", nullptr, "cannot read"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Taken whole, the first is a stack overflow in the first copy of the values, at every start while it is
+// served or cached; the second writes a cache of 800 MB when it is indented.
+TEST_F(RemoteSettings, HostileAnswersFromAServerKeepTheValuesAndTheCacheSmall) {
+    const auto nested = [](const std::string& open, const std::string& close, int depth) {
+        std::string text;
+        for (int level = 0; level < depth; ++level) text += open;
+        for (int level = 0; level < depth; ++level) text += close;
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string answer;
+        bool taken;
+    } cases[] = {
+        {"120,000 deep under an unknown key", R"({"ball_bonus": 9, "unknown": )" + nested("[", "]", 120000) + "}", false},
+        {"20,000 objects deep", R"({"ball_bonus": 9, "x": )" + nested(R"({"a":)", "}", 20000).insert(20000 * 5, "1") + "}",
+         false},
+        {"a little nesting under an unknown key", R"({"ball_bonus": 9, "other": )" + nested("[", "]", 12) + "}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RemoteConfig::Reset();
+        engine::log::Clear();
+        const std::string cached = R"({"ball_bonus": 4})";
+        Write("cache.json", cached);
+        server->Serve("hostile.json", c.answer);
+        RemoteConfig::Start(Settings(server->Url("/file/hostile.json")));
+        FramesUntilAnswered();
+        EXPECT_EQ(RemoteConfig::GetInt("ball_bonus", 0), c.taken ? 9 : 4);
+        if (c.taken) {
+            // Written compactly: the cache is no larger than the answer.
+            EXPECT_LE(Read("cache.json").size(), c.answer.size() + 1);
+            EXPECT_EQ(nlohmann::json::parse(Read("cache.json"))["ball_bonus"], 9);
+        } else {
+            EXPECT_EQ(Read("cache.json"), cached);
+            EXPECT_EQ(LogLinesWith("the answer is nested more than 16 levels deep; the cached values stay"), 1);
+        }
+    }
+}
+
+TEST_F(RemoteSettings, ACacheTooDeepOrNotAFileIsLeftAsideAtOnce) {
+    std::string deep(120000, '[');
+    deep += std::string(120000, ']');
+    Write("cache.json", R"({"x": )" + deep + "}");
+    RemoteConfig::Start(Settings(""));
+    EXPECT_TRUE(RemoteConfig::Values().empty());
+    EXPECT_EQ(LogLinesWith("is unreadable (nested more than 16 levels deep)"), 1);
+
+    // A FIFO would hold a blocking read, and with it the start, until something writes to it.
+    RemoteConfig::Reset();
+    std::filesystem::remove(File("cache.json"));
+    ASSERT_EQ(mkfifo(File("cache.json").c_str(), 0600), 0);
+    RemoteConfig::Start(Settings(""));
+    EXPECT_EQ(LogLinesWith("cache.json is a pipe, not a file"), 1);
+}
 
 TEST_F(RemoteSettings, AKeyOfTheWrongTypeKeepsItsCachedValueTheOthersUpdate) {
     Write("cache.json", R"({"ball_bonus": 4, "display_banner_ads": true})");

@@ -99,6 +99,130 @@ TEST(TextureTest, WhatIsNotAPictureOrIsAbsurdlyLargeIsRefused) {
     }
 }
 
+// The LZW data of `pixels` pixels of colour 0 with a code size of 2: a clear code before each one keeps
+// every code three bits wide.
+std::string ZeroPixels(int pixels) {
+    std::string data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    const auto put = [&](std::uint32_t code) {
+        bits |= code << count;
+        count += 3;
+        while (count >= 8) {
+            data += static_cast<char>(bits & 0xFF);
+            bits >>= 8;
+            count -= 8;
+        }
+    };
+    for (int pixel = 0; pixel < pixels; ++pixel) {
+        put(4);
+        put(0);
+    }
+    put(5);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    std::string blocks;
+    for (std::size_t at = 0; at < data.size(); at += 255) {
+        const std::string part = data.substr(at, 255);
+        blocks += static_cast<char>(part.size());
+        blocks += part;
+    }
+    return blocks;
+}
+
+// A GIF of a `screenWidth` × `screenHeight` logical screen (two colours) holding one image descriptor per
+// frame size given: a small frame with its pixels, a huge one with one byte of image data (it must never
+// be decoded).
+Bytes Gif(int screenWidth, int screenHeight, const std::vector<std::pair<int, int>>& frames) {
+    std::string bytes = "GIF89a";
+    const auto little = [&bytes](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>((value >> 8) & 0xFF);
+    };
+    little(screenWidth);
+    little(screenHeight);
+    bytes += std::string("\x80\0\0", 3) + std::string("\0\0\0\xff\xff\xff", 6);
+    for (const auto& [width, height] : frames) {
+        bytes += '\x2c';
+        little(0);
+        little(0);
+        little(width);
+        little(height);
+        if (static_cast<std::int64_t>(width) * height <= 64 * 64) {
+            bytes += std::string("\0\x02", 2) + ZeroPixels(width * height) + std::string(1, '\0');
+        } else {
+            bytes += std::string("\0\x02\x02\x44\x01\0", 6);
+        }
+    }
+    return Of(bytes + "\x3b");
+}
+
+// The header's size is not what a GIF costs: the decoder allocates each frame at its own size.
+TEST(TextureTest, EveryFrameOfAGifIsMeasuredBeforeItIsDecoded) {
+    const Bytes bomb = Gif(16, 16, {{30000, 30000}});
+    ASSERT_EQ(bomb.size(), 35u);
+    const auto cost = ReadPictureCost(bomb);
+    ASSERT_TRUE(cost);
+    EXPECT_EQ(cost->size.width, 16);
+    EXPECT_EQ(cost->largestSide, 30000);
+    EXPECT_EQ(cost->pixels, 16 * 16 + 30000LL * 30000);
+
+    const struct {
+        const char* why;
+        Bytes bytes;
+        Texture::Budget budget;
+        const char* said;  // nullptr: decodes
+    } cases[] = {
+        {"a frame of 30000 x 30000 behind a 16 x 16 screen", bomb, {}, "with a frame 30000 pixels across"},
+        {"a frame of 65535 x 65535", Gif(16, 16, {{65535, 65535}}), {}, "with a frame 65535 pixels across"},
+        // The decoder passes over bytes that start no block, so a frame can follow any junk (found by the fuzzer).
+        {"a frame behind bytes that start no block",
+         Of(std::string("GIF89a\x10\0\x10\0\0\0\x39\x61\x10\0\x10\0\0\x2c\0\0\0\0\x30\x75\x30\x75\0\x02\x02VP8 ", 36)),
+         {}, "with a frame 30000 pixels across"},
+        // Nor can its data start the frame of 16 x 16 (a code size past 8): the decoder reads on from there.
+        {"a frame behind one the decoder cannot start",
+         Of(std::string("GIF89a\x10\0\x10\0\0\0\0\x2c\0\0\0\0\x10\0\x10\0\0\x69\x02", 25) +
+            std::string("\x2c\0\0\0\0\x30\x75\x30\x75\0\x02\x02\x44\x01\0\x3b", 16)),
+         {}, "with a frame 30000 pixels across"},
+        // SDL_image's own GIF reader corrupts its heap on this one (found by the fuzzer); giflib refuses it.
+        {"a frame with no colour table and data cut short",
+         Of(std::string("GIF89a\x04\0\x80\0\0\0\xc0\x2c\0\0\0\0\x04\0\x04\0\0\x02\x02", 25) +
+            std::string(92, '\xf7') + std::string("\x4c\x01\0\x3b", 4)),
+         {}, "picture does not decode"},
+        // giflib gives no words for this error; a null text once ended the program (found by the fuzzer).
+        {"a frame cut off inside its descriptor",
+         Of(std::string("GIF89a\x0d\0\x04\0\x80\0\0\0\0\0\xff\xff\xff\x21\xf9\x04\0\x0a\0\0\0"
+                        "\x2c\x01\0\x10\0\x04\0\x04\0\x3b", 37)),
+         {}, "picture does not decode"},
+        {"many frames within the side but over the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
+         {4096, 30 * 64 * 64}, "pixels in all its frames"},
+        {"the same frames within the pixels", Gif(64, 64, std::vector<std::pair<int, int>>(40, {64, 64})),
+         {4096, 41 * 64 * 64}, nullptr},
+        {"a plain small GIF", Gif(4, 4, {{4, 4}}), {}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string error;
+        const auto texture = Texture::Decode(c.bytes, c.budget, error);
+        if (c.said == nullptr) {
+            EXPECT_NE(texture, nullptr) << error;
+        } else {
+            EXPECT_EQ(texture, nullptr);
+            EXPECT_NE(error.find(c.said), std::string::npos) << error;
+        }
+    }
+}
+
+TEST(TextureTest, AGifDecodesItsFirstFrameToItsColours) {
+    std::string error;
+    const auto texture = Texture::Decode(Gif(8, 8, {{4, 3}, {8, 8}}), error);
+    ASSERT_NE(texture, nullptr) << error;
+    EXPECT_EQ(texture->width(), 4);
+    EXPECT_EQ(texture->height(), 3);
+    // Colour 0 of the two the screen's table holds: black, opaque.
+    EXPECT_EQ(std::vector<std::uint8_t>(texture->pixels().begin(), texture->pixels().begin() + 4),
+              (std::vector<std::uint8_t>{0, 0, 0, 255}));
+}
+
 TEST(TextureTest, HeadersGiveTheSizeOfEveryFormatRead) {
     const std::string webpLossless = std::string("RIFF\0\0\0\0WEBPVP8L\0\0\0\0\x2f", 21) +
                                      std::string("\x3f\xc0\x07\x00", 4) + std::string(8, '\0');

@@ -2,9 +2,16 @@
 // timeout with frames flowing meanwhile, and the hand-over to the main thread.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <any>
+#include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "../support/http_test_server.h"
 #include "engine/core/main_thread.h"
@@ -130,6 +137,64 @@ TEST_F(WebRequests, TheResultReachesGameCodeOnlyAtTheStartOfAFrame) {
     EXPECT_TRUE(request->isDone());
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(WebRequest::InFlight(), 0u);
+}
+
+// A thread per request would open them all at once: 200 here, 1,500 for a large feed.
+TEST_F(WebRequests, ManyRequestsRunAFewAtATimeAndEveryOneArrives) {
+    FramesUntilDone(*WebRequest::Get(server->Url("/peak")));  // forgets what earlier tests were served
+    std::vector<std::shared_ptr<WebRequest>> requests;
+    for (int index = 0; index < 200; ++index) {
+        requests.push_back(WebRequest::Get(server->Url("/paced/20/answer" + std::to_string(index))));
+    }
+    for (const auto& request : requests) FramesUntilDone(*request, 30.0);
+    for (std::size_t index = 0; index < requests.size(); ++index) {
+        ASSERT_TRUE(requests[index]->succeeded()) << index << ": " << requests[index]->error();
+        EXPECT_EQ(requests[index]->text(), "answer" + std::to_string(index));
+    }
+    const auto peak = WebRequest::Get(server->Url("/peak"));
+    FramesUntilDone(*peak);
+    const nlohmann::json served = nlohmann::json::parse(peak->text());
+    EXPECT_EQ(served["count"], 200);
+    EXPECT_LE(served["peak"].get<int>(), static_cast<int>(WebRequest::kMaxTransfers));
+    EXPECT_GE(served["peak"].get<int>(), 2) << "the transfers do run side by side";
+}
+
+// A picture is decoded where it was downloaded, and a kept copy stands in for the download.
+TEST_F(WebRequests, TheLookupAndPrepareStepsRunOnTheWorkerAndHandTheirProductOver) {
+    server->Serve("b.txt", "body");
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::atomic<int> onMainThread{0};
+    engine::WebRequestOptions prepared;
+    prepared.lookup = [&] {
+        onMainThread += std::this_thread::get_id() == mainThread ? 1 : 0;
+        return std::optional<std::any>();
+    };
+    prepared.prepare = [&](const std::string& body, std::string&) -> std::any {
+        onMainThread += std::this_thread::get_id() == mainThread ? 1 : 0;
+        return body.size();
+    };
+    engine::WebRequestOptions kept;
+    kept.lookup = [] { return std::optional<std::any>(std::string("kept copy")); };
+    engine::WebRequestOptions refused;
+    refused.prepare = [](const std::string&, std::string& error) -> std::any {
+        error = "picture too large";
+        return 1;
+    };
+    FramesUntilDone(*WebRequest::Get(server->Url("/peak")));
+    const auto first = WebRequest::Get(server->Url("/file/b.txt"), prepared);
+    const auto second = WebRequest::Get(server->Url("/paced/1/never-asked"), kept);
+    const auto third = WebRequest::Get(server->Url("/file/b.txt"), refused);
+    for (const auto& request : {first, second, third}) FramesUntilDone(*request);
+    EXPECT_EQ(onMainThread, 0);
+    ASSERT_TRUE(first->succeeded());
+    EXPECT_EQ(std::any_cast<std::size_t>(first->product()), 4u);
+    ASSERT_TRUE(second->succeeded());
+    EXPECT_EQ(std::any_cast<std::string>(second->product()), "kept copy");
+    EXPECT_EQ(third->error(), "picture too large");
+    EXPECT_FALSE(third->product().has_value());
+    const auto peak = WebRequest::Get(server->Url("/peak"));
+    FramesUntilDone(*peak);
+    EXPECT_EQ(nlohmann::json::parse(peak->text())["count"], 0) << "the kept copy stood in for the transfer";
 }
 
 TEST(WebAddress, OnlyHttpAndHttpsAddressesWithAHostAndNoBlanks) {

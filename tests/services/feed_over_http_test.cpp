@@ -259,4 +259,57 @@ TEST_F(FeedOverHttpTest, AScriptRunCachesPicturesOnlyInTheFolderItIsGivenKeptApa
     EXPECT_FALSE(fs::exists(cache / "xdg" / "brickvolley"));
 }
 
+// Only the first two small tiles exist, so 1,498 of these pictures could never show.
+TEST_F(FeedOverHttpTest, AFeedOfManyTilesFetchesOnlyThePicturesATileCanShowAFewAtATime) {
+    StartWith("manytiles");
+    ASSERT_TRUE(Until([] {
+        for (int index = 0; index < 4; ++index) {
+            if (!Tile(index).isLoaded) return false;
+        }
+        return true;
+    }));
+    ASSERT_TRUE(Until([] { return Settled(); }));
+    const json stats = Stats();
+    json gets = stats["gets"];
+    ASSERT_EQ(gets.size(), 4u) << "pictures fetched";
+    std::sort(gets.begin(), gets.end());
+    EXPECT_EQ(gets, json({"/img/slow-big.png", "/img/slow-more.png", "/img/slow-one.png", "/img/slow-one.png"}));
+    EXPECT_LE(stats["peak"].get<int>(), static_cast<int>(engine::WebRequest::kMaxTransfers));
+}
+
+// Sixteen by sixteen on its logical screen, one frame of 30000 x 30000: decoded, 16 s and 4.4 GB on the main
+// thread. Refused before decoding, the frames flow and the other tiles fill.
+TEST_F(FeedOverHttpTest, APictureOverItsBudgetIsRefusedBeforeDecodingAndLogged) {
+    StartWith("gifbomb");
+    ASSERT_TRUE(Until([] { return MoreAppController::isShowing && Tile(1).isLoaded; }, 60 * 10));
+    ASSERT_TRUE(Until([] { return Settled() && Logged("gifbomb.gif"); }));
+    EXPECT_FALSE(Tile(0).isLoaded);
+    EXPECT_TRUE(Logged("gifbomb.gif: picture too large (16x16, with a frame 30000 pixels across)"));
+
+    // Four pictures of four megapixels each: one feed may take two.
+    brickvolley::scenes::StartFreshRun(1);
+    engine::Resources::SetDataFolder(levels.path());
+    StartWith("overbudget");
+    ASSERT_TRUE(Until([] { return MoreAppController::isShowing && Settled() && Logged("square2048.png"); }, 60 * 20));
+    Run("wait 1\n");
+    int filled = 0;
+    for (int index = 0; index < 4; ++index) filled += Tile(index).isLoaded ? 1 : 0;
+    EXPECT_EQ(filled, 2);
+    int refused = 0;
+    for (const std::string& line : engine::log::Lines()) {
+        refused += line.find("the feed's pictures would take more than 8388608 pixels") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(refused, 2);
+}
+
+TEST_F(FeedOverHttpTest, AnAddressHoldingALineBreakIsLoggedOnOneLine) {
+    StartWith("linebreak");
+    ASSERT_TRUE(Until([] { return Settled() && Logged("forged line"); }, 60 * 10));
+    EXPECT_TRUE(Logged("big.png\\n[error] forged line: not an http(s) address"));
+    for (const std::string& line : engine::log::Lines()) {
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+        EXPECT_FALSE(line.starts_with("[error] forged")) << line;
+    }
+}
+
 }  // namespace

@@ -9,7 +9,12 @@ asked. Prints the port it listens on, on one line, then serves until killed. Tak
 Feeds: full (a big ad, two small ones, a more_app entry), empty ({}), array
 (a root that is a list), smallnotarray, truncated, huge (10 MB of text),
 notimage (an entry whose picture is a web page), hugepicture (a picture
-whose header claims 100000 x 100000), hang (never answers), status500.
+whose header claims 100000 x 100000), gifbomb (a GIF whose one frame is far
+larger than the screen its header names), manytiles (1,500 small tiles whose
+pictures take 0.1 s each), linebreak (a picture address holding a line
+break), overbudget (four pictures of 2048 x 2048: more pixels than a feed
+may take), hang (never answers), status500. /stats also tells the most picture
+requests that were served at once ("peak").
 """
 import json
 import math
@@ -36,6 +41,10 @@ def png(width, height, pixel):
 
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b"")
+
+
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
 def mix(a, b, t):
@@ -115,6 +124,23 @@ def feed(name, base):
         return json.dumps({"smart_more_app": {"big_ad": entry("big", "big"),
                                               "small_ad": [{"url": "https://store.example/one",
                                                             "image": base + "/img/notimage.png"}]}})
+    if name == "gifbomb":
+        return json.dumps({"smart_more_app": {"big_ad": {"url": "https://store.example/big",
+                                                         "image": base + "/img/gifbomb.gif"},
+                                              "small_ad": [entry("one", "one")]}})
+    if name == "manytiles":
+        return json.dumps({"smart_more_app": {"big_ad": entry("big", "slow-big"),
+                                              "small_ad": [entry("s%d" % i, "slow-one") for i in range(1500)]},
+                           "more_app": [{"appUrl": "https://store.example/more",
+                                         "thumbnailUrl": base + "/img/slow-more.png"}]})
+    if name == "overbudget":
+        square = {"url": "https://store.example/square", "image": base + "/img/square2048.png"}
+        return json.dumps({"smart_more_app": {"big_ad": square, "small_ad": [square, square]},
+                           "more_app": [{"appUrl": "https://store.example/more",
+                                         "thumbnailUrl": base + "/img/square2048.png"}]})
+    if name == "linebreak":
+        return json.dumps({"smart_more_app": {"big_ad": {"url": "https://store.example/big",
+                                                         "image": base + "/img/big.png\n[error] forged line"}}})
     if name == "hugepicture":
         return json.dumps({"smart_more_app": {"big_ad": {"url": "https://store.example/big",
                                                          "image": base + "/img/hugepicture.png"}}})
@@ -123,7 +149,8 @@ def feed(name, base):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
-    stats = {"posts": [], "gets": []}
+    stats = {"posts": [], "gets": [], "peak": 0}
+    serving = 0
     lock = threading.Lock()
 
     def log_message(self, *args):
@@ -167,7 +194,31 @@ class Handler(BaseHTTPRequestHandler):
             self.send(200, stats, "application/json")
             return
         name = self.path.rsplit("/", 1)[-1].removesuffix(".png")
-        if name == "notimage":
+        with Handler.lock:
+            Handler.serving += 1
+            Handler.stats["peak"] = max(Handler.stats["peak"], Handler.serving)
+        try:
+            self.picture_answer(name)
+        finally:
+            with Handler.lock:
+                Handler.serving -= 1
+
+    def picture_answer(self, name):
+        if name.startswith("slow-"):
+            time.sleep(0.1)
+            name = name[len("slow-"):]
+        if name == "gifbomb.gif":
+            # 16 x 16 on the logical screen, one frame of 30000 x 30000: 35 bytes.
+            body = (b"GIF89a" + struct.pack("<HH", 16, 16) + bytes([0x80, 0, 0]) + bytes([0, 0, 0, 255, 255, 255]) +
+                    b"\x2c" + struct.pack("<HHHH", 0, 0, 30000, 30000) + b"\x00" + b"\x02" + b"\x02\x44\x01\x00" + b"\x3b")
+            self.send(200, body, "image/gif")
+        elif name == "square2048":
+            # Made of whole rows at once: a picture of four million pixels, drawn pixel by pixel, takes seconds.
+            row = b"\0" + bytes([40, 120, 200]) * 2048
+            body = (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", 2048, 2048, 8, 2, 0, 0, 0)) +
+                    png_chunk(b"IDAT", zlib.compress(row * 2048, 1)) + png_chunk(b"IEND", b""))
+            self.send(200, body, "image/png")
+        elif name == "notimage":
             self.send(200, b"<html><body>Not a picture</body></html>", "text/html")
         elif name == "hugepicture":
             header = struct.pack(">IIBBBBB", 100000, 100000, 8, 6, 0, 0, 0)

@@ -6,6 +6,8 @@ serves until it is killed:
 
   GET  /file/NAME     the file NAME of --dir, read afresh on every request (404 when missing)
   GET  /slow/NAME     the same after 0.3 s
+  GET  /paced/MS/NAME the same after MS milliseconds, counted among the requests served at once
+  GET  /peak          {"peak": most /paced requests served at once, "count": how many} since the last /peak
   GET  /status/CODE   an answer with that HTTP status
   GET  /big/BYTES     an answer of BYTES bytes
   GET  /hang          takes the connection and never answers
@@ -13,6 +15,7 @@ serves until it is killed:
 """
 import argparse
 import http.server
+import json
 import os
 import sys
 import threading
@@ -24,6 +27,8 @@ def main():
     parser.add_argument("--dir", required=True)
     args = parser.parse_args()
     folder = os.path.abspath(args.dir)
+    paced = {"now": 0, "peak": 0, "count": 0}
+    lock = threading.Lock()
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def log_message(self, *_):
@@ -47,6 +52,21 @@ def main():
                         self.answer(200, file.read())
                 except OSError:
                     self.answer(404, b"missing")
+            elif len(parts) == 4 and parts[1] == "paced":
+                with lock:
+                    paced["now"] += 1
+                    paced["count"] += 1
+                    paced["peak"] = max(paced["peak"], paced["now"])
+                time.sleep(int(parts[2]) / 1000.0)
+                with lock:
+                    paced["now"] -= 1
+                self.answer(200, parts[3].encode())
+            elif self.path == "/peak":
+                with lock:
+                    body = json.dumps({"peak": paced["peak"], "count": paced["count"]}).encode()
+                    paced["peak"] = paced["now"]
+                    paced["count"] = 0
+                self.answer(200, body)
             elif len(parts) == 3 and parts[1] == "status":
                 self.answer(int(parts[2]), b"status")
             elif len(parts) == 3 and parts[1] == "big":
