@@ -6,6 +6,7 @@
 #include "engine/core/scene.h"
 #include "engine/os/instant_app_cookie.h"
 #include "engine/store/preferences.h"
+#include "flow/control_continue.h"
 #include "game/data_string.h"
 
 namespace brickvolley {
@@ -19,6 +20,7 @@ void Bootrap::Awake() {
     }
     alive_ = this;
     engine::DontDestroyOnLoad(gameObject());
+    ControlContinue::SettlePaidContinue();
     CarryOverFromInstantApp();
 }
 

@@ -5,10 +5,13 @@
 #include "ads/ad_manager.h"
 #include "ads/video_ads_controller.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/os/analytics.h"
 #include "engine/os/network.h"
+#include "engine/store/preferences.h"
 #include "engine/ui/image.h"
+#include "engine/ui/notice_overlay.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "flow/back_device_game.h"
@@ -173,6 +176,16 @@ void ControlContinue::ButtonContinue() {
     if (started) BackDeviceGame::status = 10;
 }
 
+void ControlContinue::SettlePaidContinue() {
+    const std::int32_t paid = engine::Preferences::GetInt(kPaidBeforeLift);
+    if (paid == 0) return;
+    // Paid for, never landed: the run ended between the payment and the lift's save.
+    DiamondWallet::Add(paid, [] { engine::Preferences::SetInt(kPaidBeforeLift, 0); });
+    if (paid < 0) engine::Preferences::SetInt(kPaidBeforeLift, 0);
+    engine::log::Info("continue: " + std::to_string(paid) + " diamonds paid for a continue whose lift was never saved, given back");
+    if (paid > 0) engine::NoticeOverlay::Show("A continue you paid for did not happen: your " + std::to_string(paid) + " diamonds are back");
+}
+
 void ControlContinue::ButtonContinue2() {
     if (ReplayRecorder::mode() == ReplayRecorder::Mode::Playing) return;
     PlayButtonSound();
@@ -181,7 +194,10 @@ void ControlContinue::ButtonContinue2() {
         IsInternetPanelActive = true;
         return;
     }
-    if (!DiamondWallet::Spend(CostOf(CheckGameEndFail::checkWatchedVideos))) {
+    // What the diamonds buy is the lift, saved only when it lands: until then the price is kept beside the
+    // balance, in the same commit, so a run that ends before the lift's save gives it back at the next start.
+    const std::int32_t cost = CostOf(CheckGameEndFail::checkWatchedVideos);
+    if (!DiamondWallet::Spend(cost, [cost] { engine::Preferences::SetInt(kPaidBeforeLift, cost); })) {
         if (NoDiamonds* window = NoDiamonds::instance.get()) window->OpenWindow();
         IsInternetPanelActive = true;
         return;

@@ -21,6 +21,11 @@ class ControlContinue : public engine::Component {
 public:
     /// The offer of this scene.
     static inline engine::Handle<ControlContinue> instance;
+    /// Diamonds paid for a continue whose lift has not been saved yet; 0 once it has.
+    static constexpr const char* kPaidBeforeLift = "continuePaid";
+
+    /// At a start: a continue paid for in a run that ended before its lift was saved gives the diamonds back.
+    static void SettlePaidContinue();
 
     /// The label between the two offers ("or" is a word of the language).
     engine::GameObject* or_ = nullptr;

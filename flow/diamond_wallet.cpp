@@ -19,11 +19,11 @@ std::int32_t DiamondWallet::Balance() {
     return stored;
 }
 
-void DiamondWallet::Add(std::int32_t amount) {
+void DiamondWallet::Add(std::int32_t amount, const std::function<void()>& alongside) {
     if (amount <= 0) return;
     const std::int32_t balance = Balance();
     const std::int32_t room = std::numeric_limits<std::int32_t>::max() - balance;
-    Store(amount > room ? std::numeric_limits<std::int32_t>::max() : balance + amount, {});
+    Store(amount > room ? std::numeric_limits<std::int32_t>::max() : balance + amount, alongside);
 }
 
 bool DiamondWallet::Spend(std::int32_t cost, const std::function<void()>& purchase) {

@@ -15,8 +15,9 @@ public:
 
     /// The balance, 0 when absent or unreadable.
     static std::int32_t Balance();
-    /// Adds `amount` (at least 0), saves and refreshes the shop; stops at the largest integer.
-    static void Add(std::int32_t amount);
+    /// Adds `amount` (at least 0), saves and refreshes the shop; stops at the largest integer. What
+    /// `alongside` sets goes into the same commit.
+    static void Add(std::int32_t amount, const std::function<void()>& alongside = {});
     /// Takes `cost` when the balance holds it: records what it pays for (`purchase`, which sets the
     /// preferences it buys), saves both in one commit, refreshes the shop and answers true.
     /// With too little it changes nothing, does not call `purchase` and answers false.

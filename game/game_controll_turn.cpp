@@ -11,6 +11,7 @@
 #include "engine/store/preferences.h"
 #include "engine/ui/slider.h"
 #include "flow/back_device_game.h"
+#include "flow/control_continue.h"
 #include "flow/control_endgame.h"
 #include "game/ball_controll.h"
 #include "game/check_game_end_fail.h"
@@ -177,6 +178,8 @@ engine::Routine GameControll::ObjectMoveUp() {
             if (loaded >= 81) loaded -= 27;
             if (dangreous != nullptr) SetActive(dangreous->parent(), true);
             Preferences::SetInt(DataString::playing, 1);
+            // The lift a continue paid for has landed: saved with it, the price is settled.
+            Preferences::SetInt(ControlContinue::kPaidBeforeLift, 0);
             SaveGame();
             endTurn = true;
         }

@@ -253,3 +253,37 @@ TEST_F(ContinueTest, WhileTheVideoLoadsItsButtonSpinsAndTheCountdownHoldsThenThe
 }
 
 }  // namespace
+
+namespace {
+
+// A continue paid with diamonds buys the lift, which is saved only when it lands. The price goes to the disk
+// with a note of it, in one commit; the lift's save clears the note. A run that ends between the two gives the
+// diamonds back at the next start, so none are lost to a crash.
+TEST_F(ContinueTest, ADiamondContinueWhoseLiftWasNeverSavedIsGivenBackAtTheNextStart) {
+    BricksInRow(levels, 1, 0);
+    SetDiamonds(12);
+    Start();
+    StepIntoTheLine();
+    Run("click ControlContinue.ButtonContinue2\n");
+    EXPECT_EQ(Diamonds(), 7);
+    EXPECT_EQ(engine::Preferences::GetInt(ControlContinue::kPaidBeforeLift), 5) << "the price is noted with the spend";
+    ASSERT_TRUE(FramesUntil([] { return engine::Preferences::GetInt("j") == 1; }, 120)) << "saved after the lift";
+    EXPECT_EQ(engine::Preferences::GetInt(ControlContinue::kPaidBeforeLift), 0) << "the lift's save settles it";
+    EXPECT_EQ(Diamonds(), 7);
+
+    // The next start after a lift that was saved gives nothing back.
+    ControlContinue::SettlePaidContinue();
+    EXPECT_EQ(Diamonds(), 7);
+
+    // Killed between the payment and the lift's save: what the profile then holds, and the next start.
+    engine::Preferences::SetInt(ControlContinue::kPaidBeforeLift, 15);
+    testing_support::SetDiamonds(0);
+    Run("start\nframes 5\n");
+    EXPECT_EQ(Diamonds(), 15) << "the boot gives the price back";
+    EXPECT_EQ(engine::Preferences::GetInt(ControlContinue::kPaidBeforeLift), 0);
+    EXPECT_TRUE(testing_support::Logged("15 diamonds paid for a continue whose lift was never saved"));
+    Run("start\nframes 5\n");
+    EXPECT_EQ(Diamonds(), 15) << "once";
+}
+
+}  // namespace
