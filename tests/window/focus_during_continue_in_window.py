@@ -60,9 +60,16 @@ def play(args, session):
                       "the second window")
     # With no window manager the second window opens over the middle of the offer: move it to the top left
     # corner, clear of the countdown's bar and the Pay button the test reads.
-    # Every window the search finds for it is moved (SDL's top-level window and what it holds).
+    # Once it is on the screen (moved before, SDL would put it back in the middle as it shows it), every window
+    # the search finds for it is moved to the corner: SDL's top-level window and what it holds.
+    def shown_others():
+        out = run(["xdotool", "search", "--onlyvisible", "--name", "^Brickvolley$"], window.env, check=False)
+        return [wid for wid in out.split() if wid != game_window]
+
+    others = wait_for(shown_others, 20.0, game, "the second window on the screen")
+    time.sleep(0.5)
     for other_id in others:
-        run(["xdotool", "windowmove", other_id, "0", "0"], window.env, check=False)
+        run(["xdotool", "windowmove", "--sync", other_id, "0", "0"], window.env, check=False)
     # The game draws again what the second window had covered: the video button's left end (under where the
     # second window opened) has the colour of its right end (never covered) once more.
     def offer_clear():
