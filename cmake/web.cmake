@@ -13,13 +13,14 @@ endforeach()
 # Only these folders of the machine's /usr/include are seen, never the rest: its C headers are not the web's.
 set(web_host_headers "${CMAKE_BINARY_DIR}/host-headers")
 file(MAKE_DIRECTORY "${web_host_headers}/SDL2")
-foreach(folder nlohmann spdlog fmt CLI)
+foreach(folder nlohmann spdlog fmt CLI stb)
   if(NOT EXISTS "/usr/include/${folder}")
     message(FATAL_ERROR "/usr/include/${folder} is missing: run scripts/install-deps")
   endif()
   file(CREATE_LINK "/usr/include/${folder}" "${web_host_headers}/${folder}" SYMBOLIC)
 endforeach()
-# The picture loader's declarations only: the page decodes no pictures itself (engine/gfx/image_library_web.cpp).
+# The picture loader's declarations only: the page decodes its pictures with stb's header-only decoder
+# (engine/gfx/image_library_web.cpp), behind SDL_image's own functions.
 file(CREATE_LINK "/usr/include/SDL2/SDL_image.h" "${web_host_headers}/SDL2/SDL_image.h" SYMBOLIC)
 
 function(web_library target archive)

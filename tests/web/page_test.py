@@ -8,6 +8,8 @@
   no-storage  a browser that keeps nothing for the page (no IndexedDB): the player is told progress is not saved
   same-run    a seeded scripted volley through ?script= gives the same board, score and ball positions as
               the native build's headless run of the same script
+  pictures    the cross-promotion feed's PNG and GIF pictures, fetched by the page, decoded there at their
+              own sizes
 
 Skips (exit 77) when Chromium or the web build is missing. The game is read through its dump (the page's
 brickvolley_dump, or a script's BV-DUMP lines); the pointer goes through the browser's input events.
@@ -346,11 +348,60 @@ def scenario_same_run(browser, base, site, binary, seed=7):
     return f"three dumps agree, {flying} balls in flight at the first, score {native[-1]['game'].get('score')}"
 
 
+def scenario_pictures(browser, base, site):
+    """The cross-promotion feed in the page: its pictures (PNG and GIF, from this page's own server) come
+    through the browser's fetch and are decoded in the page, and the panel's tiles take their sizes."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "services"))
+    import feed_server  # noqa: E402  (the desktop feed tests' picture maker)
+
+    tag = uuid.uuid4().hex[:8]
+    files = {f"big-{tag}.png": feed_server.png(384, 216, lambda x, y: feed_server.big_art(x, y)),
+             f"one-{tag}.png": feed_server.png(200, 200, lambda x, y: feed_server.small_one(x, y)),
+             f"two-{tag}.gif": GIF_2X3}
+    feed = {"smart_more_app": {"big_ad": {"url": "https://store.example/big", "image": f"{base}/big-{tag}.png"},
+                               "small_ad": [{"url": "https://store.example/one", "image": f"{base}/one-{tag}.png"},
+                                            {"url": "https://store.example/two", "image": f"{base}/two-{tag}.gif"}]}}
+    files[f"feed-{tag}.json"] = json.dumps(feed).encode()
+    for name, data in files.items():
+        with open(os.path.join(site, name), "wb") as file:
+            file.write(data)
+    try:
+        browser.navigate(f"{base}/index.html?profile=pictures-{tag}&feed={base}/feed-{tag}.json")
+        wait_first_frame(browser)
+        wait_for(lambda: dump(browser)["scene"] == MENU_SCENE, 30.0, "the menu")
+        time.sleep(1.0)
+        click(browser, PLAY_BUTTON)
+
+        def sizes():
+            info = (dump(browser)["feed"].get("adsinfo") or {}).get("smart_more_app") or {}
+            big = (info.get("big_ad") or {}).get("sprite")
+            small = [(entry or {}).get("sprite") for entry in info.get("small_ad", [])]
+            return (big, small) if big and len(small) == 2 and all(small) else None
+
+        try:
+            big, small = wait_for(sizes, 30.0, "the feed's pictures decoded in the page")
+        except Failure as failure:
+            state = dump(browser)
+            raise Failure(f"{failure}: scene {state['scene']}, the feed {json.dumps(state['feed'])[:300]}; log {[l for l in state['log'] if 'more app' in l or 'feed' in l or 'web' in l][-8:]}") from None
+    finally:
+        for name in files:
+            os.remove(os.path.join(site, name))
+    if big != {"width": 384, "height": 216} or small != [{"width": 200, "height": 200}, {"width": 2, "height": 3}]:
+        raise Failure(f"the pictures decoded at the wrong sizes: {big}, {small}")
+    return "a PNG and a GIF of the feed decoded in the page at their own sizes"
+
+
+# A 2 x 3 red GIF (as ImageMagick writes it): header, a 2-colour table, a graphic control, one frame, trailer.
+GIF_2X3 = (b"GIF89a\x02\x00\x03\x00\xf0\x00\x00\xff\x00\x00\x00\x00\x00!\xf9\x04\x00\x00\x00\x00\x00"
+           b",\x00\x00\x00\x00\x02\x00\x03\x00\x00\x02\x02\x84_\x00;")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--site", required=True, help="the web build's folder (build/web)")
     parser.add_argument("--binary", help="the native game, for same-run")
-    parser.add_argument("--scenario", choices=("play", "touch", "second-tab", "no-storage", "same-run", "all"), default="all")
+    parser.add_argument("--scenario", choices=("play", "touch", "second-tab", "no-storage", "same-run", "pictures", "all"),
+                        default="all")
     parser.add_argument("--shots", help="folder for screenshots")
     options = parser.parse_args()
     chromium = find_chromium()
@@ -380,6 +431,8 @@ def main():
             outcomes.append("second tab: " + scenario_second_tab(browser, base))
         if options.scenario in ("no-storage", "all"):
             outcomes.append("no storage: " + scenario_no_storage(browser, base))
+        if options.scenario in ("pictures", "all"):
+            outcomes.append("pictures: " + scenario_pictures(browser, base, options.site))
         print("\n".join(outcomes))
         return 0
     except (Failure, BrowserError) as failure:
