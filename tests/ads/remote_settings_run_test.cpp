@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstdio>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -54,8 +56,10 @@ long LogLines(const json& dump, const std::string& part) {
 class RemoteRuns : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id keeps apart the same test run at the same time from another build or checkout.
         folder = std::filesystem::temp_directory_path() /
-                 ("brickvolley-remote-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("brickvolley-remote-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                  "-" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }
