@@ -146,7 +146,8 @@ engine::Button& MakeButton(engine::GameObject& parent, const std::string& name, 
         const float right = size.x * 0.5f - padding;
         engine::GameObject& caption =
             Ui("Label", element, {0.5f, 0.5f}, {(left + right) * 0.5f, 0.0f}, {right - left, size.y});
-        AddText(caption, label, size.y * 0.42f, palette::kText).shrinkToFit = true;
+        // Shrinks rather than run under the icon, as every single line of text does.
+        AddText(caption, label, size.y * 0.42f, palette::kText);
     }
     return button;
 }

@@ -212,7 +212,7 @@ void CollectInterfaceElement(const GameObject& object, const FrameRect* clip, st
         item.bold = text->bold;
         item.wrap = text->wrap;
         // A line longer than its box (a longer word in another language) shrinks, as brick numbers do.
-        if ((text->shrinkToFit || !text->wrap) && rect.width > 0.0f) item.maxWidth = rect.width;
+        if (!text->wrap && rect.width > 0.0f) item.maxWidth = rect.width;
         out.emplace_back(std::move(item));
     }
 }

@@ -144,7 +144,6 @@ struct Registry {
     std::vector<std::thread> threads;
     std::size_t busy = 0;
     bool stopping = false;
-    std::size_t inFlight = 0;  // main thread only
 };
 
 Registry& Workers() {
@@ -303,7 +302,7 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url, const F
 
 std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form, bool post, WebRequestOptions options) {
     auto request = std::make_shared<WebRequest>(url);
-    ++Workers().inFlight;
+    ++inFlight_;
     if (!IsWebAddress(url)) {
         MainThread::Post([request] { request->Complete(0, {}, "not an http(s) address"); });
         return request;
@@ -318,38 +317,14 @@ std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form,
     return request;
 }
 
-void WebRequest::Complete(long responseCode, std::string text, std::string error, std::any product) {
-    if (done_) return;
-    done_ = true;
-    if (Workers().inFlight > 0) --Workers().inFlight;
-    responseCode_ = responseCode;
-    text_ = std::move(text);
-    error_ = std::move(error);
-    product_ = std::move(product);
-    job_.reset();
-    auto callbacks = std::move(callbacks_);
-    callbacks_.clear();
-    for (auto& callback : callbacks) callback(*this);
-}
-
-void WebRequest::OnDone(std::function<void(const WebRequest&)> callback) {
-    if (!done_) {
-        callbacks_.push_back(std::move(callback));
-        return;
-    }
-    MainThread::Post([self = shared_from_this(), callback = std::move(callback)] { callback(*self); });
-}
-
 void WebRequest::Cancel() {
     if (job_) job_->cancelled = true;
 }
 
-std::size_t WebRequest::InFlight() { return Workers().inFlight; }
-
 void WebRequest::CancelAll() {
     Registry& registry = Workers();
     registry.Stop();
-    registry.inFlight = 0;
+    inFlight_ = 0;
 }
 
 }  // namespace engine

@@ -89,6 +89,8 @@ private:
     std::any product_;
     std::vector<std::function<void(const WebRequest&)>> callbacks_;
     std::shared_ptr<Job> job_;
+    /// Requests whose result has not reached the main thread yet (main thread only).
+    static inline std::size_t inFlight_ = 0;
 };
 
 /// True for an address that starts with http:// or https:// (any case) and names a host.

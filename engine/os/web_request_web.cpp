@@ -27,7 +27,6 @@ namespace {
 
 struct Registry {
     std::map<WebRequest::Job*, std::shared_ptr<WebRequest::Job>> jobs;  // fetches the browser still runs
-    std::size_t inFlight = 0;
 };
 
 Registry& Jobs() {
@@ -111,7 +110,7 @@ std::shared_ptr<WebRequest> WebRequest::PostForm(const std::string& url, const F
 std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form, bool post, WebRequestOptions options) {
     auto request = std::make_shared<WebRequest>(url);
     Registry& registry = Jobs();
-    ++registry.inFlight;
+    ++inFlight_;
     if (!IsWebAddress(url)) {
         MainThread::Post([request] { request->Complete(0, {}, "not an http(s) address"); });
         return request;
@@ -154,28 +153,6 @@ std::shared_ptr<WebRequest> WebRequest::Start(const std::string& url, Form form,
     return request;
 }
 
-void WebRequest::Complete(long responseCode, std::string text, std::string error, std::any product) {
-    if (done_) return;
-    done_ = true;
-    if (Jobs().inFlight > 0) --Jobs().inFlight;
-    responseCode_ = responseCode;
-    text_ = std::move(text);
-    error_ = std::move(error);
-    product_ = std::move(product);
-    job_.reset();
-    auto callbacks = std::move(callbacks_);
-    callbacks_.clear();
-    for (auto& callback : callbacks) callback(*this);
-}
-
-void WebRequest::OnDone(std::function<void(const WebRequest&)> callback) {
-    if (!done_) {
-        callbacks_.push_back(std::move(callback));
-        return;
-    }
-    MainThread::Post([self = shared_from_this(), callback = std::move(callback)] { callback(*self); });
-}
-
 void WebRequest::Cancel() {
     if (!job_) return;
     Registry& registry = Jobs();
@@ -184,12 +161,10 @@ void WebRequest::Cancel() {
     MainThread::Post([self = shared_from_this()] { self->Complete(0, {}, "cancelled"); });
 }
 
-std::size_t WebRequest::InFlight() { return Jobs().inFlight; }
-
 void WebRequest::CancelAll() {
     Registry& registry = Jobs();
     registry.jobs.clear();
-    registry.inFlight = 0;
+    inFlight_ = 0;
 }
 
 }  // namespace engine

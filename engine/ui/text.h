@@ -20,8 +20,6 @@ public:
     bool bold = true;
     /// Wraps at the element's width when true; otherwise one line per '\n'.
     bool wrap = false;
-    /// Shrinks to fit the element's width instead of running past its sides (a label beside an icon).
-    bool shrinkToFit = false;
 };
 
 }  // namespace engine

@@ -54,7 +54,7 @@ void ExpectIconsBesideTheirLabels(const engine::GlyphCache& glyphs, int& checked
         item.box = {box.x, 0.0f, box.width, box.height};
         item.lineHeight = text.fontSize;
         item.bold = text.bold;
-        item.maxWidth = text.shrinkToFit ? box.width : 0.0f;
+        item.maxWidth = text.wrap ? 0.0f : box.width;  // as the draw list fits a line to its box
         const float width = glyphs.LineWidth(text.text, text.bold, glyphs.FittedLineHeight(item));
         ASSERT_EQ(text.align, engine::TextAlign::Center);
         const float inkLeft = box.x + (box.width - width) * 0.5f;
