@@ -51,6 +51,8 @@
 #include "flow/no_internet.h"
 #include "flow/popup_window.h"
 #include "flow/shop.h"
+#include "flow/best_run_window.h"
+#include "flow/watch_replay.h"
 #include "game/replay_recorder.h"
 #include "game/ball_controll.h"
 #include "game/check_game_end_fail.h"
@@ -97,11 +99,24 @@ json ReplaysKept() {
         }
     }
     const bool playing = ReplayRecorder::mode() == ReplayRecorder::Mode::Playing;
-    return {{"level", level},
-            {"files", files},
-            {"recording", ReplayRecorder::recording()},
-            {"playing", playing},
-            {"frame", ReplayRecorder::frame()}};
+    json kept = {{"level", level},
+                 {"files", files},
+                 {"recording", ReplayRecorder::recording()},
+                 {"playing", playing},
+                 {"frame", ReplayRecorder::frame()},
+                 {"watching", nullptr}};
+    using brickvolley::WatchReplay;
+    if (WatchReplay::watching()) {
+        const char* from = WatchReplay::from() == WatchReplay::From::EndPanel    ? "end panel"
+                           : WatchReplay::from() == WatchReplay::From::LevelList ? "level list"
+                                                                                 : "command";
+        kept["watching"] = {{"level", WatchReplay::level()},
+                            {"from", from},
+                            {"speed", WatchReplay::speed()},
+                            {"paused", WatchReplay::paused()},
+                            {"over", WatchReplay::over()}};
+    }
+    return kept;
 }
 
 using brickvolley::ControlEndgame;
@@ -182,6 +197,8 @@ json Endgame(const GameControll* game) {
     result["unitStar"] = panel->unitStar;
     result["butNext"] = Placed(panel->butNext);
     result["butReplay"] = Placed(panel->butReplay);
+    result["butWatch"] = ActiveOf(panel->butWatch);
+    result["shownScore"] = panel->shown().score;
     result["reward"] = Placed(panel->reward);
     result["allCleared"] = ActiveOf(panel->allCleared);
     result["status"] = panel->imgStatus != nullptr ? json(panel->imgStatus->sprite.name) : json(nullptr);
@@ -307,6 +324,11 @@ void AddDialogs(json& panels) {
         // A pop-up stays active and shows by its scale.
         panels["unlockWindow"] = OpenOf(unlock->window);
         panels["unlockWindowScale"] = unlock->window->transform().localScale().x;
+    }
+    if (const auto* offer = brickvolley::BestRunWindow::instance.get(); offer != nullptr && offer->window != nullptr) {
+        panels["bestRunWindow"] = OpenOf(offer->window);
+        panels["bestRunLevel"] = offer->level();
+        panels["bestRunLine"] = offer->line != nullptr ? offer->line->text : std::string();
     }
     // The menu has the economy's windows too.
     if (!panels.contains("shop")) {

@@ -48,6 +48,7 @@
 #include "game/game_controll.h"
 #include "game/level_reader.h"
 #include "flow/setting_language.h"
+#include "flow/watch_replay.h"
 #include "game/replay_recorder.h"
 #include "engine/input/input.h"
 #include "scenes/scenes.h"
@@ -76,18 +77,6 @@ int RefuseProfileInUse(bool headless) {
 
 constexpr double kWindowFramesPerSecond = 60.0;
 
-// Watching a replay: Space pauses, F goes through 1x, 3x and 10x, Escape ends; nothing else reaches the game.
-struct ReplayControls {
-    bool paused = false;
-    int speed = 1;
-
-    void Read() {
-        if (engine::Input::keyPressed(engine::Key::Space)) paused = !paused;
-        if (engine::Input::keyPressed(engine::Key::F)) speed = speed == 1 ? 3 : speed == 3 ? 10 : 1;
-        if (engine::Input::keyPressed(engine::Key::Escape)) engine::Application::Quit(0);
-    }
-};
-
 // Plays in the window until the run is over, then calls `finished` with the exit code. On the web this
 // returns to the browser before the first frame (see RunWindowLoop): what the frames need lives on the heap.
 // With a replay, the window plays that run back instead of taking the player's input.
@@ -107,7 +96,6 @@ void PlayInWindow(const Options& options, std::function<void(int)> finished,
     struct Window {
         std::unique_ptr<engine::Display> display;
         bool soundStarted = false;
-        std::optional<ReplayControls> replayControls;
         // The game runs in frames of a sixtieth of a second whatever the display's rate, as it does headless:
         // a level played in the window is then the same run, frame for frame, when its replay plays.
         double pending = 0.0;
@@ -115,10 +103,9 @@ void PlayInWindow(const Options& options, std::function<void(int)> finished,
     auto window = std::make_shared<Window>();
     window->display = std::move(opened);
     if (replay) {
-        window->replayControls.emplace();
-        engine::NoticeOverlay::Show("Replay of level " + std::to_string(replay->level) +
-                                    ": Space pauses, F for 1x, 3x or 10x, Esc ends");
-        brickvolley::ReplayRecorder::Play(*replay);
+        // Back from the watch (its bar's button, Escape) ends the run.
+        brickvolley::WatchReplay::Start(*replay, brickvolley::WatchReplay::From::Command,
+                                        [] { engine::Application::Quit(0); });
         brickvolley::GameControll::levelPlaying = replay->level;
         engine::SceneManager::LoadSceneNow(brickvolley::scenes::kPlay);
     } else {
@@ -136,12 +123,8 @@ void PlayInWindow(const Options& options, std::function<void(int)> finished,
         // Rounded, so a display at sixty frames a second with a little jitter runs one frame each time.
         const long frames = std::lround(window->pending * kWindowFramesPerSecond);
         window->pending -= static_cast<double>(frames) / kWindowFramesPerSecond;
-        std::optional<ReplayControls>& controls = window->replayControls;
-        if (controls) {
-            controls->Read();
-            if (controls->paused) engine::Input::EndFrame();
-        }
-        const int times = controls ? (controls->paused ? 0 : controls->speed) : 1;
+        // A run being watched may go at 3x or 10x.
+        const int times = brickvolley::WatchReplay::speed();
         for (long step = 0; step < frames * times && !engine::Application::quitRequested(); ++step) {
             engine::FrameLoop::RunFrame(static_cast<float>(1.0 / kWindowFramesPerSecond));
         }

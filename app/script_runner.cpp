@@ -296,6 +296,24 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands() {
              button->Click();
              return true;
          }, "click needs CLASS.OPERATION or level:N"},
+        {"longpress", "CLASS.OPERATION|level:N", [](ScriptRunner& runner, Arguments arguments) {
+             const std::string& target = arguments[0];
+             engine::Button* button = nullptr;
+             if (target.starts_with("level:")) {
+                 const auto level = Integer(target.substr(6));
+                 if (!level || *level < 1) return runner.Fail("longpress: level:N needs a level number from 1");
+                 button = LevelButton(*level);
+                 if (button == nullptr) {
+                     return runner.Fail("longpress: no level button a player could press shows level " + target.substr(6));
+                 }
+             } else {
+                 button = engine::EventSystem::FindButton(target);
+                 if (button == nullptr) return runner.Fail("longpress: no shown, interactable button is bound to " + target);
+             }
+             if (!button->onLongPress.HasListeners()) return runner.Fail("longpress: " + target + " takes no long press");
+             button->onLongPress.Raise();
+             return true;
+         }, "longpress needs CLASS.OPERATION or level:N"},
         {"scroll", "ROWS", [](ScriptRunner& runner, Arguments arguments) {
              const auto rows = Number(arguments[0]);
              if (!rows || std::fabs(*rows) > 100000.0) return runner.Fail("scroll: ROWS must be a number");

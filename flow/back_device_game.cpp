@@ -10,6 +10,7 @@
 #include "flow/control_endgame.h"
 #include "flow/howto_play.h"
 #include "flow/setting_pause.h"
+#include "flow/watch_replay.h"
 #include "flow/window_stack.h"
 #include "game/game_controll.h"
 #include "services/more_app_controller.h"
@@ -63,6 +64,11 @@ void BackDeviceGame::Update() {
 }
 
 void BackDeviceGame::PauseWhilePlaying() {
+    // A watch holds where it is, as a video would.
+    if (WatchReplay::watching()) {
+        WatchReplay::SetPaused(true);
+        return;
+    }
     if (status == 0 && gameControll != nullptr && gameControll->isActiveAndEnabled()) gameControll->ButtonPause();
 }
 

@@ -4,6 +4,7 @@
 
 #include "ads/ad_manager.h"
 #include "engine/core/game_object.h"
+#include "engine/core/handle.h"
 #include "engine/core/resources.h"
 #include "engine/core/scene.h"
 #include "engine/os/analytics.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/text.h"
 #include "flow/back_device_game.h"
 #include "flow/diamond_wallet.h"
+#include "flow/watch_replay.h"
 #include "game/replay_recorder.h"
 #include "game/control_sound.h"
 #include "game/effect_star.h"
@@ -76,78 +78,75 @@ void ControlEndgame::SetEndGame() {
 }
 
 void ControlEndgame::OnEnable() {
-    if (!win) ReplayRecorder::LevelEnded(ReplayEnd::Lost);
     BackDeviceGame::status = 3;
-    const std::int32_t level = GameControll::levelPlaying;
+    if (reshow_) {
+        const Shown again = *reshow_;
+        reshow_.reset();
+        Present(again);
+        return;
+    }
+    if (!win) ReplayRecorder::LevelEnded(ReplayEnd::Lost);
+    Shown shown;
+    shown.win = win;
+    shown.level = GameControll::levelPlaying;
+    const GameControll* game = GameControll::instane.get();
+    shown.score = game != nullptr ? game->score : 0;
+    shown.stars = StarsEarned();
     if (win) {
-        ShowWin(level);
+        if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundWin();
+        RecordBestStars(shown.level, shown.stars);
+        const std::string rewardKey = RewardKey(shown.level);
+        // A watched run pays nothing, so its panel shows no reward either.
+        if (engine::Preferences::GetInt(rewardKey) != 1 && !WatchReplay::watching()) {
+            // The flag and the diamonds reach the disk in one commit, not as two saves one after the other: a run
+            // killed between two saves would have either paid the reward without the flag (paid again at the next
+            // win) or set the flag without the diamonds (never paid). Add saves both stores and refreshes the shop.
+            engine::Preferences::SetInt(rewardKey, 1);
+            DiamondWallet::Add(kFirstWinReward);
+            shown.rewardPaid = true;
+        }
+        SendOutcome("game_win", "game_win_level", shown.level);
     } else {
-        ShowLoss(level);
+        if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundEndGameFail();
+        SendOutcome("game_lose", "game_lose_level", shown.level);
     }
-    if (txtStage != nullptr) txtStage->text = "Level " + std::to_string(level);
-    if (txtScore != nullptr) {
-        const GameControll* game = GameControll::instane.get();
-        txtScore->text = "Score " + std::to_string(game != nullptr ? game->score : 0);
-    }
+    Present(shown);
 }
 
-void ControlEndgame::ShowWin(std::int32_t level) {
-    if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundWin();
+void ControlEndgame::Present(const Shown& shown) {
+    shown_ = shown;
     if (imgStatus != nullptr) {
-        imgStatus->sprite = spriteComplete;
-        imgStatus->color = colorComplete;
+        imgStatus->sprite = shown.win ? spriteComplete : spriteFail;
+        imgStatus->color = shown.win ? colorComplete : colorFail;
     }
-    if (txtStatus != nullptr) txtStatus->text = "Level Complete!";
-    SetActive(butNext, true);
-    SetActive(reward, true);
+    if (txtStatus != nullptr) txtStatus->text = shown.win ? "Level Complete!" : "Game Over";
+    if (txtStage != nullptr) txtStage->text = "Level " + std::to_string(shown.level);
+    if (txtScore != nullptr) txtScore->text = "Score " + std::to_string(shown.score);
     // A win with fewer than three stars is worth playing again, so Replay is always at hand.
     SetActive(butReplay, true);
     SetActive(allCleared, false);
-    if (animStatus != nullptr) animStatus->SetEnabled(true);
-
-    const std::int32_t stars = StarsEarned();
-    if (stars >= 1 && stars <= 3) unitStar = stars;
-    StartRoutine(AnimStar());
-    RecordBestStars(level, stars);
-
-    float nextY = kNextY;
-    const std::string rewardKey = RewardKey(level);
-    if (engine::Preferences::GetInt(rewardKey) == 1) {
+    if (animStatus != nullptr) animStatus->SetEnabled(shown.win);
+    // A run being watched is not watched again from its own end; the player's own panel offers it.
+    SetActive(butWatch, !WatchReplay::watching() && WatchReplay::BestRun(shown.level).has_value());
+    if (!shown.win) {
+        SetActive(butNext, false);
         SetActive(reward, false);
-    } else {
-        // The flag and the diamonds reach the disk in one commit, not as two saves one after the other: a run
-        // killed between two saves would have either paid the reward without the flag (paid again at the next
-        // win) or set the flag without the diamonds (never paid). Add saves both stores and refreshes the shop.
-        engine::Preferences::SetInt(rewardKey, 1);
-        DiamondWallet::Add(kFirstWinReward);
-        nextY = kNextYBelowReward;
+        PlaceRow(kNextY, false);
+        return;
     }
+    SetActive(butNext, true);
+    if (shown.stars >= 1 && shown.stars <= 3) unitStar = shown.stars;
+    StartRoutine(AnimStar());
+    SetActive(reward, shown.rewardPaid);
+    const float nextY = shown.rewardPaid ? kNextYBelowReward : kNextY;
     PlaceAt(butNext, nextY);
-
     // Once the last level is won there is nothing to go on to: say so, and offer it again in Next's place.
-    const bool last = !LevelExists(level + 1);
+    const bool last = !LevelExists(shown.level + 1);
     if (last) {
         SetActive(butNext, false);
         SetActive(allCleared, true);
     }
     PlaceRow(nextY, !last);
-    SendOutcome("game_win", "game_win_level", level);
-}
-
-void ControlEndgame::ShowLoss(std::int32_t level) {
-    if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundEndGameFail();
-    if (imgStatus != nullptr) {
-        imgStatus->sprite = spriteFail;
-        imgStatus->color = colorFail;
-    }
-    if (txtStatus != nullptr) txtStatus->text = "Game Over";
-    SetActive(butNext, false);
-    SetActive(butReplay, true);
-    PlaceRow(kNextY, false);
-    SetActive(reward, false);
-    SetActive(allCleared, false);
-    if (animStatus != nullptr) animStatus->SetEnabled(false);
-    SendOutcome("game_lose", "game_lose_level", level);
 }
 
 void ControlEndgame::PlaceRow(float y, bool replayBeside) {
@@ -190,6 +189,7 @@ void ControlEndgame::LeaveLevel() {
 }
 
 void ControlEndgame::ButtonNext() {
+    WatchReplay::End();
     const std::int32_t level = GameControll::levelPlaying;
     if (!LevelExists(level + 1)) return;
     LeaveLevel();
@@ -199,6 +199,7 @@ void ControlEndgame::ButtonNext() {
 }
 
 void ControlEndgame::ButtonRetry() {
+    WatchReplay::End();
     const std::int32_t level = GameControll::levelPlaying;
     LeaveLevel();
     if (LevelExists(level)) GameControll::totalBall = GameControll::startBalls[static_cast<std::size_t>(level - 1)];
@@ -206,8 +207,48 @@ void ControlEndgame::ButtonRetry() {
 }
 
 void ControlEndgame::ButtonClose() {
+    WatchReplay::End();
     LeaveLevel();
     StartRoutine(CallSceneMenu(InterstitialDelay()));
+}
+
+void ControlEndgame::ButtonWatch() {
+    if (WatchReplay::watching()) return;
+    std::optional<Replay> best = WatchReplay::BestRun(shown_.level);
+    if (!best) {
+        SetActive(butWatch, false);
+        return;
+    }
+    const Shown shown = shown_;
+    engine::Handle<ControlEndgame> self = this;
+    WatchReplay::Start(std::move(*best), WatchReplay::From::EndPanel, [self, shown] {
+        if (ControlEndgame* panel = self.get()) panel->ShowAgain(shown);
+    });
+    LeaveLevel();
+    StopAllRoutines();
+    GameControll::levelPlaying = shown.level;
+    BackDeviceGame::status = 0;
+    gameObject().SetActive(false);
+    if (GameControll* game = GameControll::instane.get()) game->StartPlay();
+}
+
+void ControlEndgame::ShowAgain(const Shown& shown) {
+    // The watched run stops where it stands: its routines, its balls and its board go.
+    if (GameControll* game = GameControll::instane.get()) {
+        game->StopAllRoutines();
+        game->endTurn = false;
+        game->score = shown.score;
+        game->star = shown.stars;
+        if (game->panelContinue != nullptr) game->panelContinue->SetActive(false);
+    }
+    if (ObjectPoolerManager* pools = ObjectPoolerManager::Instance()) {
+        pools->gameObject().transform().SetPosition({0.0f, 0.0f, 0.0f});
+        pools->OffAllObject();
+    }
+    GameControll::levelPlaying = shown.level;
+    reshow_ = shown;
+    gameObject().SetActive(false);
+    gameObject().SetActive(true);
 }
 
 engine::Routine ControlEndgame::CallNewLevel(float time) {

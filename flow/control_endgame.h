@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,18 +64,35 @@ public:
     engine::GameObject* replayCaption = nullptr;
     engine::Vec2 replayCompactSize{88.0f, 88.0f};
 
+    /// Plays the level's best run (shown only when one is kept); back from it shows this panel again.
+    engine::GameObject* butWatch = nullptr;
+
+    /// What the panel shows of the level that ended, so it can show the same again after a watch.
+    struct Shown {
+        bool win = false;
+        std::int32_t level = 0;
+        std::int32_t score = 0;
+        std::int32_t stars = 0;
+        /// The first win's reward was paid by this end, so it shows (and Next stands under it).
+        bool rewardPaid = false;
+    };
+    const Shown& shown() const { return shown_; }
+
     void OnEnable() override;
     void ButtonNext();
     void ButtonRetry();
     void ButtonClose();
+    void ButtonWatch();
+    /// Back from a watch: the board is cleared and the panel shows `shown` again, paying and sending nothing.
+    void ShowAgain(const Shown& shown);
 
     engine::Routine AnimStar();
     engine::Routine CallNewLevel(float time);
     engine::Routine CallSceneMenu(float time);
 
 private:
-    void ShowWin(std::int32_t level);
-    void ShowLoss(std::int32_t level);
+    /// The panel's pictures, words and buttons for an end; no reward, sound or event.
+    void Present(const Shown& shown);
     void LeaveLevel();
     /// Lays out the row at height `y`: Replay beside Next (compact) or alone in its place.
     void PlaceRow(float y, bool replayBeside);
@@ -82,6 +100,8 @@ private:
     engine::Vec2 replayIconAt_{};
     engine::Shape replayWideShape_ = engine::Shape::RoundedSquare;
     bool replayWideKept_ = false;
+    Shown shown_;
+    std::optional<Shown> reshow_;
 };
 
 }  // namespace brickvolley

@@ -15,8 +15,10 @@ void LockedLevelHint::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-void LockedLevelHint::Show(std::int32_t levelToFinish) {
-    if (text != nullptr) text->text = "Finish level " + std::to_string(levelToFinish) + " first";
+void LockedLevelHint::Show(std::int32_t levelToFinish) { ShowLine("Finish level " + std::to_string(levelToFinish) + " first"); }
+
+void LockedLevelHint::ShowLine(const std::string& line) {
+    if (text != nullptr) text->text = line;
     if (pill != nullptr) pill->SetActive(true);
     StopAllRoutines();
     StartRoutine(HideLater());

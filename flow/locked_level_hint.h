@@ -29,6 +29,8 @@ public:
     void OnDestroy() override;
     /// "Finish level N first", shown for a moment.
     void Show(std::int32_t levelToFinish);
+    /// Another line of the list's, shown the same way.
+    void ShowLine(const std::string& line);
     /// The line as shown now, or empty while hidden.
     std::string shown() const;
 

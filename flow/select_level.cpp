@@ -11,6 +11,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "flow/best_run_window.h"
 #include "flow/locked_level_hint.h"
 #include "flow/unlock_level.h"
 #include "game/control_sound.h"
@@ -85,6 +86,17 @@ void SelectLevel::Refused() {
     if (LockedLevelHint* hint = LockedLevelHint::instance.get()) hint->Show(std::max(levelUnlock, 1));
     StopAllRoutines();
     StartRoutine(Shake());
+}
+
+void SelectLevel::LongPressed() {
+    if (level < 1 || level > levelUnlock) return;
+    if (BestRunWindow* offer = BestRunWindow::instance.get(); offer != nullptr && offer->Offer(level)) {
+        if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
+        return;
+    }
+    if (LockedLevelHint* hint = LockedLevelHint::instance.get()) {
+        hint->ShowLine("No run of level " + std::to_string(level) + " to watch yet");
+    }
 }
 
 void SelectLevel::OnDisable() {

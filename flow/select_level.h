@@ -48,6 +48,8 @@ public:
     void Level();
     /// A tap on a locked level: the button shakes and the menu says which level to finish first.
     void Refused();
+    /// A long press or a right click: the level's best run, offered to watch.
+    void LongPressed();
     void OnDisable() override;
     /// Seconds the shake lasts, and how far it throws the button (canvas pixels).
     static constexpr float kShakeSeconds = 0.4f;

@@ -31,6 +31,7 @@
 #include "game/item_xoay.h"
 #include "game/level_reader.h"
 #include "game/object_pooler_manager.h"
+#include "flow/watch_replay.h"
 #include "game/replay_recorder.h"
 #include "game/saved_game.h"
 #include "services/more_app_controller.h"
@@ -113,6 +114,8 @@ void GameControll::Awake() {
 void GameControll::OnDestroy() {
     // A level left for the menu or closed with the game is kept too, as left.
     if (instane.get() == this) ReplayRecorder::LevelEnded(ReplayEnd::Left);
+    // A watch ends with the scene it plays in: the player's preferences are in use again.
+    if (instane.get() == this) WatchReplay::End();
     if (instane.get() == this) instane = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "flow/back_device_game.h"
 #include "flow/control_continue.h"
 #include "flow/control_endgame.h"
+#include "flow/watch_replay.h"
 #include "game/ball_controll.h"
 #include "game/check_game_end_fail.h"
 #include "game/control_sound.h"
@@ -211,6 +212,11 @@ void GameControll::ButtonBallComeBack() {
 }
 
 void GameControll::ButtonPause() {
+    // Over a run being watched the button holds the watch; there is no game of the player's to pause.
+    if (WatchReplay::watching()) {
+        WatchReplay::TogglePause();
+        return;
+    }
     if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
     BackDeviceGame::status = 2;
     // A player who stops mid-aim (the key, the button, another window) has not fired: releasing later fires nothing.

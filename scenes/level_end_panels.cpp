@@ -141,6 +141,14 @@ GameObject& BuildEndPanel(GameObject& canvas) {
     endgame.replayCaption = &Label(*endgame.butReplay, "Caption", "Replay", {0.0f, -64.0f}, 22.0f, palette::kTextDim, 140.0f)
                                  .gameObject();
 
+    // The best run, in the card's top corner beside the level's name.
+    endgame.butWatch = &kit::MakeButton(*card, "butWatch", {0.5f, 0.5f}, {232.0f, 310.0f}, {88.0f, 88.0f},
+                                        palette::kPanelLight, Shape::IconPlay, "", "ControlEndgame.ButtonWatch",
+                                        [&endgame] { endgame.ButtonWatch(); })
+                            .gameObject();
+    Label(*endgame.butWatch, "Caption", "Watch", {0.0f, -64.0f}, 22.0f, palette::kTextDim, 140.0f);
+    endgame.butWatch->SetActive(false);
+
     GameObject& cleared = kit::Ui("allCleared", *card, {0.5f, 0.5f}, {0.0f, -35.0f}, {520.0f, 50.0f}, false);
     kit::AddText(cleared, "All levels cleared!", 36.0f, palette::kText);
     endgame.allCleared = &cleared;

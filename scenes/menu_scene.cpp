@@ -20,6 +20,7 @@
 #include "flow/auto_resize.h"
 #include "flow/back_device_start.h"
 #include "flow/balance_label.h"
+#include "flow/best_run_window.h"
 #include "flow/content.h"
 #include "flow/level_list.h"
 #include "flow/level_row.h"
@@ -119,6 +120,7 @@ SelectLevel& LevelButton(GameObject& row, int column, GameObject& loading) {
     button.disabledTint = kLockedTint;
     button.Bind("SelectLevel.Level", [&select] { select.Level(); });
     button.onRefused.Add([&select] { select.Refused(); });
+    button.onLongPress.Add([&select] { select.LongPressed(); });
     select.button = &button;
 
     GameObject& number = kit::Ui("txtLevel", brick, {0.5f, 0.5f}, {0.0f, 14.0f}, {kButtonSize, 56.0f});
@@ -416,6 +418,23 @@ void BuildUnlockWindow(GameObject& canvas) {
                     Shape::IconCross, "", "UnlockLevel.CloseWindow", [&unlock] { unlock.CloseWindow(); });
 }
 
+void BuildBestRunWindow(GameObject& canvas, GameObject& loading) {
+    GameObject& window = Dialog(canvas, "BestRunWindow", "Level 1", "", {560.0f, 440.0f});
+    window.SetActive(true);
+    window.transform().SetLocalScale({0.0f, 0.0f, 0.0f});
+    auto& offer = window.AddComponent<BestRunWindow>();
+    offer.window = &window;
+    offer.panelLoading = &loading;
+    GameObject* card = window.FindChild("Card");
+    offer.title = card->FindChild("Title")->GetComponent<engine::Text>();
+    GameObject& line = kit::Ui("Text", *card, {0.5f, 1.0f}, {0.0f, -170.0f}, {500.0f, 60.0f});
+    offer.line = &kit::AddText(line, "Your best win: score 0", 34.0f, palette::kGold);
+    kit::MakeButton(*card, "ButtonWatch", {0.5f, 0.0f}, {0.0f, 90.0f}, {300.0f, 96.0f}, palette::kAccent,
+                    Shape::IconPlay, "Watch", "BestRunWindow.ButtonWatch", [&offer] { offer.ButtonWatch(); });
+    kit::MakeButton(*card, "ButtonClose", {1.0f, 1.0f}, {-44.0f, -44.0f}, {64.0f, 64.0f}, palette::kPanelLight,
+                    Shape::IconCross, "", "BestRunWindow.CloseWindow", [&offer] { offer.CloseWindow(); });
+}
+
 GameObject& BuildLoadingPanel(GameObject& canvas) {
     GameObject& panel = engine::GameObject::Create("panelLoading", &canvas);
     panel.AddComponent<engine::RectTransform>().Stretch();
@@ -462,6 +481,7 @@ void BuildMenuScene() {
     // The settings panel dims the header and the footer too.
     settings.gameObject().SetAsLastSibling();
     BuildUnlockWindow(canvas);
+    BuildBestRunWindow(canvas, loading);
     OutGame& exit = BuildExitDialog(canvas);
     menu.panelOutGame = &exit.gameObject();
     BuildWalletWindows(canvas);

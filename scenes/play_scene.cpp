@@ -27,6 +27,7 @@
 #include "flow/control_continue.h"
 #include "flow/control_endgame.h"
 #include "flow/keyboard_play.h"
+#include "flow/watch_banner.h"
 #include "game/check_game_end_fail.h"
 #include "game/coming_rows.h"
 #include "game/dangreous.h"
@@ -344,6 +345,30 @@ void BuildPanels(GameObject& canvas, GameControll& controller) {
     controller.panelLevelError = &errorPanel;
 }
 
+// Over the bottom bar while a run is watched (the player's controls take nothing then), above the panels so
+// its way back stays at hand on the watched run's end panel too.
+void BuildWatchBanner(GameObject& canvas) {
+    GameObject& holder = kit::Ui("WatchBanner", canvas, {0.5f, 0.0f}, {0.0f, kBannerHeight + kBottomBarHeight * 0.5f},
+                                 {kCanvasWidth, kBottomBarHeight});
+    auto& banner = holder.AddComponent<WatchBanner>();
+    GameObject& bar = kit::Ui("bar", holder, {0.5f, 0.5f}, {0.0f, -6.0f}, {kCanvasWidth, kBottomBarHeight - 12.0f}, false);
+    kit::AddImage(bar, Shape::Square, palette::kPanel, true);
+    banner.bar = &bar;
+    engine::Button& pause = kit::MakeButton(bar, "ButtonPause", {0.0f, 0.5f}, {56.0f, 0.0f}, {76.0f, 76.0f},
+                                            palette::kPanelLight, Shape::IconPause, "", "WatchBanner.ButtonPause",
+                                            [] { WatchBanner::ButtonPause(); });
+    banner.pauseIcon = pause.gameObject().FindChild("Icon")->GetComponent<engine::Image>();
+    GameObject& title = kit::Ui("Title", bar, {0.0f, 0.5f}, {310.0f, 0.0f}, {380.0f, 60.0f});
+    banner.title = &kit::AddText(title, "Best run of level 1", 30.0f, palette::kText);
+    engine::Button& speed = kit::MakeButton(bar, "ButtonSpeed", {1.0f, 0.5f}, {-166.0f, 0.0f}, {104.0f, 76.0f},
+                                            palette::kAccent, Shape::None, "1x", "WatchBanner.ButtonSpeed",
+                                            [] { WatchBanner::ButtonSpeed(); });
+    banner.speedLabel = speed.gameObject().FindChild("Label")->GetComponent<engine::Text>();
+    banner.speedLabel->color = palette::kBackground;
+    kit::MakeButton(bar, "ButtonBack", {1.0f, 0.5f}, {-56.0f, 0.0f}, {76.0f, 76.0f}, palette::kPanelLight,
+                    Shape::IconCross, "", "WatchBanner.ButtonBack", [] { WatchBanner::ButtonBack(); });
+}
+
 void BuildInterface(GameControll& controller) {
     GameObject& canvas = engine::GameObject::Create("Canvas");
     canvas.AddComponent<engine::Canvas>();
@@ -413,6 +438,7 @@ void BuildInterface(GameControll& controller) {
     controller.tutorial = &tutorial;
 
     BuildPanels(canvas, controller);
+    BuildWatchBanner(canvas);
     BuildRatingPrompt(canvas);
 }
 

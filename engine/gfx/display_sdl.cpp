@@ -271,6 +271,10 @@ private:
             // which == SDL_TOUCH_MOUSEID are kept) and SDL_FINGER* events are
             // ignored, so a touch presses exactly once.
             case SDL_MOUSEBUTTONDOWN:
+                if (event.button.button == SDL_BUTTON_RIGHT && event.button.which != SDL_TOUCH_MOUSEID) {
+                    EventSystem::QueueSecondaryClick(ToCanvas(event.button.x, event.button.y));
+                    break;
+                }
                 if (event.button.button != SDL_BUTTON_LEFT) break;
                 PointerAt(event.button.x, event.button.y);
                 lastPointer_ = ToCanvas(event.button.x, event.button.y);

@@ -12,6 +12,7 @@ namespace {
 struct AnalyticsState {
     std::vector<AnalyticsEvent> events;
     std::filesystem::path file;
+    bool held = false;
 };
 
 AnalyticsState& State() {
@@ -23,6 +24,7 @@ AnalyticsState& State() {
 
 void Analytics::CustomEvent(const std::string& name, std::map<std::string, AnalyticsValue> params) {
     AnalyticsState& state = State();
+    if (state.held) return;
     state.events.push_back({name, std::move(params)});
     if (state.file.empty()) return;
     nlohmann::json line = {{"name", name}};
@@ -43,6 +45,12 @@ const std::vector<AnalyticsEvent>& Analytics::Events() { return State().events; 
 
 void Analytics::SetOutputFile(std::filesystem::path file) { State().file = std::move(file); }
 
-void Analytics::Reset() { State().events.clear(); }
+void Analytics::SetHeld(bool held) { State().held = held; }
+bool Analytics::held() { return State().held; }
+
+void Analytics::Reset() {
+    State().events.clear();
+    State().held = false;
+}
 
 }  // namespace engine

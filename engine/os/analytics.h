@@ -24,6 +24,9 @@ public:
     static const std::vector<AnalyticsEvent>& Events();
     /// Also appends each event as one JSON line to this file.
     static void SetOutputFile(std::filesystem::path file);
+    /// While held, events are dropped: what the player only watches is not something they did.
+    static void SetHeld(bool held);
+    static bool held();
     static void Reset();
 };
 

@@ -18,6 +18,8 @@ PreferenceStore& Fallback() {
 
 void Preferences::Use(PreferenceStore* store) { Current() = store; }
 
+PreferenceStore* Preferences::InUse() { return Current(); }
+
 PreferenceStore& Preferences::Store() { return Current() ? *Current() : Fallback(); }
 ObscuredStore& Preferences::Obscured() { return Store().Obscured(); }
 

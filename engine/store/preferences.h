@@ -18,6 +18,8 @@ public:
 
     /// Makes store the one in use (owned by the caller; pass nullptr before destroying it).
     static void Use(PreferenceStore* store);
+    /// The store set with Use, or nullptr while the internal one is in use (to put it back later).
+    static PreferenceStore* InUse();
     /// The store in use.
     static PreferenceStore& Store();
     /// The obscured values of the store in use.

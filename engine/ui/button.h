@@ -22,6 +22,10 @@ public:
     /// Raised when a press on the button is released over it while it is not interactable, so a
     /// greyed-out control can say why it does nothing. Never raised by Click().
     Event<> onRefused;
+    /// Raised when a press stays on the button for kLongPressSeconds without becoming a drag (its release then
+    /// clicks nothing), and by a right click on it. Only a button with a listener here takes either.
+    Event<> onLongPress;
+    static constexpr float kLongPressSeconds = 0.5f;
     bool interactable = true;
     /// "Class.Operation" of the handler wired to onClick.
     std::string binding;

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -21,7 +22,7 @@
 namespace engine {
 namespace {
 
-enum class PointerKind { Down, Move, Up, Wheel };
+enum class PointerKind { Down, Move, Up, Wheel, Secondary };
 
 struct QueuedPointer {
     PointerKind kind;
@@ -42,6 +43,8 @@ struct PressState {
     Handle<DragHandler> dragger;
     Vec2 origin{};
     bool dragging = false;
+    // How long a live press has stood on its button, for a long press.
+    float heldSeconds = 0.0f;
 };
 
 struct SystemState {
@@ -195,6 +198,7 @@ void Press(Vec2 point) {
     press.dragger = DragHandlerFrom(hit);
     press.origin = point;
     press.dragging = false;
+    press.heldSeconds = 0.0f;
     if (auto* handler = dynamic_cast<DragHandler*>(target)) {
         press.live = handler->isActiveAndEnabled();
         return;
@@ -298,7 +302,33 @@ void Release(Vec2 point, bool clickAllowed) {
     }
 }
 
+Button* LongPressTaker(Component* target) {
+    auto* button = dynamic_cast<Button*>(target);
+    if (button == nullptr || !button->interactable || !button->isActiveAndEnabled() || !button->onLongPress.HasListeners()) {
+        return nullptr;
+    }
+    return button;
+}
+
+// A press held still on a button that takes long presses becomes one; its release then clicks nothing.
+void HoldPress() {
+    PressState& press = State().press;
+    if (!press.down || !press.live || press.dragging) return;
+    Button* button = LongPressTaker(press.target.get());
+    if (button == nullptr) return;
+    press.heldSeconds += Time::unscaledDeltaTime();
+    if (press.heldSeconds < Button::kLongPressSeconds) return;
+    press.live = false;
+    button->pressed = false;
+    RestoreTint();
+    button->onLongPress.Raise();
+}
+
 }  // namespace
+
+void EventSystem::QueueSecondaryClick(Vec2 canvasPoint) {
+    State().queue.push_back({PointerKind::Secondary, canvasPoint});
+}
 
 void EventSystem::QueuePointerDown(Vec2 canvasPoint) { State().queue.push_back({PointerKind::Down, canvasPoint}); }
 void EventSystem::QueuePointerMove(Vec2 canvasPoint) { State().queue.push_back({PointerKind::Move, canvasPoint}); }
@@ -339,8 +369,12 @@ void EventSystem::Process() {
                     Input::AddWheelNotches(event.notches);
                 }
                 break;
+            case PointerKind::Secondary:
+                if (Button* button = LongPressTaker(RouteAt(event.point))) button->onLongPress.Raise();
+                break;
         }
     }
+    HoldPress();
 }
 
 GameObject* EventSystem::Raycast(Vec2 canvasPoint) {

@@ -24,8 +24,11 @@ public:
     static void QueuePointerUp(Vec2 canvasPoint);
     /// The mouse wheel over a point: positive notches turn it away from the player.
     static void QueueWheel(Vec2 canvasPoint, float notches);
+    /// A right click: the button under the point that takes long presses gets one.
+    static void QueueSecondaryClick(Vec2 canvasPoint);
 
-    /// Delivers the queued input: press, drag, release, enter/exit, clicks, slider values.
+    /// Delivers the queued input: press, drag, release, enter/exit, clicks, slider values; and a long press to a
+    /// button held long enough (the time of the frame counts, so headless runs hold as the window does).
     static void Process();
 
     /// The topmost element under a canvas point that takes input, or nullptr.

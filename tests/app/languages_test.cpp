@@ -23,6 +23,7 @@
 #include "flow/control_endgame.h"
 #include "flow/select_level.h"
 #include "game/game_controll.h"
+#include "game/replay_recorder.h"
 #include "tests/game/losing_fixture.h"
 
 namespace {
@@ -62,10 +63,16 @@ protected:
     void SetUp() override {
         LosingTest::SetUp();
         MessageCatalogue::LoadFolder(kLocale);
+        // Runs are kept, so a win offers its run to watch.
+        replays_ = std::filesystem::temp_directory_path() / ("brickvolley-language-replays-" + std::to_string(getpid()));
+        std::filesystem::remove_all(replays_);
+        brickvolley::ReplayRecorder::SetFolder(replays_);
     }
     void TearDown() override {
         MessageCatalogue::Reset();
+        brickvolley::ReplayRecorder::SetFolder({});
         LosingTest::TearDown();
+        std::filesystem::remove_all(replays_);
     }
 
     // Every text drawn now (as drawn, in the selected language) and its English source, with where.
@@ -161,10 +168,21 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return Game().panelEndgame->activeSelf(); }, 60 * 20));
         Run("frames 120\n");
         Collect("win");
+
+        // The win's run watched, held, and offered again from the level list (and a level with none kept).
+        Run("click ControlEndgame.ButtonWatch\nframes 60\n");
+        Collect("watch");
+        Run("click WatchBanner.ButtonPause\nframes 5\n");
+        Collect("watch paused");
+        Run("click WatchBanner.ButtonBack\nframes 60\nstart 2\nframes 90\nlongpress level:2\nframes 60\n");
+        Collect("best run offer");
+        Run("click BestRunWindow.CloseWindow\nframes 60\nlongpress level:3\nframes 5\n");
+        Collect("no run to watch");
     }
 
     std::vector<Shown> shown;
     std::set<std::string> english;  // the English sources, digits as {}
+    std::filesystem::path replays_;
 };
 
 TEST_F(LanguagesTest, EveryCatalogueTranslatesEveryTextTheScreensShow) {

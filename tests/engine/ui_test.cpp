@@ -315,6 +315,56 @@ TEST_F(ButtonTest, AGreyedOutButtonTappedSaysItRefusedAndNeverClicks) {
     EXPECT_EQ(refusals, 1) << "a working button only clicks";
 }
 
+TEST_F(ButtonTest, AHeldPressOrARightClickIsALongPressAndClicksNothing) {
+    GameObject& canvas = MakeCanvas();
+    GameObject& object = MakeElement("level", canvas, {100, 100, 200, 100});
+    auto& button = object.AddComponent<Button>();
+    button.targetGraphic = object.GetComponent<Image>();
+    int clicks = 0;
+    int longPresses = 0;
+    button.onClick.Add([&] { ++clicks; });
+    button.onLongPress.Add([&] { ++longPresses; });
+    const auto hold = [](int frames, Vec2 release) {
+        Down({150, 150});
+        for (int frame = 0; frame < frames; ++frame) Frame();
+        Move(release);
+        Up(release);
+        Frame();
+    };
+
+    hold(20, {150, 150});
+    EXPECT_EQ(clicks, 1) << "a third of a second is a tap";
+    EXPECT_EQ(longPresses, 0);
+    hold(31, {150, 150});
+    EXPECT_EQ(longPresses, 1) << "half a second held";
+    EXPECT_EQ(clicks, 1) << "the release after a long press clicks nothing";
+    EXPECT_FLOAT_EQ(object.GetComponent<Image>()->color.r, 1.0f) << "nor stays darkened";
+    hold(31, {600, 600});
+    EXPECT_EQ(longPresses, 2) << "it counts once it has lasted, wherever the release is";
+    hold(120, {150, 150});
+    EXPECT_EQ(longPresses, 3) << "once a press";
+
+    EventSystem::QueueSecondaryClick({150, 150});
+    Frame();
+    EXPECT_EQ(longPresses, 4) << "a right click";
+    EventSystem::QueueSecondaryClick({600, 600});
+    Frame();
+    EXPECT_EQ(longPresses, 4) << "a right click elsewhere";
+    EXPECT_EQ(clicks, 1);
+
+    // A button that takes no long press clicks however long it is held.
+    GameObject& plain = MakeElement("plain", canvas, {100, 300, 200, 100});
+    int plainClicks = 0;
+    plain.AddComponent<Button>().onClick.Add([&] { ++plainClicks; });
+    Down({150, 350});
+    for (int frame = 0; frame < 60; ++frame) Frame();
+    Up({150, 350});
+    Frame();
+    EventSystem::QueueSecondaryClick({150, 350});
+    Frame();
+    EXPECT_EQ(plainClicks, 1);
+}
+
 // A 0..10 slider over canvas x 100..600, with a 50-pixel handle on a track inset by half of it.
 struct BuiltSlider {
     Slider* slider = nullptr;
