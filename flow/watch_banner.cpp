@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/ui/image.h"
@@ -18,6 +19,11 @@ void WatchBanner::Update() {
     const bool watching = WatchReplay::watching();
     if (watching != shown_) Show(watching);
     if (!watching) return;
+    if (WatchReplay::over() && !told_) {
+        told_ = true;
+        engine::log::Info("the watched run of level " + std::to_string(WatchReplay::level()) + " ended: " +
+                          WatchReplay::verdict());
+    }
     if (engine::Input::keyPressed(engine::Key::Space)) WatchReplay::TogglePause();
     if (engine::Input::keyPressed(engine::Key::F)) WatchReplay::NextSpeed();
     if (title != nullptr) {
@@ -41,6 +47,7 @@ void WatchBanner::Update() {
 
 void WatchBanner::Show(bool shown) {
     shown_ = shown;
+    told_ = false;
     if (bar == nullptr) return;
     bar->SetActive(shown);
     if (shown) {

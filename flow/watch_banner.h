@@ -35,6 +35,7 @@ private:
     void Show(bool shown);
     bool shown_ = false;
     float leftFor_ = 0.0f;
+    bool told_ = false;
 };
 
 }  // namespace brickvolley

@@ -33,6 +33,7 @@ struct State {
     bool analyticsWereHeld = false;
     std::size_t speed = 0;
     bool paused = false;
+    ReplayOutcome recorded;
 };
 
 State& Self() {
@@ -94,6 +95,7 @@ void WatchReplay::Start(Replay replay, From from, std::function<void()> back) {
     self.back = std::move(back);
     self.speed = 0;
     self.paused = false;
+    self.recorded = replay.outcome;
     engine::log::Info("watching the best run of level " + std::to_string(replay.level) + " (" +
                       EndName(replay.outcome.end) + ", score " + std::to_string(replay.outcome.score) + ")");
     ReplayRecorder::Play(std::move(replay));
@@ -113,11 +115,7 @@ void WatchReplay::End() {
     State& self = Self();
     if (!self.watching) return;
     SetPaused(false);
-    if (const auto& played = ReplayRecorder::playedOutcome()) {
-        engine::log::Info("the watched run of level " + std::to_string(self.level) + " came to " + EndName(played->end) +
-                          ", score " + std::to_string(played->score) + ", in " + std::to_string(played->frames) +
-                          " frames");
-    }
+    engine::log::Info("back from watching level " + std::to_string(self.level));
     if (ReplayRecorder::mode() == ReplayRecorder::Mode::Playing) ReplayRecorder::Stop();
     engine::Preferences::Use(self.player);
     self.sandbox.reset();
@@ -149,5 +147,13 @@ void WatchReplay::SetPaused(bool paused) {
 void WatchReplay::TogglePause() { SetPaused(!Self().paused); }
 
 bool WatchReplay::over() { return Self().watching && ReplayRecorder::playedOutcome().has_value(); }
+
+std::string WatchReplay::verdict() {
+    const State& self = Self();
+    const auto& played = ReplayRecorder::playedOutcome();
+    if (!self.watching || !played) return "";
+    if (const auto difference = FirstDifference(self.recorded, *played)) return "not as recorded: " + *difference;
+    return std::string(EndName(played->end)) + ", score " + std::to_string(played->score) + ", as recorded";
+}
 
 }  // namespace brickvolley

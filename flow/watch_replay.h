@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "game/replay.h"
 
@@ -42,6 +43,9 @@ public:
     static void TogglePause();
     /// The replay's level has come to its end.
     static bool over();
+    /// Once over: how the run came out against its recording ("won, score 60, as recorded", or the first
+    /// difference).
+    static std::string verdict();
 };
 
 }  // namespace brickvolley

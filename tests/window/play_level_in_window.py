@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Plays the game in the real window under Xvfb.
 
-Two scenarios:
+Three scenarios:
   win                 level 1 of the game's own data, played to a win;
+  win-watch           the same win, then its best run watched from the end
+                      panel's Watch at 3x: it ends as recorded, and Escape
+                      brings the panel back with nothing of the player's
+                      changed;
   lose-continue-win   on levels of its own: a first win (three stars, the
                       reward), then a level whose bricks reach the danger
                       line, a continue paid with the reward's diamonds, and
@@ -26,8 +30,9 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from window_kit import (  # noqa: E402
     BOTTOM_BAR, NEXT_BUTTON_BELOW_REWARD, PANEL_SECONDS, PAY_BUTTON_WITH_VIDEO, PLAY_BUTTON, PLAY_BOTTOM,
-    PLAY_TOP, RECALL_BUTTON, START_EFFECT_SECONDS, STRAIGHT_UP, WIDTH, Failure, aim_points, board_steps,
-    lowest_brick, read_prefs, run_test, saved_level, to_window, wait_for, won, write_losing_levels)
+    PLAY_TOP, RECALL_BUTTON, START_EFFECT_SECONDS, STRAIGHT_UP, WATCH_BUTTON, WATCH_SPEED_BUTTON, WIDTH, Failure,
+    aim_points, board_steps, lowest_brick, read_prefs, run_test, saved_level, to_window, wait_for, won,
+    write_losing_levels)
 
 WIN_LEVEL_UNLOCKED = 2
 
@@ -139,6 +144,36 @@ def verify_kept_replay(args, profile):
     return line
 
 
+def watch_the_win(args, session, window, game, profile, score):
+    """Watch on the end panel plays the win just kept, here at 3x; it must end as it was recorded, and Escape
+    must bring back the panel with the player's preferences as they were."""
+    before = read_prefs(profile)
+    mark = session.log_size()
+    window.tap(WATCH_BUTTON)
+    wait_for(lambda: session.logged("watching the best run of level 1", mark), 5.0, game, "the watch to start")
+    time.sleep(START_EFFECT_SECONDS)
+    window.tap(WATCH_SPEED_BUTTON)
+    window.screenshot("watching.png")
+    # Mid-run the watched level would have saved itself as the player's game in progress.
+    if read_prefs(profile) != before:
+        raise Failure(f"the watch wrote the player's preferences as it played: {before} -> {read_prefs(profile)}")
+    ended = "the watched run of level 1 ended: "
+    wait_for(lambda: session.logged(ended, mark), args.max_seconds, game, "the watched run to end")
+    session.log.flush()
+    line = next(text for text in session.log_path.read_text(errors="replace")[mark:].splitlines() if ended in text)
+    if f"won, score {score}, as recorded" not in line:
+        raise Failure(f"the watched run did not come out as the win it plays (score {score}): {line}")
+    time.sleep(PANEL_SECONDS)
+    window.screenshot("watched-win.png")
+    window.key("Escape")
+    wait_for(lambda: session.logged("back from watching level 1", mark), 5.0, game, "the way back from the watch")
+    time.sleep(PANEL_SECONDS)
+    window.screenshot("back-from-watch.png")
+    if read_prefs(profile) != before:
+        raise Failure(f"watching changed the player's preferences: {before} -> {read_prefs(profile)}")
+    return line.split(ended)[1]
+
+
 def scenario_lose_continue_win(args, window, game, profile):
     deadline = time.monotonic() + args.max_seconds
     prefs = first_save_of(1, profile, game)
@@ -187,9 +222,14 @@ def play(args, session):
     # The game opens on the menu; its Play button starts the newest open level (level 1 on a new profile).
     window.settle()
     window.tap(PLAY_BUTTON)
-    scenario = scenario_win if args.scenario == "win" else scenario_lose_continue_win
     try:
-        outcome = scenario(args, window, game, profile)
+        if args.scenario == "lose-continue-win":
+            outcome = scenario_lose_continue_win(args, window, game, profile)
+        else:
+            outcome = scenario_win(args, window, game, profile)
+        if args.scenario == "win-watch":
+            score = verify_kept_replay(args, profile)["score"]
+            outcome += f"; watched from the end panel at 3x it ended {watch_the_win(args, session, window, game, profile, score)}"
     except Failure:
         print(f"last prefs: {read_prefs(profile)}", file=sys.stderr)
         raise
@@ -199,6 +239,7 @@ def play(args, session):
         target = Path(args.copy_to)
         target.mkdir(parents=True, exist_ok=True)
         names = {"win": ("aiming.png", "volley.png", "board-step.png", "win.png"),
+                 "win-watch": ("watching.png", "watched-win.png", "back-from-watch.png"),
                  "lose-continue-win": ("first-win.png", "warning.png", "continue.png", "win-after-continue.png")}
         for name in names[args.scenario]:
             shutil.copy2(session.shots / name, target / name)
@@ -206,7 +247,7 @@ def play(args, session):
 
 
 def arguments(parser):
-    parser.add_argument("--scenario", choices=("win", "lose-continue-win"), default="win")
+    parser.add_argument("--scenario", choices=("win", "win-watch", "lose-continue-win"), default="win")
     parser.add_argument("--copy-to", help="also copy the scenario's screenshots for the README here")
     parser.add_argument("--max-turns", type=int, default=25)
     parser.add_argument("--max-seconds", type=float, default=150.0)

@@ -38,6 +38,8 @@ LEVEL_CELLS = 81             # level 1 fits the board whole, so the saved list s
 # ---- the panels' buttons, in window pixels (the window is the 720 x 1280 canvas) -----------------------------
 NEXT_BUTTON_BELOW_REWARD = (360, 980)   # the end panel's Next on a first win
 PAY_BUTTON_WITH_VIDEO = (360, 910)      # the continue offer's first price, under the video button
+WATCH_BUTTON = (592, 320)               # the end panel's Watch, in the card's top corner
+WATCH_SPEED_BUTTON = (554, 1128)        # the watch's bar over the level's controls: 1x, 3x, 10x
 STRAIGHT_UP = [(360, 700), (360, 600), (360, 500), (360, 400)]
 START_EFFECT_SECONDS = 2.2   # the level's opening effect
 PANEL_SECONDS = 2.0          # the end panel's stars light 0.5 s apart
