@@ -27,7 +27,11 @@ void WatchBanner::Update() {
     if (engine::Input::keyPressed(engine::Key::Space)) WatchReplay::TogglePause();
     if (engine::Input::keyPressed(engine::Key::F)) WatchReplay::NextSpeed();
     if (title != nullptr) {
-        title->text = WatchReplay::paused() ? "Paused" : "Best run of level " + std::to_string(WatchReplay::level());
+        // A file given on the command line may be any run of the level, not its best.
+        const std::string level = std::to_string(WatchReplay::level());
+        title->text = WatchReplay::paused()                                  ? std::string("Paused")
+                      : WatchReplay::from() == WatchReplay::From::Command ? "Replay of level " + level
+                                                                            : "Best run of level " + level;
     }
     // A run that was left ends with nothing on screen to read: a moment to see where it stopped, then back.
     const auto& played = ReplayRecorder::playedOutcome();

@@ -22,6 +22,7 @@
 #include "engine/ui/rect_transform.h"
 #include "flow/control_endgame.h"
 #include "flow/select_level.h"
+#include "flow/watch_replay.h"
 #include "game/game_controll.h"
 #include "game/replay_recorder.h"
 #include "tests/game/losing_fixture.h"
@@ -178,6 +179,13 @@ protected:
         Collect("best run offer");
         Run("click BestRunWindow.CloseWindow\nframes 60\nlongpress level:3\nframes 5\n");
         Collect("no run to watch");
+        // A replay file watched with the replay command.
+        brickvolley::WatchReplay::Start(*brickvolley::ReplayRecorder::lastRecorded(),
+                                        brickvolley::WatchReplay::From::Command, {});
+        brickvolley::GameControll::levelPlaying = 2;
+        Run("frames 120\nstart 1\nframes 60\n");
+        Collect("replay of a file");
+        brickvolley::WatchReplay::End();
     }
 
     std::vector<Shown> shown;
