@@ -93,7 +93,15 @@ void FocusNavigator::ApplyGamepad(float unscaledSeconds) {
     State& state = Shared();
     const bool aiming = state.aiming && state.aiming();
     if (Gamepad::pressed(PadButton::B) || Gamepad::pressed(PadButton::Start)) Press(Key::Escape);
-    if (Gamepad::pressed(PadButton::X)) Press(Key::R);
+    if (Gamepad::pressed(PadButton::X)) {
+        // On a focused button that takes long presses (a level of the list), X is the long press.
+        Button* button = aiming ? nullptr : focused();
+        if (button != nullptr && button->onLongPress.HasListeners()) {
+            button->onLongPress.Raise();
+        } else {
+            Press(Key::R);
+        }
+    }
     if (Gamepad::pressed(PadButton::Y)) Press(Key::F);
     if (aiming) {
         Clear();

@@ -1,6 +1,7 @@
 // Walking the interface with a game pad: the d-pad (or the stick) moves a focus from button to the
 // nearest one in that direction, A presses the focused button, and the focus is drawn as a ring.
-// Only buttons a tap could reach take the focus, so a pop-up keeps it inside itself. While the game
+// Only buttons a tap could reach take the focus, so a pop-up keeps it inside itself; X on a focused
+// button that takes long presses is its long press. While the game
 // says the player is aiming, the pad plays instead: the d-pad and the stick turn the aim, A fires,
 // X recalls, Y fast-forwards, B and Start are the back key (the keys of the keyboard).
 #pragma once

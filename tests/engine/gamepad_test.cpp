@@ -163,6 +163,16 @@ TEST_F(FocusTest, TheDpadWalksToTheNearestButtonThatWayAndAPressesIt) {
     }
     Press(PadButton::A);
     EXPECT_EQ(clicked, "down");
+
+    // X is the long press of a focused button that takes one, and the R key otherwise.
+    int longPresses = 0;
+    buttons["down"]->onLongPress.Add([&longPresses] { ++longPresses; });
+    Press(PadButton::X);
+    EXPECT_EQ(longPresses, 1);
+    Press(PadButton::Up);
+    ASSERT_EQ(Focused(), "middle");
+    Press(PadButton::X);
+    EXPECT_EQ(longPresses, 1) << "a button without a long press";
 }
 
 TEST_F(FocusTest, APopUpKeepsTheFocusInsideIt) {

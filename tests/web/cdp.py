@@ -124,9 +124,11 @@ class Browser:
             raise BrowserError(f"{expression}: {result['exceptionDetails'].get('text')}")
         return result["result"].get("value")
 
-    def mouse(self, kind, x, y, buttons=0):
-        self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left" if kind != "mouseMoved" or buttons
-                  else "none", buttons=buttons, clickCount=1 if kind != "mouseMoved" else 0)
+    def mouse(self, kind, x, y, buttons=0, button=None):
+        if button is None:
+            button = "left" if kind != "mouseMoved" or buttons else "none"
+        self.send("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button, buttons=buttons,
+                  clickCount=1 if kind != "mouseMoved" else 0)
 
     def screenshot(self, path):
         import base64

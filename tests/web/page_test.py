@@ -35,6 +35,10 @@ LOWEST_AIM_Y = -4.8
 PLAY_TOP, PLAY_BOTTOM = 140, 1080
 PLAY_BUTTON = (360, 1092)
 RECALL_BUTTON = (360, 1122)
+LEVEL_1_BUTTON = (88, 400)           # the level list's first row, as the menu opens on a new profile's level 2
+BEST_RUN_WATCH_BUTTON = (360, 710)   # Watch in the best run's offer
+WATCH_SPEED_BUTTON = (554, 1128)     # its 1x, 3x, 10x
+WATCH_BACK_BUTTON = (664, 1128)      # the cross on the bar over the level's controls while a run is watched
 COLUMNS = 9
 X_START, X_PITCH = 4.16, 1.04
 Y_START, Y_PITCH = -2.27, 1.04
@@ -208,7 +212,43 @@ def scenario_play(browser, base, shots, max_turns=40, max_seconds=240.0):
         raise Failure(f"after the reload level 2 is not open: {after['prefs']}")
     if after["diamonds"] != diamonds_won:
         raise Failure(f"after the reload the diamonds are {after['diamonds']}, not the {diamonds_won} won")
-    return f"won level 1 in {turns} turns; after the reload level 2 is open and the {diamonds_won} diamonds kept"
+    watched = watch_the_best_run(browser)
+    return (f"won level 1 in {turns} turns; after the reload level 2 is open and the {diamonds_won} diamonds kept; "
+            f"{watched}")
+
+
+def watch_the_best_run(browser):
+    """The win's replay was kept in the page's storage too: a right click on level 1 offers it, Watch plays it
+    to its recorded score, and the bar's way back returns to the menu."""
+    time.sleep(1.0)  # the menu's buttons slide in
+    x, y = page_point(*LEVEL_1_BUTTON)
+    browser.mouse("mouseMoved", x, y)
+    browser.mouse("mousePressed", x, y, buttons=2, button="right")
+    browser.mouse("mouseReleased", x, y, button="right")
+    offer = wait_for(lambda: (lambda d: d if d["panels"].get("bestRunWindow") else None)(dump(browser)), 5.0,
+                     "the best run's offer after a right click on level 1")
+    if offer["panels"]["bestRunLevel"] != 1:
+        raise Failure(f"the offer is for level {offer['panels']['bestRunLevel']}, not level 1")
+    click(browser, BEST_RUN_WATCH_BUTTON)
+    wait_for(lambda: dump(browser)["replays"].get("watching"), 15.0, "the watch to start")
+    time.sleep(0.5)
+    click(browser, WATCH_SPEED_BUTTON)
+    click(browser, WATCH_SPEED_BUTTON)
+    wait_for(lambda: (dump(browser)["replays"].get("watching") or {}).get("speed") == 10, 5.0,
+             "two taps on the speed button to give 10x")
+    over = wait_for(lambda: (lambda d: d if (d["replays"].get("watching") or {}).get("over") else None)(dump(browser)),
+                    60.0, "the watched run to end")
+    best = next(entry for entry in over["replays"]["files"] if entry["file"] == "1-best.bvreplay")
+    # The end panel shows a moment after the last brick breaks.
+    try:
+        wait_for(lambda: dump(browser)["endgame"]["shownScore"] == best["score"], 5.0, "the watched run's end panel")
+    except Failure:
+        raise Failure(f"the watched run ended with {dump(browser)['endgame']['shownScore']}, its recording with "
+                      f"{best['score']}")
+    click(browser, WATCH_BACK_BUTTON)
+    wait_for(lambda: (lambda d: d if d["scene"] == MENU_SCENE and d["replays"]["watching"] is None else None)(
+        dump(browser)), 15.0, "the menu after the watch")
+    return f"its best run, offered by a right click, watched at 10x to the same score {best['score']}"
 
 
 def scenario_touch(browser, base):
