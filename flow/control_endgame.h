@@ -1,7 +1,8 @@
 // The level end panel. Whoever shows it sets `win` first; the panel then
 // tells a win from a loss, lights the stars earned one by one, keeps the
 // level's best stars, pays the first win of a level 5 diamonds and leads on:
-// Next and Replay start a level inside the play scene, Close goes to the menu.
+// Next and Replay start a level inside the play scene, Close goes to the menu,
+// and Watch plays the level's best run, after which the panel shows again.
 #pragma once
 
 #include <cstdint>
