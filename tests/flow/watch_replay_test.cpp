@@ -207,4 +207,23 @@ TEST_F(WatchReplayTest, FromTheLevelListALongPressOffersTheBestRunAndBackReturns
     EXPECT_TRUE(Snapshot() == before);
 }
 
+TEST_F(WatchReplayTest, ARunThatWasLeftStandsStillAtItsEndThenGoesBackByItself) {
+    testing_support::WinnableLevel(levels);
+    Start();
+    Volley("0.5");
+    Run("start 2\nwait 1\n");  // the level left for the menu is kept as left
+    const Replay left = *ReplayRecorder::lastRecorded();
+    ASSERT_EQ(left.outcome.end, ReplayEnd::Left);
+    Run("longpress level:1\nwait 0.7\n");
+    EXPECT_EQ(Dump()["panels"]["bestRunLine"], "Your best try: score " + std::to_string(left.outcome.score));
+    Run("click BestRunWindow.ButtonWatch\nwait 1\n");
+    ASSERT_TRUE(FramesUntil([] { return WatchReplay::over(); }, 60 * 300));
+    Run("wait 1\n");
+    EXPECT_TRUE(WatchReplay::watching()) << "a moment to see where it stopped";
+    Run("wait 1\n");
+    EXPECT_FALSE(WatchReplay::watching());
+    Run("wait 1\n");
+    EXPECT_EQ(Dump()["scene"], 2);
+}
+
 }  // namespace
