@@ -105,6 +105,25 @@ engine::Button* LevelButton(long level) {
     return found;
 }
 
+// The button a `click` or `longpress` line names: CLASS.OPERATION, or level:N for the level list. Null, with the
+// line failed and why, when a player could not reach it now.
+engine::Button* NamedButton(ScriptRunner& runner, const std::string& command, const std::string& verb,
+                            const std::string& target) {
+    if (target.starts_with("level:")) {
+        const auto level = Integer(target.substr(6));
+        if (!level || *level < 1) {
+            runner.Fail(command + ": level:N needs a level number from 1");
+            return nullptr;
+        }
+        engine::Button* button = LevelButton(*level);
+        if (button == nullptr) runner.Fail(command + ": no level button a player could " + verb + " shows level " + target.substr(6));
+        return button;
+    }
+    engine::Button* button = engine::EventSystem::FindButton(target);
+    if (button == nullptr) runner.Fail(command + ": no shown, interactable button is bound to " + target);
+    return button;
+}
+
 engine::Slider* AimSlider() {
     brickvolley::GameControll* game = brickvolley::GameControll::instane.get();
     return game != nullptr ? game->slider : nullptr;
@@ -280,37 +299,15 @@ const std::vector<ScriptCommand>& ScriptRunner::Commands() {
              return true;
          }, "slider needs down, up or a VALUE from 0 to 1"},
         {"click", "CLASS.OPERATION|level:N", [](ScriptRunner& runner, Arguments arguments) {
-             const std::string& target = arguments[0];
-             if (target.starts_with("level:")) {
-                 const auto level = Integer(target.substr(6));
-                 if (!level || *level < 1) return runner.Fail("click: level:N needs a level number from 1");
-                 engine::Button* button = LevelButton(*level);
-                 if (button == nullptr) {
-                     return runner.Fail("click: no level button a player could tap shows level " + target.substr(6));
-                 }
-                 button->Click();
-                 return true;
-             }
-             engine::Button* button = engine::EventSystem::FindButton(target);
-             if (button == nullptr) return runner.Fail("click: no shown, interactable button is bound to " + target);
+             engine::Button* button = NamedButton(runner, "click", "tap", arguments[0]);
+             if (button == nullptr) return false;
              button->Click();
              return true;
          }, "click needs CLASS.OPERATION or level:N"},
         {"longpress", "CLASS.OPERATION|level:N", [](ScriptRunner& runner, Arguments arguments) {
-             const std::string& target = arguments[0];
-             engine::Button* button = nullptr;
-             if (target.starts_with("level:")) {
-                 const auto level = Integer(target.substr(6));
-                 if (!level || *level < 1) return runner.Fail("longpress: level:N needs a level number from 1");
-                 button = LevelButton(*level);
-                 if (button == nullptr) {
-                     return runner.Fail("longpress: no level button a player could press shows level " + target.substr(6));
-                 }
-             } else {
-                 button = engine::EventSystem::FindButton(target);
-                 if (button == nullptr) return runner.Fail("longpress: no shown, interactable button is bound to " + target);
-             }
-             if (!button->onLongPress.HasListeners()) return runner.Fail("longpress: " + target + " takes no long press");
+             engine::Button* button = NamedButton(runner, "longpress", "press", arguments[0]);
+             if (button == nullptr) return false;
+             if (!button->onLongPress.HasListeners()) return runner.Fail("longpress: " + arguments[0] + " takes no long press");
              button->onLongPress.Raise();
              return true;
          }, "longpress needs CLASS.OPERATION or level:N"},

@@ -26,9 +26,10 @@ void BestRunWindow::OnDestroy() {
 }
 
 bool BestRunWindow::Offer(std::int32_t level) {
-    const std::optional<Replay> best = WatchReplay::BestRun(level);
+    std::optional<Replay> best = WatchReplay::BestRun(level);
     if (!best) return false;
     level_ = level;
+    offered_ = best;
     if (title != nullptr) title->text = "Level " + std::to_string(level);
     if (line != nullptr) {
         const std::string score = std::to_string(best->outcome.score);
@@ -42,11 +43,11 @@ bool BestRunWindow::Offer(std::int32_t level) {
 }
 
 void BestRunWindow::ButtonWatch() {
-    std::optional<Replay> best = WatchReplay::BestRun(level_);
     CloseWindow();
-    if (!best) return;
+    if (!offered_) return;
     if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
-    WatchReplay::Start(std::move(*best), WatchReplay::From::LevelList, [] { engine::SceneManager::LoadScene(kMenuScene); });
+    WatchReplay::Start(std::move(*offered_), WatchReplay::From::LevelList, [] { engine::SceneManager::LoadScene(kMenuScene); });
+    offered_.reset();
     GameControll::levelPlaying = level_;
     if (panelLoading != nullptr) panelLoading->SetActive(true);
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "game/replay.h"
 
 namespace engine {
 class GameObject;
@@ -37,6 +39,7 @@ public:
 
 private:
     std::int32_t level_ = 0;
+    std::optional<Replay> offered_;
 };
 
 }  // namespace brickvolley

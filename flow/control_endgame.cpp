@@ -51,6 +51,14 @@ float InterstitialDelay() {
     return 0.2f;
 }
 
+// Every pooled piece goes back and the board container returns to the origin.
+void ClearBoard() {
+    if (ObjectPoolerManager* pools = ObjectPoolerManager::Instance()) {
+        pools->gameObject().transform().SetPosition({0.0f, 0.0f, 0.0f});
+        pools->OffAllObject();
+    }
+}
+
 std::int32_t StarsEarned() {
     const GameControll* game = GameControll::instane.get();
     return game != nullptr ? game->star : 0;
@@ -179,13 +187,9 @@ engine::Routine ControlEndgame::AnimStar() {
     }
 }
 
-// Every pooled piece goes back and the board container returns to the origin.
 void ControlEndgame::LeaveLevel() {
     if (ControlSound* sound = ControlSound::instance.get()) sound->PlaySoundButton();
-    if (ObjectPoolerManager* pools = ObjectPoolerManager::Instance()) {
-        pools->gameObject().transform().SetPosition({0.0f, 0.0f, 0.0f});
-        pools->OffAllObject();
-    }
+    ClearBoard();
 }
 
 void ControlEndgame::ButtonNext() {
@@ -241,10 +245,7 @@ void ControlEndgame::ShowAgain(const Shown& shown) {
         game->star = shown.stars;
         if (game->panelContinue != nullptr) game->panelContinue->SetActive(false);
     }
-    if (ObjectPoolerManager* pools = ObjectPoolerManager::Instance()) {
-        pools->gameObject().transform().SetPosition({0.0f, 0.0f, 0.0f});
-        pools->OffAllObject();
-    }
+    ClearBoard();
     GameControll::levelPlaying = shown.level;
     reshow_ = shown;
     gameObject().SetActive(false);

@@ -94,6 +94,7 @@ public:
 private:
     /// The panel's pictures, words and buttons for an end; no reward, sound or event.
     void Present(const Shown& shown);
+    /// The button's sound, and the board cleared.
     void LeaveLevel();
     /// Lays out the row at height `y`: Replay beside Next (compact) or alone in its place.
     void PlaceRow(float y, bool replayBeside);
